@@ -1,0 +1,3 @@
+#include "drop_state.h"
+
+std::atomic<int32_t> g_nDropState{DROP_IDLE};

@@ -1,0 +1,48 @@
+#!/bin/bash
+# Installs what building, testing and running need on Debian 12, as root.
+# Quick when everything is there already: apt is asked only for what is missing.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+PACKAGES=(
+  cmake ninja-build g++ gcc clang libclang-rt-14-dev llvm
+  googletest
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64
+  xvfb xdotool x11-utils imagemagick python3 python3-xlib
+  locales fonts-ipafont-gothic fonts-liberation
+  libc6-dev-i386 lib32gcc-12-dev
+)
+
+missing() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+install() {
+  [ $# -gt 0 ] || return 0
+  echo "setup: installing $*"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+install $(missing "${PACKAGES[@]}")
+
+# 32-bit Wine only where this machine can execute 32-bit code at all; some
+# virtual machines cannot, and then the tests run the 64-bit build on wine64.
+if [ "$("$here/wine-arch.sh")" = win32 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  install $(missing wine32:i386)
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
+fi

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Builds every target and runs every test: the engine natively under the
+# sanitizers, the Windows build under Wine (engine, resources and the real
+# window under Xvfb), and a bounded fuzz run of the reader.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash tools/setup.sh
+
+jobs=$(nproc)
+configure_and_build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+echo "== native build: engine tests under ASan and UBSan"
+configure_and_build native
+ctest --preset native
+
+echo "== win32 build: the product"
+configure_and_build win32
+tools/check-product.sh build/win32
+
+wine_preset=$(tools/wine-arch.sh)
+if [ "$wine_preset" != win32 ]; then
+  echo "== this machine runs no 32-bit code: the Windows tests run the win64 build"
+  configure_and_build "$wine_preset"
+fi
+
+echo "== $wine_preset build under Wine"
+tools/with-display.sh tools/wine-tests.sh "$wine_preset"
+
+echo "== fuzzing the reader"
+configure_and_build fuzz
+tools/fuzz.sh build/fuzz
