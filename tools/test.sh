@@ -27,7 +27,7 @@ if [ "$wine_preset" != win32 ]; then
 fi
 
 echo "== $wine_preset build under Wine"
-tools/with-display.sh tools/wine-tests.sh "$wine_preset"
+tools/with-display.sh tools/wine-tests.sh "build/$wine_preset"
 
 echo "== fuzzing the reader"
 configure_and_build fuzz

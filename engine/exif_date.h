@@ -1,0 +1,13 @@
+// The capture date of one photograph, read from its EXIF record.
+#pragma once
+
+class CExifDate {
+ public:
+  // Does the whole read: when it returns the file is closed, every buffer is
+  // released, and m_bFound tells whether m_szDate holds the 19 date bytes.
+  explicit CExifDate(const char* path);
+
+  bool m_bFound;
+  bool m_bBigEndian;
+  char m_szDate[20];
+};
