@@ -1,0 +1,142 @@
+// Reads DateTimeOriginal from the narrow JPEG/EXIF layout that cameras write:
+// APP1 first, IFD0 right behind the TIFF header, then the Exif IFD and the
+// date text, each at or behind the place the reader has reached. Strictly
+// forward: skipping is reading, so the file is never seeked.
+#include "exif_date.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "ansi_path.h"
+#include "byte_source.h"
+#include "os.h"
+
+namespace {
+
+constexpr uint16_t TAG_EXIF_IFD = 0x8769;
+constexpr uint16_t TAG_DATE_TIME_ORIGINAL = 0x9003;
+constexpr size_t ENTRY_SIZE = 12;
+constexpr size_t DATE_SIZE = 19;
+// File offset of the TIFF header, from which stored positions count.
+constexpr uint64_t TIFF_START = 12;
+// Skipped bytes pass through this much at a time: a position near 4 GiB
+// must not ask for a block of that size, and must stop where the file ends.
+constexpr size_t SKIP_CHUNK = 4096;
+
+bool IsJpegExtension(const char* path) {
+  static const char* const kExtensions[] = {".jpg", ".jpeg", ".JPG", ".JPEG"};
+  const char* extension = ansi_path::Extension(path);
+  for (const char* accepted : kExtensions) {
+    if (std::strcmp(extension, accepted) == 0) return true;
+  }
+  return false;
+}
+
+// Takes bytes in order from a source, counting them in 64 bits: a stored
+// position plus a directory's length can pass 4 GiB.
+class CForwardReader {
+ public:
+  explicit CForwardReader(CByteSource& source) : m_source(source), m_nConsumed(0), m_bBigEndian(false) {}
+
+  void SetBigEndian(bool bigEndian) { m_bBigEndian = bigEndian; }
+
+  // True when all count elements of size bytes arrived.
+  bool Read(void* buffer, size_t size, size_t count) {
+    if (count == 0) return true;
+    size_t arrived = m_source.Read(buffer, size, count);
+    m_nConsumed += static_cast<uint64_t>(arrived) * size;
+    return arrived == count;
+  }
+
+  // Consumes the bytes up to TIFF position target. False when target lies
+  // behind the reader or the source ends first.
+  bool SkipTo(uint32_t target) {
+    uint64_t here = m_nConsumed - TIFF_START;
+    if (target < here) return false;
+    unsigned char chunk[SKIP_CHUNK];
+    for (uint64_t left = target - here; left > 0;) {
+      size_t part = left < SKIP_CHUNK ? static_cast<size_t>(left) : SKIP_CHUNK;
+      if (!Read(chunk, 1, part)) return false;
+      left -= part;
+    }
+    return true;
+  }
+
+  // Reads a directory's entry count, its entries in one request, then
+  // linkBytes more, and answers the value field of the first entry with
+  // tag. 0 (which counts as missing) when nothing matched or a read failed.
+  uint32_t FindInDirectory(uint16_t tag, size_t linkBytes) {
+    unsigned char countBytes[2];
+    if (!Read(countBytes, 1, 2)) return 0;
+    size_t count = U16(countBytes);
+    std::unique_ptr<unsigned char[]> entries;
+    if (count > 0) {
+      entries.reset(new (std::nothrow) unsigned char[count * ENTRY_SIZE]);
+      if (!entries || !Read(entries.get(), ENTRY_SIZE, count)) return 0;
+    }
+    unsigned char link[2];
+    if (!Read(link, 1, linkBytes)) return 0;
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned char* entry = entries.get() + i * ENTRY_SIZE;
+      if (U16(entry) == tag) return U32(entry + 8);
+    }
+    return 0;
+  }
+
+  uint16_t U16(const unsigned char* p) const {
+    return static_cast<uint16_t>(m_bBigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+  }
+
+  uint32_t U32(const unsigned char* p) const {
+    uint32_t high = U16(m_bBigEndian ? p : p + 2);
+    uint32_t low = U16(m_bBigEndian ? p + 2 : p);
+    return (high << 16) | low;
+  }
+
+ private:
+  CByteSource& m_source;
+  uint64_t m_nConsumed;
+  bool m_bBigEndian;
+};
+
+}  // namespace
+
+CExifDate::CExifDate(const char* path) : m_bFound(false), m_bBigEndian(false), m_szDate() {
+  if (!IsJpegExtension(path)) return;
+  FILE* file = os::OpenRead(path);
+  if (!file) return;
+  CFileByteSource source(file);
+  Read(source);
+  std::fclose(file);
+}
+
+CExifDate::CExifDate(CByteSource& source) : m_bFound(false), m_bBigEndian(false), m_szDate() {
+  Read(source);
+}
+
+void CExifDate::Read(CByteSource& source) {
+  CForwardReader reader(source);
+
+  unsigned char head[12];
+  if (!reader.Read(head, 1, sizeof head)) return;
+  if (std::memcmp(head, "\xFF\xD8\xFF\xE1", 4) != 0 || std::memcmp(head + 6, "Exif\0\0", 6) != 0) return;
+
+  unsigned char tiff[8];
+  if (!reader.Read(tiff, 1, sizeof tiff)) return;
+  m_bBigEndian = tiff[0] == 0x4D && tiff[1] == 0x4D;
+  reader.SetBigEndian(m_bBigEndian);
+  if (reader.U16(tiff + 2) != 42 || reader.U32(tiff + 4) != 8) return;
+
+  // IFD0's link is half read here; the rest is the first skip's.
+  uint32_t exifIfd = reader.FindInDirectory(TAG_EXIF_IFD, 2);
+  if (exifIfd == 0 || !reader.SkipTo(exifIfd)) return;
+
+  // The Exif IFD's link is left to the second skip.
+  uint32_t date = reader.FindInDirectory(TAG_DATE_TIME_ORIGINAL, 0);
+  if (date == 0 || !reader.SkipTo(date)) return;
+
+  m_szDate[DATE_SIZE] = '\0';
+  m_bFound = reader.Read(m_szDate, 1, DATE_SIZE);
+}
