@@ -14,8 +14,10 @@ namespace os {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+constexpr bool kPathsIgnoreCase = true;  // the file system ignores letter case
 #else
 constexpr char kSeparator = '/';
+constexpr bool kPathsIgnoreCase = false;
 #endif
 
 // True when byte c begins a double-byte character in the ANSI code page
@@ -29,6 +31,10 @@ bool GetProgramPath(char* buf, size_t size);
 // Tests give each case a private archive by naming another program path;
 // nullptr goes back to the real one.
 void SetProgramPathForTesting(const char* path);
+
+// True when a and b are the same text as the file system compares names:
+// regardless of letter case where kPathsIgnoreCase, else byte for byte.
+bool SamePath(const char* a, const char* b);
 
 // True when a file or a folder exists at path.
 bool PathExists(const char* path);
@@ -68,7 +74,10 @@ class FolderSearch {
   // pattern is "<folder><separator>*.*". False when nothing can be listed.
   bool Start(const char* pattern);
   bool Next();
-  // The bare name of the current entry, usable in an ANSI path.
+  // The bare name of the current entry, usable in an ANSI path: where the
+  // code page can't hold the real name, its short form, and an entry with
+  // neither is not listed. A name that begins with a dot keeps that dot in
+  // any case, so dot-names can always be told apart.
   const char* Name() const;
   void Close();
 

@@ -77,6 +77,8 @@ bool GetProgramPath(char* buf, size_t size) {
   return true;
 }
 
+bool SamePath(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
 bool PathExists(const char* path) {
   struct stat st;
   return stat(path, &st) == 0;
@@ -110,10 +112,15 @@ CopyResult CopyNew(const char* source, const char* dest) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     (void)futimens(out, times);
   }
+  struct stat made;
+  bool known = fstat(out, &made) == 0;
   ok = (close(out) == 0) && ok;
   close(in);
   if (!ok) {
-    unlink(dest);  // created by this copy above, so it is ours to remove
+    // Remove the partial copy, which this call created; only if the name
+    // still leads to that very file, never to one another program put there.
+    struct stat now;
+    if (known && lstat(dest, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) unlink(dest);
     return CopyResult::kFailed;
   }
   return CopyResult::kCopied;

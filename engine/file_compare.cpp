@@ -1,0 +1,47 @@
+#include "file_compare.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "os.h"
+
+namespace {
+
+// Both files are read side by side through blocks of this size, so memory
+// stays bounded whatever the files' size.
+constexpr size_t COMPARE_BLOCK_SIZE = 64 * 1024;
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+}  // namespace
+
+int CompareFiles(const char* firstPath, const char* secondPath) {
+  uint64_t size = 0;
+  uint64_t secondSize = 0;
+  if (!os::GetFileSize(firstPath, &size) || !os::GetFileSize(secondPath, &secondSize)) return 1;
+  if (size != secondSize) return 1;
+
+  std::unique_ptr<char[]> first(new (std::nothrow) char[COMPARE_BLOCK_SIZE]);
+  std::unique_ptr<char[]> second(new (std::nothrow) char[COMPARE_BLOCK_SIZE]);
+  if (!first || !second) return 1;
+
+  FilePtr firstFile(os::OpenRead(firstPath));
+  if (!firstFile) return 1;
+  FilePtr secondFile(os::OpenRead(secondPath));
+  if (!secondFile) return 1;
+
+  for (uint64_t left = size; left > 0;) {
+    size_t n = left < COMPARE_BLOCK_SIZE ? static_cast<size_t>(left) : COMPARE_BLOCK_SIZE;
+    if (std::fread(first.get(), 1, n, firstFile.get()) != n) return 1;
+    if (std::fread(second.get(), 1, n, secondFile.get()) != n) return 1;
+    if (std::memcmp(first.get(), second.get(), n) != 0) return 1;
+    left -= n;
+  }
+  return 0;
+}

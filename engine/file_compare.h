@@ -1,0 +1,7 @@
+// Whether an archive file holds the same bytes as a source.
+#pragma once
+
+// 0 when both files have the same size and the same bytes; 1 otherwise, and
+// also when either can't be read in full. Sizes are 64-bit and the contents
+// are compared in bounded pieces, so files of any size compare soundly.
+int CompareFiles(const char* firstPath, const char* secondPath);

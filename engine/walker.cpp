@@ -1,0 +1,58 @@
+#include "walker.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "archive_path.h"
+#include "drop_state.h"
+#include "filing.h"
+#include "os.h"
+
+namespace {
+
+constexpr size_t CHILD_PATH_SIZE = 4096;
+
+bool IsArchiveRoot(const char* path) {
+  char root[PATH_BUFFER_SIZE];
+  return MakeArchivePath("", root) && os::SamePath(path, root);
+}
+
+}  // namespace
+
+void ProcessPath(char* path) {
+  if (g_nDropState.load() == DROP_STOPPING) return;
+
+  // Lowering the drive letter is harmless only where case does not count.
+  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) path[0] += 'a' - 'A';
+
+  if (IsArchiveRoot(path)) return;
+
+  if (!os::IsFolder(path)) {
+    (void)FilePhoto(path);
+    return;
+  }
+
+  // A folder whose path leaves no room for the pattern is passed over like
+  // one that can't be searched.
+  char entry[PATH_BUFFER_SIZE];
+  int n = std::snprintf(entry, sizeof entry, "%s%c*.*", path, os::kSeparator);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof entry) return;
+
+  os::FolderSearch search;
+  if (!search.Start(entry)) return;
+  char child[CHILD_PATH_SIZE];
+  bool more;
+  do {
+    // Find-next semantics: the entry made current stays valid even when no
+    // more follow. The stop is tested by each child call, not here.
+    more = search.Next();
+    const char* name = search.Name();
+    if (std::strlen(name) >= sizeof entry) continue;
+    std::strcpy(entry, name);
+    if (entry[0] == '.') continue;  // ".", ".." and every other dot-name
+    n = std::snprintf(child, sizeof child, "%s%c%s", path, os::kSeparator, entry);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof child) continue;
+    ProcessPath(child);
+  } while (more);
+}

@@ -1,0 +1,10 @@
+// Turns one dropped path into filing work: every file at or below it goes to
+// FilePhoto, depth-first, passing over names that begin with a dot and the
+// archive root itself.
+#pragma once
+
+// path is the caller's writable, zero-terminated buffer. Where the file
+// system ignores letter case, an upper-case first letter (the drive letter)
+// is lowered in it; nothing else in it changes. Returns at once, and hands
+// out no more files, once the drop state is DROP_STOPPING.
+void ProcessPath(char* path);

@@ -1,0 +1,154 @@
+// Names that the ANSI code page can't hold exactly, under whichever code
+// page the test runs in (a Western one, and the Japanese one): no such name
+// may be taken for another file, nor place the archive in another folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app_path.h"
+#include "filing.h"
+#include "jpeg_fixture.h"
+#include "os.h"
+#include "test_archive.h"
+#include "walker.h"
+
+using testing_support::Contents;
+using testing_support::MakeFolders;
+using testing_support::MakePhoto;
+using testing_support::TempDir;
+using testing_support::TestArchive;
+
+namespace {
+
+std::wstring Widen(const std::string& ansi) {
+  wchar_t wide[MAX_PATH];
+  int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide, MAX_PATH);
+  return n > 0 ? std::wstring(wide) : std::wstring();
+}
+
+bool WriteWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD wrote = 0;
+  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+  CloseHandle(h);
+  return ok;
+}
+
+// Opens a path of either width for its identity alone.
+template <typename Open, typename Char>
+bool Identify(Open open, const Char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE h = open(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(h, info) != FALSE;
+  CloseHandle(h);
+  return ok;
+}
+
+bool SameFile(const char* ansiPath, const wchar_t* widePath) {
+  BY_HANDLE_FILE_INFORMATION a, b;
+  return Identify(CreateFileA, ansiPath, &a) && Identify(CreateFileW, widePath, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// A best fit would read "café" as "cafe" (Japanese code page) and "日本" as
+// "??" (Western one); each name here must still reach its own file.
+TEST(AnsiNames, EntriesTheCodePageCantHoldAreWalkedByTheirShortNames) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(MakeFolders(drop));
+  struct Entry {
+    const wchar_t* name;
+    const char* date;
+    const char* filedAs;  // nullptr: passed over
+  };
+  const Entry entries[] = {
+      {L"caf\u00e9\u65e5\u672c.jpg", "2001:01:01 00:00:00", "2001/01/01/20010101-000000-00.jpg"},
+      {L"cafe\u65e5\u672c.jpg", "2002:01:01 00:00:00", "2002/01/01/20020101-000000-00.jpg"},
+      {L"caf\u00e9.jpg", "2003:01:01 00:00:00", "2003/01/01/20030101-000000-00.jpg"},
+      {L"cafe.jpg", "2004:01:01 00:00:00", "2004/01/01/20040101-000000-00.jpg"},
+      {L"\u65e5\u672c.jpg", "2005:01:01 00:00:00", "2005/01/01/20050101-000000-00.jpg"},
+      {L".caf\u00e9\u65e5\u672c.jpg", "2006:01:01 00:00:00", nullptr},  // a dot-name in any code page
+  };
+  for (const Entry& e : entries) ASSERT_TRUE(WriteWide(Widen(drop) + L"\\" + e.name, MakePhoto(e.date)));
+
+  std::vector<char> buffer(drop.begin(), drop.end());
+  buffer.push_back('\0');
+  ProcessPath(buffer.data());
+
+  size_t expected = 0;
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.date);
+    if (!e.filedAs) continue;
+    ++expected;
+    EXPECT_EQ(Contents(archive.At(e.filedAs)), MakePhoto(e.date));
+  }
+  EXPECT_EQ(archive.CountFiles(), expected);
+  EXPECT_EQ(archive.filed.size(), expected);
+}
+
+// In the Japanese code page 表 is 0x95 0x5C: its trail byte has the value of
+// a backslash and is none.
+TEST(AnsiNames, TheProgramFolderEndsAtItsLastRealBackslash) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs the Japanese code page";
+  TestArchive archive(false);
+  const std::string folder = archive.dir() / "\x95\x5C";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  os::SetProgramPathForTesting((folder + "\\\x95\x5C.exe").c_str());
+
+  char joined[PATH_BUFFER_SIZE];
+  ASSERT_TRUE(MakeAppPath("photo", joined));
+  EXPECT_EQ(std::string(joined), folder + "\\photo");
+  ASSERT_TRUE(EnsureFolder("photo"));
+  std::string source = archive.Source("p.jpg", MakePhoto("2013:07:05 09:08:07"));
+  EXPECT_TRUE(FilePhoto(source.c_str()));
+  EXPECT_EQ(Contents(folder + "\\photo\\2013\\07\\05\\20130705-090807-00.jpg"), Contents(source));
+}
+
+// Run by itself below, from a folder that no code page holds. Wherever it
+// runs, the program path it gets must lead to this very program, or there
+// must be none.
+TEST(AnsiNames, TheProgramPathLeadsToThisProgramOrIsNone) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  char path[PATH_BUFFER_SIZE];
+  if (os::GetProgramPath(path, sizeof path)) {
+    EXPECT_TRUE(SameFile(path, self)) << "the program path leads elsewhere: " << path;
+  } else {
+    // None: the archive operations fail, which is sound.
+    char joined[PATH_BUFFER_SIZE];
+    EXPECT_FALSE(MakeAppPath("photo", joined));
+  }
+}
+
+TEST(AnsiNames, FromAFolderNoCodePageHoldsTheProgramPathIsExactOrNone) {
+  TempDir dir;
+  const std::wstring folder = Widen(dir.path()) + L"\\caf\u00e9\u65e5\u672c";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  const std::wstring child = folder + L"\\child.exe";
+  ASSERT_TRUE(CopyFileW(self, child.c_str(), TRUE));
+
+  std::wstring command = L"\"" + child + L"\" --gtest_filter=AnsiNames.TheProgramPathLeadsToThisProgramOrIsNone";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(child.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process));
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(exitCode, 0u);
+  DeleteFileW(child.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// Filing one photo into a real archive in a temporary folder: the date
+// tests, the numbering, the archive's safety, and the faults around it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app_path.h"
+#include "archive_path.h"
+#include "file_compare.h"
+#include "filing.h"
+#include "jpeg_fixture.h"
+#include "os.h"
+#include "test_archive.h"
+#include "walker.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using testing_support::Contents;
+using testing_support::JoinPath;
+using testing_support::MakeFolders;
+using testing_support::MakePhoto;
+using testing_support::RemoveTree;
+using testing_support::TempDir;
+using testing_support::TestArchive;
+using testing_support::WriteFile;
+
+namespace {
+
+const char kDate[] = "2013:07:05 09:08:07";
+const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
+
+bool Exists(const std::string& path) { return os::PathExists(path.c_str()); }
+
+// Files source and checks that the source is left exactly as it was.
+bool FileUnchanged(const std::string& source) {
+  std::string before = Contents(source);
+  bool filed = FilePhoto(source.c_str());
+  EXPECT_EQ(Contents(source), before) << source;
+  return filed;
+}
+
+// The archive name of NN within the second of kDate.
+std::string Numbered(int nn) {
+  char name[64];
+  std::snprintf(name, sizeof name, "2013/07/05/20130705-090807-%02d.jpg", nn);
+  return name;
+}
+
+TEST(FilingDates, AcceptsTheBoundsAndRefusesWhatLiesOutside) {
+  struct Case {
+    std::string date;
+    const char* filedAs;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"1949:12:31 23:59:59", nullptr},
+      {"1950:01:01 00:00:00", "1950/01/01/19500101-000000-00.jpg"},
+      {"2100:12:31 23:59:59", "2100/12/31/21001231-235959-00.jpg"},
+      {"2101:01:01 00:00:00", nullptr},
+      {"2013:00:05 09:08:07", nullptr},
+      {"2013:13:05 09:08:07", nullptr},
+      {"2013:07:00 09:08:07", nullptr},
+      {"2013:07:32 09:08:07", nullptr},
+      {"2013:07:05 24:08:07", nullptr},
+      {"2013:07:05 09:60:07", nullptr},
+      {"2013:07:05 09:08:60", nullptr},
+      {"2013:-1:05 09:08:07", nullptr},
+      {"                   ", nullptr},  // year 0
+      {"2013:  :05 09:08:07", nullptr},  // month 0
+      {"2013:07:   09:08:07", nullptr},  // day 0
+      // Day and month are not checked against each other.
+      {"2013:04:31 09:08:07", "2013/04/31/20130431-090807-00.jpg"},
+      {"2013:02:30 09:08:07", "2013/02/30/20130230-090807-00.jpg"},
+      // A leading blank or plus sign is skipped; blank time fields read 0.
+      {"2013: 7:+5  9:+8: 7", kFirstName},
+      {"2013:07:05   :  :  ", "2013/07/05/20130705-000000-00.jpg"},
+      // The separators are not looked at.
+      {"2013-07-05T09.08.07", kFirstName},
+      // Nothing behind a zero byte is read: the seconds read as empty.
+      {std::string("2013:07:05 09:08\0" "59", 19), "2013/07/05/20130705-090800-00.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("date \"" + c.date + "\"");
+    TestArchive archive;
+    std::string source = archive.Source("p.jpg", MakePhoto(c.date, "payload"));
+    EXPECT_EQ(FileUnchanged(source), c.filedAs != nullptr);
+    ASSERT_EQ(archive.filed.size(), 1u);
+    if (c.filedAs) {
+      EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+      EXPECT_EQ(Contents(archive.At(c.filedAs)), Contents(source));
+      EXPECT_EQ(archive.CountFiles(), 1u);
+    } else {
+      EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kPassedOver);
+      EXPECT_TRUE(std::filesystem::is_empty(archive.root())) << "something was created";
+    }
+  }
+}
+
+TEST(FilingDates, AFileWithoutACaptureDateIsPassedOver) {
+  TestArchive archive;
+  std::string source = archive.Source("notes.jpg", "no EXIF here");
+  EXPECT_FALSE(FileUnchanged(source));
+  ASSERT_EQ(archive.filed.size(), 1u);
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kPassedOver);
+  EXPECT_TRUE(std::filesystem::is_empty(archive.root()));
+}
+
+TEST(FilingNumbers, TheSamePhotoTwiceIsHeldOnce) {
+  TestArchive archive;
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate, "one"));
+  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_EQ(archive.CountFiles(), 1u);
+  ASSERT_EQ(archive.filed.size(), 2u);
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+  EXPECT_EQ(archive.filed[1].outcome, FilingOutcome::kAlreadyHeld);
+}
+
+TEST(FilingNumbers, DifferentPhotosOfOneSecondAreNumberedInTurn) {
+  TestArchive archive;
+  std::string first = archive.Source("a.jpg", MakePhoto(kDate, "first"));
+  std::string second = archive.Source("b.jpg", MakePhoto(kDate, "second"));
+  EXPECT_TRUE(FileUnchanged(first));
+  EXPECT_TRUE(FileUnchanged(second));
+  EXPECT_EQ(Contents(archive.At(Numbered(0))), Contents(first));
+  EXPECT_EQ(Contents(archive.At(Numbered(1))), Contents(second));
+  EXPECT_EQ(archive.CountFiles(), 2u);
+}
+
+TEST(FilingNumbers, TheHundredAndFirstTakesThreeDigits) {
+  TestArchive archive;
+  for (int nn = 0; nn < 100; ++nn) ASSERT_TRUE(WriteFile(archive.At(Numbered(nn)), "held " + std::to_string(nn)));
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate, "new"));
+  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_EQ(Contents(archive.At("2013/07/05/20130705-090807-100.jpg")), Contents(source));
+}
+
+TEST(FilingNumbers, AllThousandNamesHeldFailsWithoutAFourDigitName) {
+  TestArchive archive;
+  for (int nn = 0; nn <= 999; ++nn) ASSERT_TRUE(WriteFile(archive.At(Numbered(nn)), "held"));
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate, "new"));
+  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
+  EXPECT_EQ(archive.CountFiles(), 1000u);
+}
+
+TEST(FilingNumbers, TheFirstFreeNumberIsTakenEvenWhenALaterOneMatches) {
+  TestArchive archive;
+  std::string photo = MakePhoto(kDate, "mine");
+  std::string other = MakePhoto(kDate, "other");
+  ASSERT_TRUE(WriteFile(archive.At(Numbered(0)), other));
+  ASSERT_TRUE(WriteFile(archive.At(Numbered(2)), photo));
+  std::string source = archive.Source("p.jpg", photo);
+  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_EQ(Contents(archive.At(Numbered(1))), photo);
+  // What the archive held is left byte for byte.
+  EXPECT_EQ(Contents(archive.At(Numbered(0))), other);
+  EXPECT_EQ(Contents(archive.At(Numbered(2))), photo);
+}
+
+TEST(FilingNumbers, AFolderUnderACandidateNameCountsAsAnotherPhoto) {
+  TestArchive archive;
+  ASSERT_TRUE(MakeFolders(archive.At(Numbered(0))));
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_EQ(Contents(archive.At(Numbered(1))), Contents(source));
+  EXPECT_TRUE(os::IsFolder(archive.At(Numbered(0)).c_str()));
+}
+
+TEST(FilingNumbers, EveryAcceptedExtensionBecomesLowerCaseJpg) {
+  for (const char* name : {"p.jpeg", "p.JPG", "p.JPEG"}) {
+    SCOPED_TRACE(name);
+    TestArchive archive;
+    std::string source = archive.Source(name, MakePhoto(kDate));
+    EXPECT_TRUE(FileUnchanged(source));
+    EXPECT_EQ(Contents(archive.At(kFirstName)), Contents(source));
+  }
+}
+
+#ifndef _WIN32
+// A name that comes into being between the existence test and the copy: a
+// dangling link is not there to the existence test, but the copy finds it.
+TEST(FilingSafety, ANameTakenBeforeTheCopyIsNotOverwritten) {
+  TestArchive archive;
+  ASSERT_TRUE(MakeFolders(archive.At("2013/07/05")));
+  std::string target = archive.dir() / "elsewhere";
+  ASSERT_EQ(symlink(target.c_str(), archive.At(kFirstName).c_str()), 0);
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
+  EXPECT_FALSE(Exists(target)) << "the copy followed the link";
+  EXPECT_FALSE(Exists(archive.At(Numbered(1)))) << "no other number is tried";
+}
+#endif
+
+TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
+  TempDir dir;
+  const std::string block(200 * 1024, 'x');  // more than one block of the comparison
+  std::string lastByteDiffers = block;
+  lastByteDiffers.back() = 'y';
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string second;
+    int expected;
+  };
+  const Case cases[] = {
+      {"two empty files", "", "", 0},
+      {"the same bytes", block, block, 0},
+      {"the last byte differs", block, lastByteDiffers, 1},
+      {"sizes differ", block, block + "z", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFile(dir / "first", c.first));
+    ASSERT_TRUE(WriteFile(dir / "second", c.second));
+    EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "second").c_str()), c.expected);
+  }
+  EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "missing").c_str()), 1);
+  EXPECT_EQ(CompareFiles((dir / "missing").c_str(), (dir / "first").c_str()), 1);
+}
+
+// Sizes are compared whole: a file of 4 GiB + 1 byte is not a 1-byte file.
+TEST(CompareFiles, SizesBeyondFourGibibytesCount) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "small", "x"));
+  ASSERT_TRUE(WriteFile(dir / "huge", "x"));
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "huge", (uint64_t{1} << 32) + 1, ec);  // sparse
+  if (ec) GTEST_SKIP() << "no room for a sparse 4 GiB file: " << ec.message();
+  EXPECT_EQ(CompareFiles((dir / "small").c_str(), (dir / "huge").c_str()), 1);
+}
+
+TEST(FilingFaults, AFileNamedPhotoInPlaceOfTheRootFilesNothing) {
+  TestArchive archive(false);
+  ASSERT_TRUE(WriteFile(archive.root(), "not a folder"));
+  EXPECT_FALSE(EnsureFolder("photo"));
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
+  EXPECT_EQ(Contents(archive.root()), "not a folder");
+}
+
+TEST(FilingFaults, NothingIsFiledOnceTheRootIsRemoved) {
+  TestArchive archive;
+  ASSERT_TRUE(RemoveTree(archive.root()));
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
+  EXPECT_FALSE(Exists(archive.root())) << "only the start makes the root";
+}
+
+// The test set-up mounts a small file system (as root) and names it in
+// ZORVANE_SMALL_DISK; Windows programs under Wine reach it through Z:.
+TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
+  const char* mount = std::getenv("ZORVANE_SMALL_DISK");
+  std::string disk = mount ? mount : "";
+#ifdef _WIN32
+  if (!disk.empty() && disk[0] == '/') {
+    for (char& c : disk) c = c == '/' ? '\\' : c;
+    disk = "Z:" + disk;
+  }
+#endif
+  if (disk.empty() || !Exists(JoinPath(disk, "small-disk"))) {
+    GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
+  }
+  TempDir sources;
+  std::string source = sources / "big.jpg";
+  ASSERT_TRUE(WriteFile(source, MakePhoto(kDate, std::string(512 * 1024, 'x'))));
+
+  const std::string home = JoinPath(disk, "prog");
+  RemoveTree(home);
+  ASSERT_TRUE(MakeFolders(home));
+  os::SetProgramPathForTesting(JoinPath(home, "zorvane.exe").c_str());
+  EnsureFolder("photo");
+  EXPECT_FALSE(FilePhoto(source.c_str()));
+  const std::string day = JoinPath(home, "photo/2013/07/05");
+  EXPECT_TRUE(os::IsFolder(day.c_str()));
+  EXPECT_FALSE(Exists(JoinPath(day, "20130705-090807-00.jpg"))) << "a partial copy was left";
+  os::SetProgramPathForTesting(nullptr);
+  RemoveTree(home);
+}
+
+TEST(AppPath, JoinsTheProgramFolderAndFailsRatherThanCut) {
+  TempDir dir;
+  const std::string folder = dir.path() + os::kSeparator;
+  const std::string fits(259 - folder.size(), 'r');  // 259 bytes joined
+  const std::string over(260 - folder.size(), 'r');
+  struct Case {
+    std::string program;
+    std::string relative;
+    bool made;
+    std::string joined;
+  };
+  std::vector<Case> cases = {
+      {folder + "zorvane.exe", "photo", true, folder + "photo"},
+      {"zorvane.exe", "photo", true, "photo"},
+      {folder + "zorvane.exe", fits, true, folder + fits},
+      {folder + "zorvane.exe", over, false, ""},
+      {std::string(300, 'p'), "photo", false, ""},  // a program path that can't be had
+  };
+#ifdef _WIN32
+  // '/' counts only where no backslash is.
+  cases.push_back({"C:/x/zorvane.exe", "photo", true, "C:/x/photo"});
+  cases.push_back({"C:\\x\\y/zorvane.exe", "photo", true, "C:\\x\\photo"});
+#else
+  cases.push_back({"/x\\y/zorvane", "photo", true, "/x\\y/photo"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " + " + c.relative);
+    os::SetProgramPathForTesting(c.program.c_str());
+    char joined[PATH_BUFFER_SIZE];
+    EXPECT_EQ(MakeAppPath(c.relative.c_str(), joined), c.made);
+    if (c.made) {
+      EXPECT_EQ(std::string(joined), c.joined);
+    }
+  }
+  os::SetProgramPathForTesting(nullptr);
+}
+
+// A joined path that does not fit fails the operation; it is never cut into
+// another path. Here the date folders fit and the photo's name does not.
+TEST(FilingFaults, APathTooLongForItsBufferFailsTheFiling) {
+  TestArchive outer;
+  const size_t kFolderLength = 225;
+  std::string home = outer.dir().path() + os::kSeparator;
+  home += std::string(kFolderLength - home.size(), 'h');
+  ASSERT_TRUE(MakeFolders(home));
+  os::SetProgramPathForTesting(JoinPath(home, "zorvane.exe").c_str());
+  ASSERT_TRUE(EnsureFolder("photo"));
+  EXPECT_FALSE(EnsureFolder(std::string(260 - kFolderLength, 'f').c_str()));
+
+  std::string source = outer.Source("p.jpg", MakePhoto(kDate));
+  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_EQ(outer.filed.back().outcome, FilingOutcome::kFailed);
+  const std::string day = JoinPath(home, "photo/2013/07/05");
+  ASSERT_TRUE(os::IsFolder(day.c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(day)) << "a cut name was written";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "only photo stands beside the program";
+}
+
+// A front end may name the archive root; filing then goes there, and the
+// walker passes over that root instead of the one beside the program.
+TEST(ArchiveRoot, ANamedRootTakesTheFilingAndIsNotWalked) {
+  TestArchive archive;
+  const std::string named = archive.dir() / "named archive";
+  SetArchiveRoot(named.c_str());
+  EXPECT_TRUE(EnsureArchiveRoot());
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_EQ(Contents(JoinPath(named, kFirstName)), Contents(source));
+  EXPECT_EQ(archive.CountFiles(), 0u);
+
+  archive.filed.clear();
+  std::vector<char> buffer(named.begin(), named.end());
+  buffer.push_back('\0');
+  ProcessPath(buffer.data());
+  EXPECT_TRUE(archive.filed.empty());
+}
+
+}  // namespace

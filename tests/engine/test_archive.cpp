@@ -1,0 +1,53 @@
+#include "test_archive.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app_path.h"
+#include "archive_path.h"
+#include "drop_state.h"
+#include "os.h"
+
+namespace testing_support {
+
+TestArchive::TestArchive(bool makeRoot) {
+  os::SetProgramPathForTesting((dir_ / "zorvane.exe").c_str());
+  SetFilingObserver(&TestArchive::Observe, this);
+  if (makeRoot) EnsureFolder("photo");
+}
+
+TestArchive::~TestArchive() {
+  SetFilingObserver(nullptr, nullptr);
+  SetArchiveRoot(nullptr);
+  os::SetProgramPathForTesting(nullptr);
+  g_nDropState = DROP_IDLE;
+}
+
+std::string TestArchive::Source(const std::string& name, const std::string& bytes) const {
+  std::string path = dir_ / ("src/" + name);
+  WriteFile(path, bytes);
+  return path;
+}
+
+size_t TestArchive::CountFiles() const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  size_t count = 0;
+  for (fs::recursive_directory_iterator it(root(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) ++count;
+  }
+  return count;
+}
+
+void TestArchive::Observe(const char* path, FilingOutcome outcome, void* context) {
+  auto* self = static_cast<TestArchive*>(context);
+  self->filed.push_back({path, outcome});
+  if (self->onFiled) self->onFiled();
+}
+
+std::string Contents(const std::string& path) {
+  std::string bytes;
+  return ReadFile(path, &bytes) ? bytes : std::string();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+// A private archive for one test: the program's path is pointed into a
+// temporary folder, so the archive root is <temp>/photo, and every filing
+// outcome is recorded. Everything goes back to its default afterwards.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filing_observer.h"
+#include "temp_dir.h"
+
+namespace testing_support {
+
+class TestArchive {
+ public:
+  struct Filed {
+    std::string path;
+    FilingOutcome outcome;
+  };
+
+  // makeRoot: make the archive root as the window does at start.
+  explicit TestArchive(bool makeRoot = true);
+  ~TestArchive();
+  TestArchive(const TestArchive&) = delete;
+  TestArchive& operator=(const TestArchive&) = delete;
+
+  const TempDir& dir() const { return dir_; }
+  std::string root() const { return dir_ / "photo"; }
+  // A path below the root ('/' may separate its parts).
+  std::string At(const std::string& belowRoot) const { return JoinPath(root(), belowRoot); }
+  // Writes a source file below <temp>/src and answers its path.
+  std::string Source(const std::string& name, const std::string& bytes) const;
+  // The number of files anywhere below the root.
+  size_t CountFiles() const;
+
+  // What FilePhoto made of each file, in order.
+  std::vector<Filed> filed;
+  // Called from inside the filing, after each outcome is recorded.
+  std::function<void()> onFiled;
+
+ private:
+  static void Observe(const char* path, FilingOutcome outcome, void* context);
+
+  TempDir dir_;
+};
+
+// Reads a whole file; empty when it can't be read.
+std::string Contents(const std::string& path);
+
+}  // namespace testing_support

@@ -1,0 +1,206 @@
+// Walking dropped paths over real folders: which files reach the filing,
+// in which form, and where the walk stops.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "drop_state.h"
+#include "filing.h"
+#include "jpeg_fixture.h"
+#include "os.h"
+#include "test_archive.h"
+#include "walker.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+using testing_support::JoinPath;
+using testing_support::MakeFolders;
+using testing_support::MakePhoto;
+using testing_support::TestArchive;
+using testing_support::WriteFile;
+
+namespace {
+
+const char kDate[] = "2013:07:05 09:08:07";
+
+// The form a path reaches the filing in: where case does not count, the
+// walker lowers an upper-case first letter.
+std::string Walked(std::string path) {
+  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) {
+    path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+  }
+  return path;
+}
+
+// Walks a copy of path and answers the paths that reached FilePhoto.
+std::multiset<std::string> Walk(TestArchive& archive, const std::string& path) {
+  archive.filed.clear();
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
+  ProcessPath(buffer.data());
+  std::multiset<std::string> reached;
+  for (const TestArchive::Filed& f : archive.filed) reached.insert(f.path);
+  return reached;
+}
+
+// Writes each name below folder as a photo of its own.
+void MakeTree(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) ASSERT_TRUE(WriteFile(JoinPath(folder, name), MakePhoto(kDate, name)));
+}
+
+TEST(Walker, PassesOverDotNamesAtEveryDepthAndFilesTheRest) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  MakeTree(drop, {"a.jpg", ".hidden.jpg", "sub/b.jpg", "sub/.dot/c.jpg", ".dot/d.jpg", "sub/deeper/e.JPG",
+                  "sub/.x", "notes.txt"});
+  std::multiset<std::string> expected;
+  for (const char* name : {"a.jpg", "sub/b.jpg", "sub/deeper/e.JPG", "notes.txt"}) {
+    expected.insert(Walked(JoinPath(drop, name)));
+  }
+  EXPECT_EQ(Walk(archive, drop), expected);
+  EXPECT_EQ(archive.CountFiles(), 3u);  // notes.txt is no photo
+}
+
+TEST(Walker, ADroppedDotFileIsFiled) {
+  TestArchive archive;
+  std::string source = archive.Source(".hidden.jpg", MakePhoto(kDate));
+  EXPECT_EQ(Walk(archive, source), std::multiset<std::string>{Walked(source)});
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+}
+
+TEST(Walker, FoldersWithNothingToFileYieldNoFiling) {
+  TestArchive archive;
+  const std::string empty = archive.dir() / "empty";
+  ASSERT_TRUE(MakeFolders(empty));
+  const std::string dotsOnly = archive.dir() / "dots";
+  MakeTree(dotsOnly, {".a.jpg", ".d/x.jpg"});
+  for (const std::string& folder : {empty, dotsOnly}) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(Walk(archive, folder).empty());
+  }
+}
+
+// Lowering the first letter is the drive letter's business: harmless where
+// case does not count, and left alone elsewhere, where it would name
+// another file.
+TEST(Walker, LowersAnUpperCaseFirstLetterOnlyWhereCaseDoesNotCount) {
+  TestArchive archive;
+  std::string source = archive.Source("Photo.jpg", MakePhoto(kDate));
+#ifdef _WIN32
+  std::string path = source;
+  path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));  // the drive letter
+#else
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir((archive.dir() / "src").c_str()), 0);
+  std::string path = "Photo.jpg";
+#endif
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
+  ProcessPath(buffer.data());
+#ifndef _WIN32
+  ASSERT_EQ(chdir(cwd), 0);
+#endif
+  EXPECT_EQ(std::string(buffer.data()), Walked(path));
+  ASSERT_EQ(archive.filed.size(), 1u);
+  EXPECT_EQ(archive.filed[0].path, Walked(path));
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+}
+
+TEST(Walker, PassesOverTheArchiveRootDroppedOrMetInsideAFolder) {
+  std::vector<bool> programPathUpperCased = {false};
+  // Where case does not count the root is found in any case, so the
+  // lowered drive letter still matches.
+  if (os::kPathsIgnoreCase) programPathUpperCased.push_back(true);
+  for (bool upper : programPathUpperCased) {
+    SCOPED_TRACE(upper ? "program path upper-cased" : "program path as given");
+    TestArchive archive;
+    std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+    ASSERT_TRUE(FilePhoto(source.c_str()));
+    std::string program = archive.dir() / "zorvane.exe";
+    if (upper) {
+      for (char& c : program) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    os::SetProgramPathForTesting(program.c_str());
+
+    EXPECT_TRUE(Walk(archive, archive.root()).empty());
+    // Inside the temporary folder only the source is met.
+    EXPECT_EQ(Walk(archive, archive.dir().path()), std::multiset<std::string>{Walked(source)});
+    EXPECT_EQ(archive.CountFiles(), 1u);
+  }
+}
+
+TEST(Walker, ATrailingSeparatorGivesChildPathsWithTwo) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  MakeTree(drop, {"a.jpg"});
+  const std::string child = drop + os::kSeparator + os::kSeparator + "a.jpg";
+  EXPECT_EQ(Walk(archive, drop + os::kSeparator), std::multiset<std::string>{Walked(child)});
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+}
+
+TEST(Walker, StoppingInTheMiddleOfATreeFilesNothingMore) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  MakeTree(drop, {"1.jpg", "2.jpg", "a/3.jpg", "a/4.jpg", "a/b/5.jpg", "a/b/6.jpg", "c/7.jpg", "c/d/8.jpg"});
+  archive.onFiled = [&archive] {
+    if (archive.filed.size() == 3) g_nDropState = DROP_STOPPING;
+  };
+  EXPECT_EQ(Walk(archive, drop).size(), 3u);
+  EXPECT_EQ(archive.CountFiles(), 3u);
+}
+
+#ifdef _WIN32
+// The ANSI calls stop short of these paths; the wide ones with \\?\ don't.
+std::wstring LongForm(const std::string& asciiPath) {
+  return L"\\\\?\\" + std::wstring(asciiPath.begin(), asciiPath.end());
+}
+bool MakeFolderWithPhoto(const std::string& folder, const std::string& photo) {
+  if (!CreateDirectoryW(LongForm(folder).c_str(), nullptr)) return false;
+  HANDLE h = CreateFileW(LongForm(JoinPath(folder, "p.jpg")).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD wrote = 0;
+  bool ok = WriteFile(h, photo.data(), static_cast<DWORD>(photo.size()), &wrote, nullptr) && wrote == photo.size();
+  CloseHandle(h);
+  return ok;
+}
+void RemoveFolderWithPhoto(const std::string& folder) {
+  DeleteFileW(LongForm(JoinPath(folder, "p.jpg")).c_str());
+  RemoveDirectoryW(LongForm(folder).c_str());
+}
+#else
+bool MakeFolderWithPhoto(const std::string& folder, const std::string& photo) {
+  return WriteFile(JoinPath(folder, "p.jpg"), photo);
+}
+void RemoveFolderWithPhoto(const std::string& folder) { testing_support::RemoveTree(folder); }
+#endif
+
+// "<folder><separator>*.*" must fit in 260 bytes: a folder path of 256 bytes
+// or more is passed over, with nothing overrun. At 255 it is still searched.
+TEST(Walker, AFolderTooLongForTheSearchPatternIsPassedOver) {
+  TestArchive archive;
+  const std::string base = archive.dir().path() + os::kSeparator;
+  for (size_t length : {255u, 256u, 259u}) {
+    SCOPED_TRACE("folder path of " + std::to_string(length) + " bytes");
+    const std::string folder = base + std::string(length - base.size(), 'f');
+    ASSERT_TRUE(MakeFolderWithPhoto(folder, MakePhoto(kDate)));
+    ASSERT_TRUE(os::IsFolder(folder.c_str()));
+    std::multiset<std::string> reached = Walk(archive, folder);
+    RemoveFolderWithPhoto(folder);
+    if (length == 255) {
+      EXPECT_EQ(reached, std::multiset<std::string>{Walked(JoinPath(folder, "p.jpg"))});
+    } else {
+      EXPECT_TRUE(reached.empty());
+    }
+  }
+}
+
+}  // namespace
