@@ -107,6 +107,9 @@ CExifDate::CExifDate(const char* path) : m_bFound(false), m_bBigEndian(false), m
   if (!IsJpegExtension(path)) return;
   FILE* file = os::OpenRead(path);
   if (!file) return;
+  // Unbuffered: the reader asks for exactly the bytes it needs, so nothing
+  // behind the date text is read from the file.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   CFileByteSource source(file);
   Read(source);
   std::fclose(file);

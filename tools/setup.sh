@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xdotool x11-utils imagemagick python3 python3-xlib
   locales fonts-ipafont-gothic fonts-liberation
   libc6-dev-i386 lib32gcc-12-dev
+  libimage-exiftool-perl gnuplot-nox time strace
 )
 
 missing() {

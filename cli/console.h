@@ -1,0 +1,23 @@
+// What the command-line program needs of its platform beyond the engine's seam.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace console {
+
+// True when stream writes to a terminal (a console window on Windows).
+bool IsTerminal(FILE* stream);
+
+// From now on Ctrl+C (and, on POSIX, SIGTERM) asks the filing to stop the
+// way Esc does in the window: the file in progress is completed, nothing
+// after it is filed.
+void InstallStopHandler();
+
+// The absolute form of an existing path, with "." and ".." resolved and no
+// trailing separator (but for a root). The last name of a file path is kept
+// as given, since the reader decides by its extension. False when the path
+// cannot be resolved.
+bool FullPath(const char* path, std::string* full);
+
+}  // namespace console

@@ -1,0 +1,54 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "drop_state.h"
+#include "os.h"
+
+namespace console {
+namespace {
+
+static_assert(std::atomic<int32_t>::is_always_lock_free, "set from a signal handler");
+
+void OnStopSignal(int) { g_nDropState.store(DROP_STOPPING); }
+
+bool RealPath(const char* path, std::string* resolved) {
+  char* result = realpath(path, nullptr);
+  if (!result) return false;
+  *resolved = result;
+  std::free(result);
+  return true;
+}
+
+}  // namespace
+
+bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+void InstallStopHandler() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Restarted, not failed: a read cut short would pass a good photo over.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool FullPath(const char* path, std::string* full) {
+  if (os::IsFolder(path)) return RealPath(path, full);
+  // A file: resolve its folder only, so that its own name stays as given.
+  const char* slash = std::strrchr(path, '/');
+  std::string folder = slash ? std::string(path, slash == path ? 1 : slash - path) : ".";
+  const char* name = slash ? slash + 1 : path;
+  if (*name == '\0' || !RealPath(folder.c_str(), full)) return false;
+  if (full->back() != '/') *full += '/';
+  *full += name;
+  return true;
+}
+
+}  // namespace console

@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include <io.h>
+
+#include <vector>
+
+#include "ansi_path.h"
+#include "console.h"
+#include "drop_state.h"
+
+namespace console {
+namespace {
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  g_nDropState.store(DROP_STOPPING);
+  return TRUE;  // handled: the program goes on to finish the file in progress
+}
+
+// "C:\" keeps its separator: "C:" alone names the drive's current folder.
+bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] == ':'; }
+
+}  // namespace
+
+bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+void InstallStopHandler() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+bool FullPath(const char* path, std::string* full) {
+  DWORD needed = GetFullPathNameA(path, 0, nullptr, nullptr);
+  if (needed == 0) return false;
+  std::vector<char> buffer(needed);
+  DWORD length = GetFullPathNameA(path, needed, buffer.data(), nullptr);
+  if (length == 0 || length >= needed) return false;
+  full->assign(buffer.data(), length);
+  // A trailing separator would double in the walker's child paths. Found by
+  // a forward scan: a double-byte character's trail byte may read as '\\'.
+  while (!IsDriveRoot(*full)) {
+    const char* last = ansi_path::FindLast(full->c_str(), '\\');
+    if (!last || last[1] != '\0') break;
+    full->pop_back();
+  }
+  return true;
+}
+
+}  // namespace console

@@ -1,0 +1,20 @@
+// Counts of what became of the files handed to the filing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "filing_observer.h"
+
+struct FilingTally {
+  uint64_t seen = 0;
+  uint64_t filed = 0;
+  uint64_t alreadyHeld = 0;
+  uint64_t passedOver = 0;
+  uint64_t failed = 0;
+
+  void Count(FilingOutcome outcome);
+};
+
+// "S seen, F filed, H already held, P passed over, X failed".
+std::string FormatCounts(const FilingTally& tally);
