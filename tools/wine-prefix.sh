@@ -1,15 +1,26 @@
 #!/bin/bash
-# Makes the private Wine prefix once, and maps the Japanese UI font to the
-# installed IPA Gothic so that dialog texts render.
+# Makes the private Wine prefix once, and keeps its settings current: the
+# Japanese UI fonts map to the installed IPA Gothic so that dialog texts
+# render, and Wine draws window frames itself.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine-env.sh"
 if [ ! -f "$WINEPREFIX/.zorvane-ready" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
+  touch "$WINEPREFIX/.zorvane-ready"
+fi
+# Raise this when the settings below change: existing prefixes take them up.
+settings_version=2
+if [ "$(cat "$WINEPREFIX/.zorvane-settings" 2>/dev/null)" != "$settings_version" ]; then
+  # A UTF-8 locale, or Wine reads the full-width face names as '?'.
+  export LC_ALL=C.UTF-8
   for face in "MS UI Gothic" "MS Gothic" "MS PGothic" "ＭＳ ゴシック" "ＭＳ Ｐゴシック"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "IPAGothic" /f >/dev/null 2>&1
   done
+  # The virtual displays run no window manager: unmanaged, Wine draws the
+  # caption and frame and carries out maximizing itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wineserver -w
-  touch "$WINEPREFIX/.zorvane-ready"
+  echo "$settings_version" > "$WINEPREFIX/.zorvane-settings"
 fi

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$(dirname "$here")/build/wineprefix}"
 source "$here/wine-env.sh"
 "$here/wine-prefix.sh"
-wineserver -p >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1 || true  # already running for this prefix
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Start Wine's own services now, detached from the command's output pipes: a
 # service that inherited them would keep a caller such as CTest waiting.
