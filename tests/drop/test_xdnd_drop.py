@@ -12,8 +12,10 @@ import time
 import unittest
 from pathlib import Path
 
-from wine_session import REPO_ROOT, WineProgram, screenshot, windows_path
-import xdnd_drop
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+
+from wine_session import REPO_ROOT, WineProgram, screenshot, windows_path  # noqa: E402
+import xdnd_drop  # noqa: E402
 
 PROBE_TITLE = "drop probe"
 PROBE_STRIP_HEIGHT = 40  # the probe's bottom strip that refuses drops
@@ -104,7 +106,7 @@ class XdndDropOntoWineTest(unittest.TestCase):
                 self.assertIn("text/uri-list", result.served)
                 print(f"{label}: {result.seconds * 1000:.0f} ms, target {result.target:#x}, "
                       f"served {', '.join(result.served)}", file=sys.stderr)
-        screenshot(Path(ARTIFACTS) / "drop_probe.png")
+        screenshot("drop_probe", ARTIFACTS)
 
     def test_drop_point_follows_the_pointer(self):
         points = [(30, 40), (230, 110)]

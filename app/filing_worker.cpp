@@ -1,0 +1,75 @@
+#include "filing_worker.h"
+
+#include <shellapi.h>
+
+#include "drop_state.h"
+#include "walker.h"
+#include "zorvane_view.h"
+
+CRITICAL_SECTION g_csDropState;
+CWinThread* g_pFilingThread = nullptr;
+
+namespace {
+
+// One dropped name: MAX_PATH characters and the terminating zero.
+constexpr UINT DROPPED_NAME_SIZE = MAX_PATH + 1;
+
+// Walks every name of one drop, index 0 first. False when the worker is to
+// end.
+bool FileDrop(HDROP hDrop) {
+  char szName[DROPPED_NAME_SIZE];
+  UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, szName, DROPPED_NAME_SIZE);
+  for (UINT i = 0; i < nCount; ++i) {
+    // A longer name would come back cut short and be walked as another
+    // path: it is passed over instead.
+    UINT nLength = ::DragQueryFileA(hDrop, i, nullptr, 0);
+    if (nLength < DROPPED_NAME_SIZE &&
+        ::DragQueryFileA(hDrop, i, szName, DROPPED_NAME_SIZE) == nLength) {
+      ProcessPath(szName);
+    }
+    if (g_nDropState == DROP_STOPPING) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void StartFilingThread(LPVOID pView) {
+  g_pFilingThread = AfxBeginThread(&FilingThreadProc, pView, THREAD_PRIORITY_IDLE, 0, 0, nullptr);
+  // Kept until StopFilingThread's wait has returned. The thread only ends
+  // after DROP_STOPPING, which only this thread sets, so this store comes
+  // before the thread can look at it.
+  if (g_pFilingThread != nullptr) g_pFilingThread->m_bAutoDelete = FALSE;
+}
+
+UINT FilingThreadProc(LPVOID pParam) {
+  CDropQueue& drops = static_cast<CZorvaneView*>(pParam)->m_dropQueue;
+  for (;;) {
+    int32_t nState = g_nDropState;
+    if (nState == DROP_STOPPING) break;
+    if (nState != DROP_PENDING) {
+      ::Sleep(10);
+      continue;
+    }
+    // The end of the last batch: no drop left, the state goes to DROP_IDLE.
+    HDROP hDrop = drops.TakeNext();
+    if (hDrop == nullptr) continue;
+    bool bGoOn = FileDrop(hDrop);
+    ::DragFinish(hDrop);
+    if (!bGoOn) break;
+  }
+  return 0;
+}
+
+void StopFilingThread() {
+  {
+    CDropStateLock lock;
+    g_nDropState = DROP_STOPPING;
+  }
+
+  if (g_pFilingThread == nullptr) return;
+  ::PostThreadMessageA(g_pFilingThread->m_nThreadID, WM_QUIT, 0, 0);
+  ::WaitForSingleObject(g_pFilingThread->m_hThread, INFINITE);
+  delete g_pFilingThread;
+  g_pFilingThread = nullptr;
+}
