@@ -1,5 +1,6 @@
 // POSIX side of the engine's seam: '/' as the separator, single-byte names.
 #include "os.h"
+#include "os_program_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,9 +18,6 @@
 
 namespace os {
 namespace {
-
-std::string g_programPathOverride;
-bool g_programPathOverridden = false;
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -59,18 +57,10 @@ bool CopyContents(int in, int out) {
 
 bool IsLeadByte(unsigned char) { return false; }
 
-void SetProgramPathForTesting(const char* path) {
-  g_programPathOverridden = path != nullptr;
-  g_programPathOverride = path ? path : "";
-}
-
 bool GetProgramPath(char* buf, size_t size) {
   if (size == 0) return false;
-  if (g_programPathOverridden) {
-    if (g_programPathOverride.size() >= size) return false;
-    std::memcpy(buf, g_programPathOverride.c_str(), g_programPathOverride.size() + 1);
-    return true;
-  }
+  bool fits;
+  if (TestProgramPath(buf, size, &fits)) return fits;
   ssize_t n = readlink("/proc/self/exe", buf, size);
   if (n < 0 || static_cast<size_t>(n) >= size) return false;
   buf[n] = '\0';

@@ -4,6 +4,7 @@
 // characters, cut paths), the wide call is made and its answer taken only
 // when the code page holds it exactly.
 #include "os.h"
+#include "os_program_path.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -15,9 +16,6 @@
 
 namespace os {
 namespace {
-
-std::string g_programPathOverride;
-bool g_programPathOverridden = false;
 
 // The longest path the wide calls give.
 constexpr DWORD kWidePathSize = 32768;
@@ -74,18 +72,10 @@ bool CopyContents(HANDLE in, HANDLE out) {
 
 bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
 
-void SetProgramPathForTesting(const char* path) {
-  g_programPathOverridden = path != nullptr;
-  g_programPathOverride = path ? path : "";
-}
-
 bool GetProgramPath(char* buf, size_t size) {
   if (size == 0) return false;
-  if (g_programPathOverridden) {
-    if (g_programPathOverride.size() >= size) return false;
-    std::memcpy(buf, g_programPathOverride.c_str(), g_programPathOverride.size() + 1);
-    return true;
-  }
+  bool fits;
+  if (TestProgramPath(buf, size, &fits)) return fits;
   // GetModuleFileNameA cuts a long path and best-fits characters that the
   // code page lacks: either names another folder. Take the wide path, and
   // its short form where the long one has no exact ANSI form.
