@@ -68,6 +68,27 @@ bool CopyContents(HANDLE in, HANDLE out) {
   }
 }
 
+// GetModuleFileNameA cuts a long path and best-fits characters that the
+// code page lacks: either names another folder. Take the wide path, and its
+// short form where the long one has no exact ANSI form; empty when neither
+// has one. The program file does not move while it runs, so this is worked
+// out once rather than for every path the engine builds.
+const std::string& ExactProgramPath() {
+  static const std::string path = [] {
+    std::string exact;
+    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[kWidePathSize]);
+    if (!wide) return exact;
+    DWORD n = GetModuleFileNameW(nullptr, wide.get(), kWidePathSize);
+    if (n == 0 || n >= kWidePathSize) return exact;
+    char ansi[kWidePathSize];
+    if (ToAnsiExact(wide.get(), ansi, sizeof ansi)) return exact.assign(ansi);
+    n = GetShortPathNameW(wide.get(), wide.get(), kWidePathSize);
+    if (n > 0 && n < kWidePathSize && ToAnsiExact(wide.get(), ansi, sizeof ansi)) exact.assign(ansi);
+    return exact;
+  }();
+  return path;
+}
+
 }  // namespace
 
 bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
@@ -76,18 +97,13 @@ bool GetProgramPath(char* buf, size_t size) {
   if (size == 0) return false;
   bool fits;
   if (TestProgramPath(buf, size, &fits)) return fits;
-  // GetModuleFileNameA cuts a long path and best-fits characters that the
-  // code page lacks: either names another folder. Take the wide path, and
-  // its short form where the long one has no exact ANSI form.
-  std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[kWidePathSize]);
-  if (!wide) return false;
-  DWORD n = GetModuleFileNameW(nullptr, wide.get(), kWidePathSize);
-  if (n == 0 || n >= kWidePathSize) return false;
-  if (ToAnsiExact(wide.get(), buf, size)) return true;
-  n = GetShortPathNameW(wide.get(), wide.get(), kWidePathSize);
-  if (n > 0 && n < kWidePathSize && ToAnsiExact(wide.get(), buf, size)) return true;
-  buf[0] = '\0';
-  return false;
+  const std::string& path = ExactProgramPath();
+  if (path.empty() || path.size() >= size) {
+    buf[0] = '\0';
+    return false;
+  }
+  std::memcpy(buf, path.c_str(), path.size() + 1);
+  return true;
 }
 
 // Compared as NTFS compares names: ordinal, upper-cased, on the wide form.
