@@ -8,6 +8,7 @@
 #include "console.h"
 #include "drop_state.h"
 #include "filing_observer.h"
+#include "filing.h"
 #include "filing_tally.h"
 #include "options.h"
 #include "os.h"
@@ -28,12 +29,12 @@ struct FilingRun {
   ProgressLine* progress;
 };
 
-void OnFiled(const char* path, FilingOutcome outcome, void* context) {
+void OnFiled(const FilingReport& report, void* context) {
   FilingRun* run = static_cast<FilingRun*>(context);
-  run->tally.Count(outcome);
-  if (outcome == FilingOutcome::kFailed) {
+  run->tally.Count(report.outcome);
+  if (report.outcome == FilingOutcome::kFailed) {
     run->progress->Clear();
-    std::fprintf(stderr, "zorvane-file: could not file %s\n", path);
+    std::fprintf(stderr, "zorvane-file: could not file %s\n", report.path);
   }
   run->progress->Update(run->tally);
 }
@@ -73,12 +74,14 @@ int main(int argc, char** argv) {
   g_nDropState.store(DROP_PENDING);
   console::InstallStopHandler();
 
+  BeginDrop();
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
     // The walker takes a writable buffer: it may lower the first letter.
     std::vector<char> buffer(path.c_str(), path.c_str() + path.size() + 1);
     ProcessPath(buffer.data());
   }
+  EndDrop();
   SetFilingObserver(nullptr, nullptr);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 

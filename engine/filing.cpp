@@ -99,6 +99,26 @@ void SetFilingObserver(FilingObserver observer, void* context) {
   g_pObserverContext = context;
 }
 
+const char* FilingReasonToken(FilingReason reason) {
+  switch (reason) {
+    case FilingReason::kNone: return "none";
+    case FilingReason::kNotJpegName: return "not-jpeg-name";
+    case FilingReason::kNoExifFirst: return "no-exif-first";
+    case FilingReason::kNoCaptureDate: return "no-capture-date";
+    case FilingReason::kDateOutOfRange: return "date-out-of-range";
+    case FilingReason::kNotRegularFile: return "not-regular-file";
+    case FilingReason::kUnreadable: return "unreadable";
+    case FilingReason::kSourceChanged: return "source-changed";
+    case FilingReason::kNoFreeNumber: return "no-free-number";
+    case FilingReason::kCopyFailed: return "copy-failed";
+  }
+  return "unknown";
+}
+
+void SetFilingDryRun(bool) {}
+void BeginDrop() {}
+void EndDrop() {}
+
 bool MakeDateFolders(int year, int month, int day) {
   const char sep = os::kSeparator;
   char below[PATH_BUFFER_SIZE];
@@ -114,6 +134,9 @@ bool MakeDateFolders(int year, int month, int day) {
 
 bool FilePhoto(const char* sourcePath) {
   FilingOutcome outcome = FileIntoArchive(sourcePath);
-  if (g_pfnObserver) g_pfnObserver(sourcePath, outcome, g_pObserverContext);
+  if (g_pfnObserver) {
+    FilingReport report{sourcePath, outcome, FilingReason::kNone, "", ""};
+    g_pfnObserver(report, g_pObserverContext);
+  }
   return outcome == FilingOutcome::kCopied || outcome == FilingOutcome::kAlreadyHeld;
 }

@@ -12,3 +12,16 @@ bool MakeDateFolders(int year, int month, int day);
 // True when the photo at sourcePath is in the archive afterwards: copied now
 // under the first free number, or found identical under a number before it.
 bool FilePhoto(const char* sourcePath);
+
+// In a dry run FilePhoto decides exactly as a real run would, counting the
+// photos it planned earlier in the same drop, and reports each decision, but
+// makes no folder and writes no file. Set before a drop begins.
+void SetFilingDryRun(bool dryRun);
+
+// A drop: every path of one drop is walked between BeginDrop and EndDrop.
+// Within a drop, each real folder is walked once, and copies may be held
+// back to be made durable together; EndDrop makes every copy of the drop
+// durable and reports it. FilePhoto and ProcessPath outside a drop are a
+// drop of their own.
+void BeginDrop();
+void EndDrop();

@@ -3,14 +3,40 @@
 #pragma once
 
 enum class FilingOutcome {
-  kCopied,       // a new copy was made in the archive
+  kCopied,       // a new copy was made in the archive, and it is on disk
   kAlreadyHeld,  // an identical copy was found under the photo's date
-  kPassedOver,   // not a photo to file: not a JPEG, no capture date, a refused date
-  kFailed,       // a photo with a good date that could not be filed
+  kPassedOver,   // read, and not a photo to file: not a JPEG, no usable date
+  kFailed,       // could not be read, or a photo that could not be filed
 };
 
-using FilingObserver = void (*)(const char* path, FilingOutcome outcome, void* context);
+// Why a file was passed over or failed; kNone for the other outcomes.
+enum class FilingReason {
+  kNone,
+  kNotJpegName,      // the name does not end in .jpg or .jpeg
+  kNoExifFirst,      // the file does not begin with an EXIF segment
+  kNoCaptureDate,    // the EXIF record holds no capture date
+  kDateOutOfRange,   // detail names the field
+  kNotRegularFile,   // a FIFO, socket, device or the like: never opened
+  kUnreadable,       // it exists but can't be opened, listed or read
+  kSourceChanged,    // the source changed while it was copied
+  kNoFreeNumber,     // every number of that second holds another photo
+  kCopyFailed,       // detail holds the system's message
+};
 
-// Called on the filing thread, once for every file that FilePhoto is given,
-// after its outcome is known. Pass nullptr to remove it.
+struct FilingReport {
+  const char* path;         // the path as the walker handed it over
+  FilingOutcome outcome;
+  FilingReason reason;
+  const char* detail;       // the date field or the system's message, or ""
+  const char* archivePath;  // the archive file taken or matched, or ""
+};
+
+// A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).
+const char* FilingReasonToken(FilingReason reason);
+
+using FilingObserver = void (*)(const FilingReport& report, void* context);
+
+// Called on the filing thread, once for every file that FilePhoto is given
+// (and for every folder the walker could not list), once its outcome is
+// known: a copy is reported only when it is durable. Pass nullptr to remove.
 void SetFilingObserver(FilingObserver observer, void* context);

@@ -39,9 +39,9 @@ size_t TestArchive::CountFiles() const {
   return count;
 }
 
-void TestArchive::Observe(const char* path, FilingOutcome outcome, void* context) {
+void TestArchive::Observe(const FilingReport& report, void* context) {
   auto* self = static_cast<TestArchive*>(context);
-  self->filed.push_back({path, outcome});
+  self->filed.push_back({report.path, report.outcome, report.reason, report.detail, report.archivePath});
   if (self->onFiled) self->onFiled();
 }
 

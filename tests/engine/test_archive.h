@@ -17,6 +17,9 @@ class TestArchive {
   struct Filed {
     std::string path;
     FilingOutcome outcome;
+    FilingReason reason;
+    std::string detail;
+    std::string archivePath;
   };
 
   // makeRoot: make the archive root as the window does at start.
@@ -40,7 +43,7 @@ class TestArchive {
   std::function<void()> onFiled;
 
  private:
-  static void Observe(const char* path, FilingOutcome outcome, void* context);
+  static void Observe(const FilingReport& report, void* context);
 
   TempDir dir_;
 };
