@@ -137,16 +137,20 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
   ASSERT_TRUE(WriteFile(dir / "day/held", "old"));
   const std::string day = dir / "day";
 
-  os::CopyJob job;
-  ASSERT_EQ(job.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
-  // Before it is published nothing but a dot-name may stand beside the
-  // archive's files.
-  for (const std::string& name : Listing(day)) EXPECT_TRUE(name == "held" || IsCopyTempName(name.c_str())) << name;
-  EXPECT_EQ(job.Publish((dir / "day/held").c_str()), os::CopyResult::kExists);
-  EXPECT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
-  os::CopyJob* jobs[] = {&job};
-  EXPECT_TRUE(os::SyncCopies(jobs, 1));
-
+  {
+    // The writer keeps others out of its copy until it is done with it.
+    os::CopyJob job;
+    ASSERT_EQ(job.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
+    // Before it is published nothing but a dot-name may stand beside the
+    // archive's files.
+    for (const std::string& name : Listing(day)) {
+      EXPECT_TRUE(name == "held" || IsCopyTempName(name.c_str())) << name;
+    }
+    EXPECT_EQ(job.Publish((dir / "day/held").c_str()), os::CopyResult::kExists);
+    EXPECT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
+    os::CopyJob* jobs[] = {&job};
+    EXPECT_TRUE(os::SyncCopies(jobs, 1));
+  }
   std::string bytes;
   ASSERT_TRUE(ReadFile(dir / "day/copy", &bytes));
   EXPECT_EQ(bytes, "new bytes");
@@ -176,16 +180,18 @@ TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
   ASSERT_TRUE(WriteFile(dir / ("day/" + leftover), "half a photo"));
   ASSERT_TRUE(WriteFile(dir / "day/.other-dot-name.tmp", "not ours"));
 
-  os::CopyJob live;
-  ASSERT_EQ(live.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
-  os::RemoveStaleCopies(day.c_str());
+  {
+    os::CopyJob live;
+    ASSERT_EQ(live.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
+    os::RemoveStaleCopies(day.c_str());
 
-  std::set<std::string> left;
-  for (const std::string& name : Listing(day)) left.insert(name);
-  EXPECT_EQ(left.count(leftover), 0u);
-  EXPECT_EQ(left.count(".other-dot-name.tmp"), 1u);
-  // The live copy is untouched and still publishes whole.
-  ASSERT_EQ(live.Publish((dir / "day/photo.jpg").c_str()), os::CopyResult::kCopied);
+    std::set<std::string> left;
+    for (const std::string& name : Listing(day)) left.insert(name);
+    EXPECT_EQ(left.count(leftover), 0u);
+    EXPECT_EQ(left.count(".other-dot-name.tmp"), 1u);
+    // The live copy is untouched and still publishes whole.
+    ASSERT_EQ(live.Publish((dir / "day/photo.jpg").c_str()), os::CopyResult::kCopied);
+  }
   std::string bytes;
   ASSERT_TRUE(ReadFile(dir / "day/photo.jpg", &bytes));
   EXPECT_EQ(bytes, "bytes");
