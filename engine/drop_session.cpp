@@ -13,7 +13,7 @@ namespace {
 // Copies held back to be flushed together: one flush of many copies costs
 // little more than a flush of one. Bounded so that a drop's copies reach
 // the disk, and are reported, as it goes.
-constexpr size_t MAX_PENDING_COPIES = 128;
+constexpr size_t MAX_PENDING_COPIES = 256;
 constexpr uint64_t MAX_PENDING_BYTES = uint64_t{64} << 20;
 
 size_t g_nFailedCopies = 0;
