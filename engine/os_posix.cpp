@@ -288,6 +288,11 @@ CopyResult CopyJob::Write(const char* source, const char* folder) {
   // Like the Windows copy, the copy keeps the source's modification time.
   struct timespec times[2] = {before.st_atim, before.st_mtim};
   (void)futimens(s.fd, times);
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  // Starts writing the copy out now, without waiting: the batch's flush
+  // then finds most of its bytes on their way already.
+  (void)sync_file_range(s.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return CopyResult::kCopied;
 }
 
