@@ -4,41 +4,26 @@ is a whole copy of a photo with that photo's date, held once; after each
 re-run every photo is held once and no temporary copy or stray file is left.
 
 Usage: test_kill.py ZORVANE_FILE [ZORVANE_FILE_NAMED_TEMPS] [unittest arguments...]
-ZORVANE_FILE_NAMED_TEMPS is the same program writing every copy under a
-temporary name (as file systems without unnamed temporary files make it).
-ZORVANE_CLI_RUNNER, when set, runs the program (Wine for the Windows build).
-ZORVANE_FAULT_SEED repeats a run's photo sizes and kill moments.
+(see fault_case.py). ZORVANE_CLI_RUNNER, when set, runs the program (Wine
+for the Windows build).
 """
 import os
-import random
-import shutil
-import sys
-import tempfile
-import time
-import unittest
 
+import fault_case
 import fault_figures
 import mounts
 from fault_photos import MIB, write_photo_set
 from kill_trials import KillTrials, test_cli
 
-PROGRAM = None
-NAMED_TEMPS_PROGRAM = None
-TRIALS = 12
+TRIALS = 12  # for each native case
+TRIALS_UNDER_WINE = 20  # its one case
 PHOTOS = 10
 FUSE_IMAGE_MIB = 512
 
 
-class KillTest(unittest.TestCase):
-    def setUp(self):
-        fault_figures.start(self)
-        self.dir = tempfile.mkdtemp(prefix="zorvane-kill-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        self.seed = int(os.environ.get("ZORVANE_FAULT_SEED", time.time_ns() % 2**32))
-        self.rng = random.Random(self.seed)
-
+class KillTest(fault_case.FaultCase):
     def run_trials(self, label, program, archive, trials=TRIALS, photos=PHOTOS, max_size=30 * MIB):
-        sources = os.path.join(self.dir, "src")
+        sources = self.path("src")
         photo_set = write_photo_set(sources, self.rng, photos, 2 * MIB, max_size)
         figures = KillTrials(self, program, sources, photo_set, archive, self.rng).run(trials)
         fault_figures.report(self, figures.line("%s (seed %d)" % (label, self.seed)))
@@ -47,15 +32,16 @@ class KillTest(unittest.TestCase):
     def test_unnamed_temporary_copies(self):
         if test_cli.UNDER_WINE:
             fault_figures.skip(self, "the Windows side names every copy")
-        self.run_trials("kills, unnamed temporary copies", PROGRAM, os.path.join(self.dir, "archive"))
+        self.run_trials("kills, unnamed temporary copies", fault_case.PROGRAM, self.path("archive"))
 
     def test_named_temporary_copies_renamed_without_replacing(self):
         if test_cli.UNDER_WINE:
-            self.run_trials("kills under Wine, named temporary copies", PROGRAM, os.path.join(self.dir, "archive"))
+            self.run_trials("kills under Wine, named temporary copies", fault_case.PROGRAM, self.path("archive"),
+                            trials=TRIALS_UNDER_WINE)
             return
-        if not NAMED_TEMPS_PROGRAM:
+        if not fault_case.NAMED_TEMPS_PROGRAM:
             fault_figures.skip(self, "no program that names every copy was given")
-        self.run_trials("kills, named temporary copies", NAMED_TEMPS_PROGRAM, os.path.join(self.dir, "archive"))
+        self.run_trials("kills, named temporary copies", fault_case.NAMED_TEMPS_PROGRAM, self.path("archive"))
 
     def test_named_temporary_copies_linked_where_rename_cannot_refuse(self):
         # fuse2fs has neither unnamed temporary files nor a rename that
@@ -66,23 +52,13 @@ class KillTest(unittest.TestCase):
         why = mounts.why_not_mountable("fuse2fs")
         if why:
             fault_figures.skip(self, why)
-        image = os.path.join(self.dir, "ext4.img")
+        image = self.path("ext4.img")
         mounts.make_ext4_image(image, FUSE_IMAGE_MIB)
-        mountpoint = os.path.join(self.dir, "fuse")
+        mountpoint = self.path("fuse")
         with mounts.fuse2fs_mount(image, mountpoint):
-            self.run_trials("kills on fuse2fs, named temporary copies published by a link", PROGRAM,
+            self.run_trials("kills on fuse2fs, named temporary copies published by a link", fault_case.PROGRAM,
                             os.path.join(mountpoint, "archive"), max_size=12 * MIB)
 
 
-def main():
-    global PROGRAM, NAMED_TEMPS_PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        NAMED_TEMPS_PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
-
-
 if __name__ == "__main__":
-    main()
+    fault_case.main(__doc__)
