@@ -56,15 +56,15 @@ class Figures:
     def __init__(self):
         self.trials = 0
         self.killed = 0  # the kill came before the run's end
-        self.in_flight = 0  # ... while a copy had no archive name yet
+        self.in_flight = 0  # ... while a copy had no archive name yet (None: not looked at)
         self.temps_left = 0  # temporary copies found after the kills
         self.started = time.monotonic()
 
     def line(self, label):
-        return ("%s: %d trials, %d killed part-way, %d of them with a copy in flight, "
-                "%d temporary copies left by kills and removed by the re-runs, %.1f s"
-                % (label, self.trials, self.killed, self.in_flight, self.temps_left,
-                   time.monotonic() - self.started))
+        in_flight = "" if self.in_flight is None else ", %d of them with a copy in flight" % self.in_flight
+        return ("%s: %d trials, %d killed part-way%s, %d temporary copies left by kills and removed by the "
+                "re-runs, %.1f s" % (label, self.trials, self.killed, in_flight, self.temps_left,
+                                    time.monotonic() - self.started))
 
 
 class KillTrials:
@@ -132,13 +132,21 @@ class KillTrials:
                 process.kill()
                 process.wait()
 
+        self.after_kill(process.returncode, in_flight, moment)
+
+    def after_kill(self, returncode, in_flight, moment):
+        """Checks the archive a kill left, runs the program to its end and
+        checks it again. in_flight: the copies without a name yet that the
+        killed program held, or None when not looked at."""
         self.figures.trials += 1
-        killed = process.returncode == -signal.SIGKILL
+        killed = returncode == -signal.SIGKILL
         after_kill = ArchiveState(self.archive)
         self.check(damage(after_kill, self.photos), "after a kill at %s" % moment)
         if killed:
             self.figures.killed += 1
-            if in_flight or after_kill.temps:
+            if in_flight is None:
+                self.figures.in_flight = None
+            elif self.figures.in_flight is not None and (in_flight or after_kill.temps):
                 self.figures.in_flight += 1
         self.figures.temps_left += len(after_kill.temps)
         self.run_to_end("re-run after a kill at %s" % moment)
