@@ -28,7 +28,8 @@ class StepKillTest(kill_cases.KillCases):
         photos = write_photo_set(sources, self.rng, PHOTOS, 64 * 1024, 3 * MIB)
         kills = StepKills(KillTrials(self, program, sources, photos, archive, self.rng), self.path("trace"))
         figures = kills.run()
-        fault_figures.report(self, "%s at %s" % (figures.line("kills at each step, %s (seed %d)" % (label, self.seed)), " ".join(kills.steps)))
+        line = figures.line("kills at each step, %s (seed %d)" % (label, self.seed))
+        fault_figures.report(self, "%s, at %s" % (line, " ".join(kills.steps)))
         self.assertGreater(figures.killed, 0)
 
 
