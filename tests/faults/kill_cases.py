@@ -16,7 +16,9 @@ FUSE_IMAGE_MIB = 512
 
 
 class KillCases(fault_case.FaultCase):
-    def run_kills(self, label, program, archive, max_size):
+    def run_kills(self, label, program, archive, slow_file_system=False):
+        """Kills PROGRAM filing into ARCHIVE and checks what each kill left;
+        LABEL names the case in the figures."""
         raise NotImplementedError
 
     def test_unnamed_temporary_copies(self):

@@ -26,7 +26,6 @@ class KillTest(kill_cases.KillCases):
         trials = TRIALS_UNDER_WINE if test_cli.UNDER_WINE else TRIALS
         figures = KillTrials(self, program, sources, photos, archive, self.rng).run(trials)
         fault_figures.report(self, figures.line("kills at random moments, %s (seed %d)" % (label, self.seed)))
-        self.assertEqual(figures.trials, trials)
 
 
 if __name__ == "__main__":

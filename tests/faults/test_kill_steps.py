@@ -30,7 +30,8 @@ class StepKillTest(kill_cases.KillCases):
         figures = kills.run()
         line = figures.line("kills at each step, %s (seed %d)" % (label, self.seed))
         fault_figures.report(self, "%s, at %s" % (line, " ".join(kills.steps)))
-        self.assertGreater(figures.killed, 0)
+        # Each step was seen in a whole run, so each kill comes before the end.
+        self.assertEqual(figures.killed, figures.trials)
 
 
 if __name__ == "__main__":
