@@ -55,16 +55,16 @@ def bytes_written(pid):
 class Figures:
     def __init__(self):
         self.trials = 0
-        self.killed = 0  # the kill came before the run's end
+        self.killed = 0  # kills that came before the run's end
         self.in_flight = 0  # ... while a copy had no archive name yet (None: not looked at)
         self.temps_left = 0  # temporary copies found after the kills
         self.started = time.monotonic()
 
     def line(self, label):
         in_flight = "" if self.in_flight is None else ", %d of them with a copy in flight" % self.in_flight
-        return ("%s: %d trials, %d killed part-way%s, %d temporary copies left by kills and removed by the "
-                "re-runs, %.1f s" % (label, self.trials, self.killed, in_flight, self.temps_left,
-                                    time.monotonic() - self.started))
+        return ("%s: %d trials, %d runs killed part-way%s, %d temporary copies left by kills, all removed "
+                "by later runs, %.1f s" % (label, self.trials, self.killed, in_flight, self.temps_left,
+                                          time.monotonic() - self.started))
 
 
 class KillTrials:
@@ -78,7 +78,8 @@ class KillTrials:
         self.photos = photos
         self.archive = archive
         self.rng = rng
-        self.total_bytes = sum(os.path.getsize(p.path) for p in photos)
+        self.sizes = {p.digest: os.path.getsize(p.path) for p in photos}
+        self.total_bytes = sum(self.sizes.values())
         self.figures = Figures()
 
     def command(self):
@@ -104,13 +105,13 @@ class KillTrials:
         self.run_to_end("after a whole run")
         return (time.monotonic() - started) / len(self.photos)
 
-    def trial(self, per_photo):
-        """One kill at a random moment of the filing, then a run to the end:
-        once the program has written a random part of the photos' bytes,
-        and a random part of the time one photo takes after that, so that
-        kills come while copies are written, flushed and named."""
-        shutil.rmtree(self.archive, ignore_errors=True)
-        written = self.rng.randrange(self.total_bytes)
+    def killed_run(self, per_photo, unwritten):
+        """One run killed at a random moment of its filing: once it has
+        written a random part of the bytes it has to copy (UNWRITTEN), and
+        a random part of the time one photo takes after that, so that kills
+        come while copies are written, flushed and named. The run's return
+        code, the copies in flight at the kill, and when it came."""
+        written = self.rng.randrange(max(1, unwritten))
         delay = self.rng.uniform(0, per_photo)
         moment = "%d bytes written + %.3f s" % (written, delay)
         process = subprocess.Popen(self.command(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -131,28 +132,42 @@ class KillTrials:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+        return process.returncode, in_flight, moment
 
-        self.after_kill(process.returncode, in_flight, moment)
-
-    def after_kill(self, returncode, in_flight, moment):
-        """Checks the archive a kill left, runs the program to its end and
-        checks it again. in_flight: the copies without a name yet that the
-        killed program held, or None when not looked at."""
+    def trial(self, per_photo, kills):
+        """A new archive filed by KILLS runs killed one after the other
+        (each later one removing what the earlier ones left), then by a run
+        to the end."""
+        shutil.rmtree(self.archive, ignore_errors=True)
         self.figures.trials += 1
-        killed = returncode == -signal.SIGKILL
+        unwritten = self.total_bytes
+        moments = []
+        temps = set()
+        for _ in range(kills):
+            returncode, in_flight, moment = self.killed_run(per_photo, unwritten)
+            moments.append(moment)
+            state = self.note_kill(returncode, in_flight, ", then ".join(moments))
+            temps.update(state.temps)
+            unwritten = self.total_bytes - sum(self.sizes[digest] for digest in state.named.values())
+        self.figures.temps_left += len(temps)
+        self.run_to_end("re-run after kills at %s" % ", then ".join(moments))
+
+    def note_kill(self, returncode, in_flight, moment):
+        """Checks the archive a kill left and counts the kill; the archive.
+        in_flight: the copies without a name yet that the killed program
+        held, or None when not looked at."""
         after_kill = ArchiveState(self.archive)
         self.check(damage(after_kill, self.photos), "after a kill at %s" % moment)
-        if killed:
+        if returncode == -signal.SIGKILL:
             self.figures.killed += 1
             if in_flight is None:
                 self.figures.in_flight = None
             elif self.figures.in_flight is not None and (in_flight or after_kill.temps):
                 self.figures.in_flight += 1
-        self.figures.temps_left += len(after_kill.temps)
-        self.run_to_end("re-run after a kill at %s" % moment)
+        return after_kill
 
-    def run(self, count):
+    def run(self, count, kills):
         per_photo = self.calibrate()
         for _ in range(count):
-            self.trial(per_photo)
+            self.trial(per_photo, kills)
         return self.figures

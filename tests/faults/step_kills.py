@@ -54,7 +54,11 @@ class StepKills:
         result = strace(["-o", "/dev/null", "-e", "trace=" + step,
                          "-e", "inject=%s:signal=SIGKILL:when=%d" % (step, use)], self.trials.command())
         self.steps.append("%s#%d" % (step, use))
-        self.trials.after_kill(result.returncode, None, "entering %s, use %d" % (step, use))
+        moment = "entering %s, use %d" % (step, use)
+        self.trials.figures.trials += 1
+        state = self.trials.note_kill(result.returncode, None, moment)
+        self.trials.figures.temps_left += len(state.temps)
+        self.trials.run_to_end("re-run after a kill %s" % moment)
 
     def run(self):
         for step, count in self.uses().items():

@@ -15,6 +15,7 @@ from kill_trials import KillTrials, test_cli
 
 TRIALS = 12  # for each native case
 TRIALS_UNDER_WINE = 20  # its one case
+KILLS_PER_TRIAL = 2  # the second kills a run that removes what the first left
 PHOTOS = 10
 
 
@@ -24,7 +25,7 @@ class KillTest(kill_cases.KillCases):
         max_size = (12 if slow_file_system else 30) * MIB
         photos = write_photo_set(sources, self.rng, PHOTOS, 2 * MIB, max_size)
         trials = TRIALS_UNDER_WINE if test_cli.UNDER_WINE else TRIALS
-        figures = KillTrials(self, program, sources, photos, archive, self.rng).run(trials)
+        figures = KillTrials(self, program, sources, photos, archive, self.rng).run(trials, KILLS_PER_TRIAL)
         fault_figures.report(self, figures.line("kills at random moments, %s (seed %d)" % (label, self.seed)))
 
 
