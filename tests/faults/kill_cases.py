@@ -1,9 +1,10 @@
 """The cases every kill test runs, each with its own way of killing
 (run_kills): copies written as unnamed files, copies written under
-temporary names and renamed without replacing, and copies on fuse2fs, which
+temporary names and renamed without replacing, copies on fuse2fs, which
 has neither unnamed files nor a rename that refuses to replace, so that the
-engine publishes its named copy by a hard link and an unlink. Under Wine the
-Windows side names every copy, whatever the file system.
+engine publishes its named copy by a hard link and an unlink, and copies on
+FAT through fusefat, which has no hard links either. Under Wine the Windows
+side names every copy, whatever the file system.
 """
 import os
 
@@ -12,7 +13,7 @@ import fault_figures
 import mounts
 from kill_trials import test_cli
 
-FUSE_IMAGE_MIB = 512
+IMAGE_MIB = 512
 
 
 class KillCases(fault_case.FaultCase):
@@ -34,15 +35,24 @@ class KillCases(fault_case.FaultCase):
             fault_figures.skip(self, "no program that names every copy was given")
         self.run_kills("named temporary copies", fault_case.NAMED_TEMPS_PROGRAM, self.path("archive"))
 
-    def test_named_temporary_copies_linked_where_rename_cannot_refuse(self):
+    def run_kills_on(self, label, tools, make_image, mount):
+        """run_kills with the archive on a file system of its own, made by
+        make_image(path, MiB) and mounted by mount(image, mountpoint)."""
         if test_cli.UNDER_WINE:
             fault_figures.skip(self, "a native file system case")
-        why = mounts.why_not_mountable("fuse2fs")
+        why = mounts.why_not_mountable(*tools)
         if why:
             fault_figures.skip(self, why)
-        image = self.path("ext4.img")
-        mounts.make_ext4_image(image, FUSE_IMAGE_MIB)
-        mountpoint = self.path("fuse")
-        with mounts.fuse2fs_mount(image, mountpoint):
-            self.run_kills("on fuse2fs, named temporary copies published by a link", fault_case.PROGRAM,
-                           os.path.join(mountpoint, "archive"), slow_file_system=True)
+        image = self.path("disk.img")
+        make_image(image, IMAGE_MIB)
+        mountpoint = self.path("disk")
+        with mount(image, mountpoint):
+            self.run_kills(label, fault_case.PROGRAM, os.path.join(mountpoint, "archive"), slow_file_system=True)
+
+    def test_named_temporary_copies_linked_where_rename_cannot_refuse(self):
+        self.run_kills_on("on fuse2fs, named temporary copies published by a link", ("fuse2fs",),
+                          mounts.make_ext4_image, mounts.fuse2fs_mount)
+
+    def test_named_temporary_copies_where_neither_rename_nor_link_can_refuse(self):
+        self.run_kills_on("on FAT through fusefat, named temporary copies", ("fusefat", "mkfs.vfat"),
+                          mounts.make_fat_image, mounts.fusefat_mount)

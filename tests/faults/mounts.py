@@ -1,6 +1,6 @@
 """File systems made for one test: ext4 images mounted through a loop device
-or through fuse2fs, always unmounted and detached again, even on failure.
-Root only.
+or through fuse2fs, FAT images through fusefat, always unmounted and
+detached again, even on failure. Root only.
 """
 import contextlib
 import os
@@ -27,6 +27,12 @@ def make_ext4_image(path, size_mib):
     # Inode tables and journal written now, not by a thread after the mount.
     subprocess.run(["mkfs.ext4", "-q", "-F", "-E", "lazy_itable_init=0,lazy_journal_init=0,nodiscard", path],
                    check=True)
+
+
+def make_fat_image(path, size_mib):
+    with open(path, "wb") as f:
+        f.truncate(size_mib * MIB)
+    subprocess.run(["mkfs.vfat", path], check=True, capture_output=True)
 
 
 def _unmount(mountpoint):
@@ -57,12 +63,23 @@ def loop_mount(image, mountpoint, options="defaults"):
 
 
 @contextlib.contextmanager
-def fuse2fs_mount(image, mountpoint):
-    """Mounts IMAGE at MOUNTPOINT through fuse2fs: an ext4 seen through FUSE,
-    with no unnamed temporary files and no rename that refuses to replace."""
+def fuse_mount(command, mountpoint):
+    """Mounts a FUSE file system at MOUNTPOINT by COMMAND (which names it)."""
     os.makedirs(mountpoint, exist_ok=True)
-    subprocess.run(["fuse2fs", image, mountpoint, "-o", "fakeroot"], check=True, capture_output=True)
+    subprocess.run(command, check=True, capture_output=True)
     try:
         yield
     finally:
         _unmount(mountpoint)
+
+
+def fuse2fs_mount(image, mountpoint):
+    """An ext4 image seen through FUSE: no unnamed temporary files and no
+    rename that refuses to replace, but hard links."""
+    return fuse_mount(["fuse2fs", image, mountpoint, "-o", "fakeroot"], mountpoint)
+
+
+def fusefat_mount(image, mountpoint):
+    """A FAT image seen through FUSE: no unnamed temporary files, no rename
+    that refuses to replace, and no hard links."""
+    return fuse_mount(["fusefat", "-o", "rw+", image, mountpoint], mountpoint)
