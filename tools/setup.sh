@@ -14,6 +14,7 @@ PACKAGES=(
   locales fonts-ipafont-gothic fonts-liberation
   libc6-dev-i386 lib32gcc-12-dev
   libimage-exiftool-perl gnuplot-nox time strace
+  fuse2fs fusefat dosfstools
 )
 
 missing() {
