@@ -120,6 +120,26 @@ bool NameLeadsTo(int dir, const char* name, int fd) {
          SameFile(byName, byHandle);
 }
 
+// For file systems with neither a rename that refuses to replace nor hard
+// links (FAT through FUSE): a plain rename once the name is seen free, with
+// the folder locked, so that no other copy of this program can take the name
+// in between. Another program could still, in that instant.
+int RenameIfFree(int folder, const char* from, const char* to) {
+  if (flock(folder, LOCK_EX) != 0) return -1;
+  struct stat st;
+  int result;
+  if (fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    result = -1;
+  } else {
+    result = errno == ENOENT ? renameat(folder, from, folder, to) : -1;
+  }
+  int err = errno;
+  flock(folder, LOCK_UN);
+  errno = err;
+  return result;
+}
+
 bool g_bNamedTempsOnly = false;
 
 }  // namespace
@@ -319,6 +339,9 @@ CopyResult CopyJob::Publish(const char* dest) {
     if (result != 0 && errno != EEXIST) {
       result = linkat(s.folder, s.tempName.c_str(), s.folder, name, 0);
       if (result == 0) unlinkat(s.folder, s.tempName.c_str(), 0);
+    }
+    if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
+      result = RenameIfFree(s.folder, s.tempName.c_str(), name);
     }
   }
   if (result != 0) {
