@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -50,5 +51,18 @@ bool FullPath(const char* path, std::string* full) {
   *full += name;
   return true;
 }
+
+// An installed program's folder is no place for photos: the archive is
+// where the user is.
+const char* DefaultArchive() { return "photo"; }
+
+const char kDefaultArchiveHelp[] = "the folder \"photo\" in the current folder.";
+
+bool IsRegularFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ToUtf8(const char* text) { return text; }
 
 }  // namespace console
