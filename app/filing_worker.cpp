@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "drop_state.h"
+#include "filing.h"
 #include "walker.h"
 #include "zorvane_view.h"
 
@@ -54,7 +55,11 @@ UINT FilingThreadProc(LPVOID pParam) {
     // The end of the last batch: no drop left, the state goes to DROP_IDLE.
     HDROP hDrop = drops.TakeNext();
     if (hDrop == nullptr) continue;
+    // Every copy of the drop is on disk when the drop is done, even when
+    // the walk was stopped part-way.
+    BeginDrop();
     bool bGoOn = FileDrop(hDrop);
+    EndDrop();
     ::DragFinish(hDrop);
     if (!bGoOn) break;
   }

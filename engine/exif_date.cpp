@@ -103,24 +103,30 @@ class CForwardReader {
 
 }  // namespace
 
-CExifDate::CExifDate(const char* path) : m_bFound(false), m_bBigEndian(false), m_szDate() {
+CExifDate::CExifDate(const char* path)
+    : m_bFound(false), m_bBigEndian(false), m_szDate(), m_nStatus(EXIF_NOT_JPEG_NAME) {
   if (!IsJpegExtension(path)) return;
-  FILE* file = os::OpenRead(path);
-  if (!file) return;
-  // Unbuffered: the reader asks for exactly the bytes it needs, so nothing
-  // behind the date text is read from the file.
-  std::setvbuf(file, nullptr, _IONBF, 0);
+  os::OpenStatus status;
+  FILE* file = os::OpenRead(path, &status);
+  if (!file) {
+    m_nStatus = status == os::OpenStatus::kNotRegular ? EXIF_NOT_REGULAR_FILE : EXIF_UNREADABLE;
+    return;
+  }
+  // Buffered: the header up to the date usually arrives in one read of the
+  // file, not in a dozen small ones.
   CFileByteSource source(file);
   Read(source);
   std::fclose(file);
 }
 
-CExifDate::CExifDate(CByteSource& source) : m_bFound(false), m_bBigEndian(false), m_szDate() {
+CExifDate::CExifDate(CByteSource& source)
+    : m_bFound(false), m_bBigEndian(false), m_szDate(), m_nStatus(EXIF_NO_EXIF_FIRST) {
   Read(source);
 }
 
 void CExifDate::Read(CByteSource& source) {
   CForwardReader reader(source);
+  m_nStatus = EXIF_NO_EXIF_FIRST;
 
   unsigned char head[12];
   if (!reader.Read(head, 1, sizeof head)) return;
@@ -131,6 +137,7 @@ void CExifDate::Read(CByteSource& source) {
   m_bBigEndian = tiff[0] == 0x4D && tiff[1] == 0x4D;
   reader.SetBigEndian(m_bBigEndian);
   if (reader.U16(tiff + 2) != 42 || reader.U32(tiff + 4) != 8) return;
+  m_nStatus = EXIF_NO_DATE;
 
   // IFD0's link is half read here; the rest is the first skip's.
   uint32_t exifIfd = reader.FindInDirectory(TAG_EXIF_IFD, 2);
@@ -142,4 +149,5 @@ void CExifDate::Read(CByteSource& source) {
 
   m_szDate[DATE_SIZE] = '\0';
   m_bFound = reader.Read(m_szDate, 1, DATE_SIZE);
+  if (m_bFound) m_nStatus = EXIF_DATE_FOUND;
 }

@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "archive_path.h"
+#include "drop_session.h"
 #include "exif_date.h"
 #include "file_compare.h"
 #include "filing_observer.h"
 #include "os.h"
 
 namespace {
-
-FilingObserver g_pfnObserver = nullptr;
-void* g_pObserverContext = nullptr;
 
 // Sequence numbers of one second: 00 to 99 printed with two digits, then
 // 100 to 999 with three.
@@ -25,99 +26,160 @@ enum DateFieldIndex { YEAR, MONTH, DAY, HOUR, MINUTE, SECOND, FIELD_COUNT };
 // Where each field lies in "YYYY:MM:DD HH:MM:SS" and what it may hold, in
 // the order the fields are tested. The separators are not looked at.
 struct DateField {
+  const char* name;
   size_t first;
   size_t length;
   int low;
   int high;
 };
 constexpr DateField DATE_FIELDS[FIELD_COUNT] = {
-    {0, 4, 1950, 2100}, {5, 2, 1, 12}, {8, 2, 1, 31}, {11, 2, 0, 23}, {14, 2, 0, 59}, {17, 2, 0, 59},
+    {"year", 0, 4, 1950, 2100}, {"month", 5, 2, 1, 12},  {"day", 8, 2, 1, 31},
+    {"hour", 11, 2, 0, 23},     {"minute", 14, 2, 0, 59}, {"second", 17, 2, 0, 59},
 };
 
 // Each field is read on its own with atoi: leading blanks and one sign are
 // taken, no digits read 0. date is zero behind its first zero byte, so a
-// field there reads as empty. False at the first field out of range.
-bool ReadCaptureTime(const char (&date)[20], int (&fields)[FIELD_COUNT]) {
+// field there reads as empty. The first field out of range, or nullptr.
+const DateField* ReadCaptureTime(const char (&date)[20], int (&fields)[FIELD_COUNT]) {
   for (int i = 0; i < FIELD_COUNT; ++i) {
     char text[5] = {};
     std::memcpy(text, date + DATE_FIELDS[i].first, DATE_FIELDS[i].length);
     fields[i] = std::atoi(text);
-    if (fields[i] < DATE_FIELDS[i].low || fields[i] > DATE_FIELDS[i].high) return false;
+    if (fields[i] < DATE_FIELDS[i].low || fields[i] > DATE_FIELDS[i].high) return &DATE_FIELDS[i];
   }
-  return true;
+  return nullptr;
 }
 
-// The capture date text of sourcePath into date; false when the reader
-// finds none.
-bool ReadDateText(const char* sourcePath, char (&date)[20], bool* outOfMemory) {
+FilingReason ReasonFor(ExifReadStatus status) {
+  switch (status) {
+    case EXIF_NOT_JPEG_NAME: return FilingReason::kNotJpegName;
+    case EXIF_NOT_REGULAR_FILE: return FilingReason::kNotRegularFile;
+    case EXIF_UNREADABLE: return FilingReason::kUnreadable;
+    case EXIF_NO_EXIF_FIRST: return FilingReason::kNoExifFirst;
+    default: return FilingReason::kNoCaptureDate;
+  }
+}
+
+// The outcome of one filing, with what its report says.
+struct Decision {
+  FilingOutcome outcome;
+  FilingReason reason = FilingReason::kNone;
+  std::string detail;
+  std::string archivePath;
+  bool reported = false;  // a written copy reports itself once on disk
+  bool heldByPending = false;  // the photo is held by a copy not yet on disk
+};
+
+Decision PassedOver(FilingReason reason, std::string detail = std::string()) {
+  return Decision{FilingOutcome::kPassedOver, reason, std::move(detail), std::string()};
+}
+
+Decision Failed(FilingReason reason, std::string detail, std::string archivePath = std::string()) {
+  return Decision{FilingOutcome::kFailed, reason, std::move(detail), std::move(archivePath)};
+}
+
+std::string LastError() {
+  char message[256];
+  os::DescribeLastError(message, sizeof message);
+  return message;
+}
+
+// The capture date text of sourcePath into date, or why there is none: a
+// file that can't be opened has failed, one read without a date is passed
+// over.
+bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
   CExifDate* exif = new (std::nothrow) CExifDate(sourcePath);
-  *outOfMemory = exif == nullptr;
-  if (!exif) return false;
+  if (!exif) {
+    *refusal = Failed(FilingReason::kUnreadable, "out of memory");
+    return false;
+  }
   bool found = exif->m_bFound;
   if (found) {
     for (size_t i = 0; i + 1 < sizeof date && exif->m_szDate[i] != '\0'; ++i) date[i] = exif->m_szDate[i];
+  } else if (exif->m_nStatus == EXIF_UNREADABLE) {
+    *refusal = Failed(FilingReason::kUnreadable, LastError());
+  } else {
+    *refusal = PassedOver(ReasonFor(exif->m_nStatus));
   }
   delete exif;
   return found;
 }
 
-FilingOutcome FileIntoArchive(const char* sourcePath) {
-  char date[20] = {};
-  bool outOfMemory;
-  if (!ReadDateText(sourcePath, date, &outOfMemory)) {
-    return outOfMemory ? FilingOutcome::kFailed : FilingOutcome::kPassedOver;
-  }
-  int f[FIELD_COUNT];
-  if (!ReadCaptureTime(date, f)) return FilingOutcome::kPassedOver;
-
-  // A folder that could not be made shows as a failed copy below.
-  (void)MakeDateFolders(f[YEAR], f[MONTH], f[DAY]);
-
+// The archive's name for number within the second of f, into dest, and its
+// day folder into folder.
+bool MakeArchiveName(const int (&f)[FIELD_COUNT], int number, char (&dest)[PATH_BUFFER_SIZE],
+                     char (&folder)[PATH_BUFFER_SIZE]) {
   const char sep = os::kSeparator;
-  for (int number = 0; number <= LAST_NUMBER; ++number) {
-    char name[PATH_BUFFER_SIZE];
-    std::snprintf(name, sizeof name, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg", f[YEAR], sep,
-                  f[MONTH], sep, f[DAY], sep, f[YEAR], f[MONTH], f[DAY], f[HOUR], f[MINUTE], f[SECOND], number);
-    char dest[PATH_BUFFER_SIZE];
-    if (!MakeArchivePath(name, dest)) return FilingOutcome::kFailed;
+  char name[PATH_BUFFER_SIZE];
+  std::snprintf(name, sizeof name, "%04d%c%02d%c%02d", f[YEAR], sep, f[MONTH], sep, f[DAY]);
+  if (!MakeArchivePath(name, folder)) return false;
+  std::snprintf(name, sizeof name, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg", f[YEAR], sep,
+                f[MONTH], sep, f[DAY], sep, f[YEAR], f[MONTH], f[DAY], f[HOUR], f[MINUTE], f[SECOND], number);
+  return MakeArchivePath(name, dest);
+}
 
-    // The first free number takes the copy, whatever later numbers hold.
-    // The copy never replaces: a name taken meanwhile fails it.
-    if (!os::PathExists(dest)) {
-      return os::CopyNew(sourcePath, dest) == os::CopyResult::kCopied ? FilingOutcome::kCopied
-                                                                      : FilingOutcome::kFailed;
+// Writes the copy under a temporary name; it is published and reported by
+// the drop once it is on disk.
+Decision CopyInto(const char* sourcePath, const char* dest, const char* folder) {
+  if (drop_session::DryRun()) return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+  if (drop_session::FirstUseOf(folder)) os::RemoveStaleCopies(folder);
+  std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
+  if (!job) return Failed(FilingReason::kCopyFailed, "out of memory", dest);
+  switch (job->Write(sourcePath, folder)) {
+    case os::CopyResult::kCopied: {
+      FilingReport report{sourcePath, FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+      drop_session::Plan(dest, sourcePath, std::move(job), report);
+      Decision copied{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+      copied.reported = true;
+      return copied;
     }
-    if (CompareFiles(sourcePath, dest) == 0) return FilingOutcome::kAlreadyHeld;
+    case os::CopyResult::kSourceChanged:
+      return Failed(FilingReason::kSourceChanged, job->Error(), dest);
+    default:
+      return Failed(FilingReason::kCopyFailed, job->Error(), dest);
   }
-  return FilingOutcome::kFailed;
+}
+
+Decision FileIntoArchive(const char* sourcePath) {
+  char date[20] = {};
+  Decision refusal;
+  if (!ReadDateText(sourcePath, date, &refusal)) return refusal;
+  int f[FIELD_COUNT];
+  if (const DateField* wrong = ReadCaptureTime(date, f)) {
+    return PassedOver(FilingReason::kDateOutOfRange, wrong->name);
+  }
+
+  // A folder that could not be made shows as a failed copy below. A dry run
+  // makes none.
+  if (!drop_session::DryRun()) (void)MakeDateFolders(f[YEAR], f[MONTH], f[DAY]);
+
+  for (int number = 0; number <= LAST_NUMBER; ++number) {
+    char dest[PATH_BUFFER_SIZE];
+    char folder[PATH_BUFFER_SIZE];
+    if (!MakeArchiveName(f, number, dest, folder)) {
+      return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+    }
+    // A name this drop has taken already but not yet put on disk is held
+    // by the photo it was taken for.
+    if (const char* planned = drop_session::PlannedSource(dest)) {
+      if (CompareFiles(sourcePath, planned) == 0) {
+        Decision held{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+        held.heldByPending = true;
+        return held;
+      }
+      continue;
+    }
+    // The first free number takes the copy, whatever later numbers hold.
+    // The copy is named without replacing: a name taken meanwhile fails it.
+    if (!os::PathExists(dest)) return CopyInto(sourcePath, dest, folder);
+    if (CompareFiles(sourcePath, dest) == 0) {
+      return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+    }
+  }
+  return Failed(FilingReason::kNoFreeNumber, "");
 }
 
 }  // namespace
-
-void SetFilingObserver(FilingObserver observer, void* context) {
-  g_pfnObserver = observer;
-  g_pObserverContext = context;
-}
-
-const char* FilingReasonToken(FilingReason reason) {
-  switch (reason) {
-    case FilingReason::kNone: return "none";
-    case FilingReason::kNotJpegName: return "not-jpeg-name";
-    case FilingReason::kNoExifFirst: return "no-exif-first";
-    case FilingReason::kNoCaptureDate: return "no-capture-date";
-    case FilingReason::kDateOutOfRange: return "date-out-of-range";
-    case FilingReason::kNotRegularFile: return "not-regular-file";
-    case FilingReason::kUnreadable: return "unreadable";
-    case FilingReason::kSourceChanged: return "source-changed";
-    case FilingReason::kNoFreeNumber: return "no-free-number";
-    case FilingReason::kCopyFailed: return "copy-failed";
-  }
-  return "unknown";
-}
-
-void SetFilingDryRun(bool) {}
-void BeginDrop() {}
-void EndDrop() {}
 
 bool MakeDateFolders(int year, int month, int day) {
   const char sep = os::kSeparator;
@@ -132,11 +194,24 @@ bool MakeDateFolders(int year, int month, int day) {
   return MakeArchivePath(below, path) && EnsureFolderAt(path);
 }
 
+
+// Within a drop a written copy is published with the drop's next batch, so
+// true then means the copy is on its way; a FilePhoto of its own publishes
+// at once, and answers false when that failed.
 bool FilePhoto(const char* sourcePath) {
-  FilingOutcome outcome = FileIntoArchive(sourcePath);
-  if (g_pfnObserver) {
-    FilingReport report{sourcePath, outcome, FilingReason::kNone, "", ""};
-    g_pfnObserver(report, g_pObserverContext);
+  BeginDrop();
+  const size_t failedBefore = drop_session::FailedCopies();
+  Decision decision = FileIntoArchive(sourcePath);
+  if (!decision.reported) {
+    FilingReport report{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
+                        decision.archivePath.c_str()};
+    if (decision.outcome == FilingOutcome::kCopied) {
+      drop_session::Plan(report.archivePath, sourcePath, nullptr, report);  // a dry run's plan
+    } else {
+      drop_session::Report(report, decision.heldByPending);
+    }
   }
-  return outcome == FilingOutcome::kCopied || outcome == FilingOutcome::kAlreadyHeld;
+  EndDrop();
+  if (drop_session::FailedCopies() != failedBefore) return false;
+  return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
 }

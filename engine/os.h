@@ -45,20 +45,84 @@ bool IsFolder(const char* path);
 // Asks for one folder to be made; the outcome is not reported.
 void CreateFolder(const char* path);
 
-enum class CopyResult {
-  kCopied,  // dest was created and holds the source's bytes
-  kExists,  // something already stood at dest; nothing was touched
-  kFailed,  // the copy failed; no partial file is left at dest
+// How an open for reading went.
+enum class OpenStatus {
+  kOpened,
+  kNotRegular,  // a FIFO, socket, device or folder: never read
+  kUnreadable,  // missing, no rights, or held by a writer
 };
 
-// Copies source to dest, never replacing anything that exists at dest.
-CopyResult CopyNew(const char* source, const char* dest);
+// Opens a regular file for reading without newline translation, denying
+// writers where the platform can. Never blocks: a FIFO or device is opened
+// without waiting and then refused. nullptr on failure, with status (when
+// given) telling why.
+FILE* OpenRead(const char* path, OpenStatus* status = nullptr);
 
 // The size of the file at path, in bytes. False when its status can't be had.
 bool GetFileSize(const char* path, uint64_t* size);
 
-// Opens path for reading without newline translation; nullptr on failure.
-FILE* OpenRead(const char* path);
+// The system's message for the calling thread's last failed call, into buf.
+void DescribeLastError(char* buf, size_t size);
+
+enum class CopyResult {
+  kCopied,         // done (for Publish: dest now names the whole copy)
+  kExists,         // something already stood at dest; nothing was touched
+  kSourceChanged,  // the source's size or write time moved during the copy
+  kFailed,         // see Error()
+};
+
+// One copy into the archive, in three steps, so that no partial file ever
+// stands under an archive name: Write copies the source into a file under a
+// temporary name (or none) in the destination's folder; once SyncCopies has
+// put it on disk, Publish gives it its archive name without replacing
+// anything; a second SyncCopies makes that name durable. A copy that is
+// destroyed unpublished leaves nothing behind.
+class CopyJob {
+ public:
+  CopyJob();
+  ~CopyJob();
+  CopyJob(const CopyJob&) = delete;
+  CopyJob& operator=(const CopyJob&) = delete;
+
+  // Copies source, as its size was when opened, into folder. Fails with
+  // kSourceChanged when the source moved meanwhile.
+  CopyResult Write(const char* source, const char* folder);
+  // Names the written copy dest (in the folder given to Write); kExists when
+  // the name is taken, which is left as it is.
+  CopyResult Publish(const char* dest);
+  // The bytes written, for batching.
+  uint64_t Size() const;
+  // The system's message for the last failure.
+  const char* Error() const;
+
+  struct State;
+  State* state() const { return state_; }
+
+ private:
+  State* state_;
+};
+
+// Puts every copy written (and, after Publish, every name given) on disk.
+// False when the system reports that it could not.
+bool SyncCopies(CopyJob* const* jobs, size_t count);
+
+// Removes what copies that were killed part-way left under temporary names
+// in folder, never a temporary file that a running copy still writes.
+void RemoveStaleCopies(const char* folder);
+
+// Identifies a folder across the names that lead to it (links, junctions).
+struct FolderId {
+  uint64_t volume;
+  uint64_t index;
+  bool operator<(const FolderId& other) const {
+    return volume != other.volume ? volume < other.volume : index < other.index;
+  }
+};
+bool GetFolderId(const char* path, FolderId* id);
+
+// Tests reach the named temporary files that file systems without unnamed
+// ones get; a no-op where every copy is named anyway.
+void UseNamedTempFilesForTesting(bool namedOnly);
 
 // A folder search with find-first/find-next semantics: Start begins it;
 // each Next makes the next entry current (the first call, the first
@@ -71,8 +135,12 @@ class FolderSearch {
   FolderSearch(const FolderSearch&) = delete;
   FolderSearch& operator=(const FolderSearch&) = delete;
 
-  // pattern is "<folder><separator>*.*". False when nothing can be listed.
+  // pattern is "<folder><separator>*.*". False when nothing is listed;
+  // Failed() then tells whether that is because the folder could not be
+  // listed (it is missing, or no rights) rather than because it is empty.
   bool Start(const char* pattern);
+  // True when the listing broke off, at Start or part-way.
+  bool Failed() const;
   bool Next();
   // The bare name of the current entry, usable in an ANSI path: where the
   // code page can't hold the real name, its short form, and an entry with
@@ -84,6 +152,7 @@ class FolderSearch {
  private:
   struct State;
   State* state_;
+  bool failed_;
 };
 
 }  // namespace os

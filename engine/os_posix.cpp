@@ -4,17 +4,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/syscall.h>
 #endif
+
+#include "copy_temp_name.h"
 
 namespace os {
 namespace {
@@ -23,35 +30,98 @@ bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     data += n;
     size -= static_cast<size_t>(n);
   }
   return true;
 }
 
-// Copies the rest of in to out: the kernel's in-place copy where it can,
-// plain reads and writes where it can't.
-bool CopyContents(int in, int out) {
+// Copies exactly size bytes of in to out: the kernel's in-place copy where
+// it can, plain reads and writes where it can't. False, errno 0, when in
+// ends early; false with errno set when a call fails.
+bool CopyBytes(int in, int out, uint64_t size) {
 #if defined(__linux__) && defined(SYS_copy_file_range)
-  for (;;) {
-    ssize_t n = syscall(SYS_copy_file_range, in, nullptr, out, nullptr, size_t{1} << 30, 0u);
-    if (n == 0) return true;
-    if (n > 0) continue;
+  while (size > 0) {
+    size_t chunk = size < (uint64_t{1} << 30) ? static_cast<size_t>(size) : size_t{1} << 30;
+    ssize_t n = syscall(SYS_copy_file_range, in, nullptr, out, nullptr, chunk, 0u);
+    if (n > 0) {
+      size -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      errno = 0;
+      return false;
+    }
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
     return false;
   }
+  if (size == 0) return true;
 #endif
   static thread_local char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n == 0) return true;
+  while (size > 0) {
+    size_t want = size < sizeof buffer ? static_cast<size_t>(size) : sizeof buffer;
+    ssize_t n = read(in, buffer, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
+    if (n == 0) {
+      errno = 0;
+      return false;
+    }
     if (!WriteAll(out, buffer, static_cast<size_t>(n))) return false;
+    size -= static_cast<uint64_t>(n);
   }
+  return true;
 }
+
+// Opens path for reading without ever waiting: O_NONBLOCK keeps a FIFO or
+// device from blocking the open, and what was opened is checked before any
+// read, so no swap of the name in between can make a read block.
+int OpenRegular(const char* path, OpenStatus* status) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *status = OpenStatus::kUnreadable;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    *status = OpenStatus::kUnreadable;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    *status = OpenStatus::kNotRegular;
+    return -1;
+  }
+  (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *status = OpenStatus::kOpened;
+  return fd;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool Unchanged(const struct stat& before, const struct stat& after) {
+  return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+         before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+}
+
+// True when fd is the file that name in dir leads to.
+bool NameLeadsTo(int dir, const char* name, int fd) {
+  struct stat byName;
+  struct stat byHandle;
+  return fstatat(dir, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &byHandle) == 0 &&
+         SameFile(byName, byHandle);
+}
+
+bool g_bNamedTempsOnly = false;
 
 }  // namespace
 
@@ -81,39 +151,17 @@ bool IsFolder(const char* path) {
 
 void CreateFolder(const char* path) { (void)mkdir(path, 0777); }
 
-CopyResult CopyNew(const char* source, const char* dest) {
-  int in = open(source, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return CopyResult::kFailed;
-  struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return CopyResult::kFailed;
+FILE* OpenRead(const char* path, OpenStatus* status) {
+  OpenStatus ignored;
+  if (!status) status = &ignored;
+  int fd = OpenRegular(path, status);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    *status = OpenStatus::kUnreadable;
+    close(fd);
   }
-  // O_EXCL: the name is ours only if we create it; nothing is ever replaced.
-  int out = open(dest, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (out < 0) {
-    int err = errno;
-    close(in);
-    return err == EEXIST ? CopyResult::kExists : CopyResult::kFailed;
-  }
-  bool ok = CopyContents(in, out);
-  if (ok) {
-    // Like the Windows copy, the copy keeps the source's modification time.
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    (void)futimens(out, times);
-  }
-  struct stat made;
-  bool known = fstat(out, &made) == 0;
-  ok = (close(out) == 0) && ok;
-  close(in);
-  if (!ok) {
-    // Remove the partial copy, which this call created; only if the name
-    // still leads to that very file, never to one another program put there.
-    struct stat now;
-    if (known && lstat(dest, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) unlink(dest);
-    return CopyResult::kFailed;
-  }
-  return CopyResult::kCopied;
+  return file;
 }
 
 bool GetFileSize(const char* path, uint64_t* size) {
@@ -123,42 +171,283 @@ bool GetFileSize(const char* path, uint64_t* size) {
   return true;
 }
 
-FILE* OpenRead(const char* path) { return std::fopen(path, "rb"); }
+void DescribeLastError(char* buf, size_t size) {
+  if (size == 0) return;
+  std::snprintf(buf, size, "%s", errno ? std::strerror(errno) : "the source ended early");
+}
 
-struct FolderSearch::State {
-  DIR* dir = nullptr;
-  std::string current;
-  std::string next;
-  bool hasNext = false;
+// A copy is written to an unnamed file (O_TMPFILE) where the file system
+// has them: a copy killed part-way leaves nothing at all. Elsewhere it is
+// written under a temporary dot-name, which its writer holds an exclusive
+// lock on from before its first byte until it is published or removed; a
+// leftover is removed only by whoever takes that lock, which a live
+// writer never gives up.
+struct CopyJob::State {
+  int folder = -1;
+  int fd = -1;
+  std::string tempName;  // empty for an unnamed file
+  bool published = false;
+  uint64_t size = 0;
+  std::string error;
 
-  void Advance() {
-    errno = 0;
-    struct dirent* e = readdir(dir);
-    hasNext = e != nullptr;
-    if (hasNext) next = e->d_name;
+  ~State() {
+    Discard();
+    if (folder >= 0) close(folder);
+  }
+
+  // Drops an unpublished copy: an unnamed file vanishes with its handle; a
+  // named one is removed while its lock is still held.
+  void Discard() {
+    if (fd < 0) return;
+    if (!published && !tempName.empty() && NameLeadsTo(folder, tempName.c_str(), fd)) {
+      unlinkat(folder, tempName.c_str(), 0);
+    }
+    close(fd);
+    fd = -1;
+  }
+
+  void NoteError(const char* what) {
+    char message[256];
+    DescribeLastError(message, sizeof message);
+    error = std::string(what) + ": " + message;
+  }
+
+  bool OpenUnnamed() {
+#ifdef O_TMPFILE
+    if (g_bNamedTempsOnly) return false;
+    fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    return fd >= 0;
+#else
+    return false;
+#endif
+  }
+
+  bool OpenNamed() {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%ld-%u%s", COPY_TEMP_PREFIX, static_cast<long>(getpid()), ++counter,
+                    COPY_TEMP_SUFFIX);
+      fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return false;
+      }
+      // A cleaner may have taken the lock first and removed the name; then
+      // this file is no longer ours to write, and another name is tried.
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder, name, fd)) {
+        tempName = name;
+        return true;
+      }
+      close(fd);
+      fd = -1;
+    }
+    errno = EEXIST;
+    return false;
   }
 };
 
-FolderSearch::FolderSearch() : state_(nullptr) {}
+CopyJob::CopyJob() : state_(nullptr) {}
+CopyJob::~CopyJob() { delete state_; }
+
+CopyResult CopyJob::Write(const char* source, const char* folder) {
+  delete state_;
+  state_ = new (std::nothrow) State;
+  if (!state_) return CopyResult::kFailed;
+  State& s = *state_;
+
+  OpenStatus status;
+  int in = OpenRegular(source, &status);
+  if (in < 0) {
+    s.NoteError("cannot open the source");
+    return CopyResult::kFailed;
+  }
+  struct stat before;
+  (void)fstat(in, &before);
+  s.folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (s.folder < 0 || !(s.OpenUnnamed() || s.OpenNamed())) {
+    s.NoteError("cannot create the copy");
+    close(in);
+    return CopyResult::kFailed;
+  }
+
+  // The size measured at the open is copied, no more: a source that grows or
+  // shrinks meanwhile shows in its status afterwards.
+  s.size = static_cast<uint64_t>(before.st_size);
+  bool copied = CopyBytes(in, s.fd, s.size);
+  if (!copied) s.NoteError("cannot copy");
+  struct stat after;
+  bool changed = fstat(in, &after) != 0 || !Unchanged(before, after) || (!copied && errno == 0);
+  close(in);
+  if (changed || !copied) {
+    s.Discard();
+    if (!changed) return CopyResult::kFailed;
+    s.error = "the source changed while it was copied";
+    return CopyResult::kSourceChanged;
+  }
+
+  // Like the Windows copy, the copy keeps the source's modification time.
+  struct timespec times[2] = {before.st_atim, before.st_mtim};
+  (void)futimens(s.fd, times);
+  return CopyResult::kCopied;
+}
+
+CopyResult CopyJob::Publish(const char* dest) {
+  if (!state_ || state_->fd < 0) return CopyResult::kFailed;
+  State& s = *state_;
+  const char* slash = std::strrchr(dest, '/');
+  const char* name = slash ? slash + 1 : dest;
+  int result;
+  if (s.tempName.empty()) {
+    // linkat never replaces: an existing name fails it with EEXIST.
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", s.fd);
+    result = linkat(AT_FDCWD, self, s.folder, name, AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+    if (result != 0 && errno == ENOENT) result = linkat(s.fd, "", s.folder, name, AT_EMPTY_PATH);
+#endif
+  } else {
+    result = -1;
+#if defined(__linux__) && defined(SYS_renameat2)
+    result = static_cast<int>(syscall(SYS_renameat2, s.folder, s.tempName.c_str(), s.folder, name, 1u));
+#endif
+    // Without a rename that refuses to replace, a link does the same.
+    if (result != 0 && errno != EEXIST) {
+      result = linkat(s.folder, s.tempName.c_str(), s.folder, name, 0);
+      if (result == 0) unlinkat(s.folder, s.tempName.c_str(), 0);
+    }
+  }
+  if (result != 0) {
+    if (errno == EEXIST) return CopyResult::kExists;
+    s.NoteError("cannot name the copy");
+    return CopyResult::kFailed;
+  }
+  s.published = true;
+  return CopyResult::kCopied;
+}
+
+uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
+const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
+
+// One syncfs for each file system flushes every copy on it, data, inodes
+// and folder entries, in one go: far cheaper than a flush per file when a
+// drop writes many. Elsewhere each file and its folder are flushed.
+bool SyncCopies(CopyJob* const* jobs, size_t count) {
+  bool ok = true;
+#if defined(__linux__) && defined(SYS_syncfs)
+  std::set<dev_t> flushed;
+  for (size_t i = 0; i < count; ++i) {
+    CopyJob::State* s = jobs[i]->state();
+    struct stat st;
+    if (!s || s->folder < 0 || fstat(s->folder, &st) != 0) {
+      ok = false;
+      continue;
+    }
+    if (!flushed.insert(st.st_dev).second) continue;
+    if (syscall(SYS_syncfs, s->folder) != 0) ok = false;
+  }
+#else
+  for (size_t i = 0; i < count; ++i) {
+    CopyJob::State* s = jobs[i]->state();
+    if (!s || fsync(s->fd) != 0 || fsync(s->folder) != 0) ok = false;
+  }
+#endif
+  return ok;
+}
+
+void RemoveStaleCopies(const char* folder) {
+  int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  int listing = dup(dir);
+  DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (!entries) {
+    if (listing >= 0) close(listing);
+    close(dir);
+    return;
+  }
+  while (struct dirent* e = readdir(entries)) {
+    if (!IsCopyTempName(e->d_name)) continue;
+    int fd = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // The lock is free only when no live writer holds the file.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(dir, e->d_name, fd)) unlinkat(dir, e->d_name, 0);
+    close(fd);
+  }
+  closedir(entries);
+  close(dir);
+}
+
+void UseNamedTempFilesForTesting(bool namedOnly) { g_bNamedTempsOnly = namedOnly; }
+
+bool GetFolderId(const char* path, FolderId* id) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  id->volume = static_cast<uint64_t>(st.st_dev);
+  id->index = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+namespace {
+
+// The order NTFS keeps a folder's names in: ordinal, with letters compared
+// as capitals. Names that differ only in case (which NTFS can't hold) fall
+// back to their bytes, so the order is total.
+bool NtfsOrder(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+}  // namespace
+
+// The whole folder is listed at Start and taken in NTFS's order, so photos
+// of one second are numbered alike on every file system.
+struct FolderSearch::State {
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+FolderSearch::FolderSearch() : state_(nullptr), failed_(false) {}
 FolderSearch::~FolderSearch() { Close(); }
 
 bool FolderSearch::Start(const char* pattern) {
   Close();
+  failed_ = false;
   // The pattern is "<folder>/*.*"; every entry matches it.
   const char* tail = std::strrchr(pattern, '/');
   if (!tail || std::strcmp(tail, "/*.*") != 0) return false;
   std::string folder(pattern, static_cast<size_t>(tail - pattern));
   if (folder.empty()) folder = "/";
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
+  if (!dir) {
+    failed_ = true;
+    return false;
+  }
   state_ = new (std::nothrow) State;
   if (!state_) {
     closedir(dir);
+    failed_ = true;
     return false;
   }
-  state_->dir = dir;
-  state_->Advance();
-  if (!state_->hasNext) {
+  for (;;) {
+    errno = 0;
+    struct dirent* e = readdir(dir);
+    if (!e) {
+      if (errno != 0) failed_ = true;
+      break;
+    }
+    state_->names.emplace_back(e->d_name);
+  }
+  closedir(dir);
+  std::sort(state_->names.begin(), state_->names.end(), NtfsOrder);
+  if (state_->names.empty()) {
     Close();
     return false;
   }
@@ -166,17 +455,18 @@ bool FolderSearch::Start(const char* pattern) {
 }
 
 bool FolderSearch::Next() {
-  if (!state_ || !state_->hasNext) return false;
-  state_->current.swap(state_->next);
-  state_->Advance();
-  return state_->hasNext;
+  if (!state_ || state_->next >= state_->names.size()) return false;
+  ++state_->next;
+  return state_->next < state_->names.size();
 }
 
-const char* FolderSearch::Name() const { return state_ ? state_->current.c_str() : ""; }
+bool FolderSearch::Failed() const { return failed_; }
+
+const char* FolderSearch::Name() const {
+  return state_ && state_->next > 0 ? state_->names[state_->next - 1].c_str() : "";
+}
 
 void FolderSearch::Close() {
-  if (!state_) return;
-  closedir(state_->dir);
   delete state_;
   state_ = nullptr;
 }

@@ -20,9 +20,6 @@ namespace {
 // The longest path the wide calls give.
 constexpr DWORD kWidePathSize = 32768;
 
-// Copies pass through a block of this size.
-constexpr DWORD kCopyBlockSize = 64 * 1024;
-
 // Room for any entry name in the ANSI code page, exact or not.
 constexpr size_t kNameSize = 4 * MAX_PATH;
 
@@ -51,21 +48,6 @@ bool UsableName(const WIN32_FIND_DATAW& data, char (&name)[kNameSize]) {
     return true;
   }
   return data.cAlternateFileName[0] != L'\0' && ToAnsiExact(data.cAlternateFileName, name, MAX_PATH);
-}
-
-bool CopyContents(HANDLE in, HANDLE out) {
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlockSize]);
-  if (!block) return false;
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(in, block.get(), kCopyBlockSize, &got, nullptr)) return false;
-    if (got == 0) return true;
-    for (DWORD done = 0; done < got;) {
-      DWORD wrote = 0;
-      if (!WriteFile(out, block.get() + done, got - done, &wrote, nullptr) || wrote == 0) return false;
-      done += wrote;
-    }
-  }
 }
 
 // GetModuleFileNameA cuts a long path and best-fits characters that the
@@ -125,52 +107,6 @@ bool IsFolder(const char* path) { return PathIsDirectoryA(path) != 0; }
 
 void CreateFolder(const char* path) { (void)CreateDirectoryA(path, nullptr); }
 
-// CopyFileA leaves a partial file behind when a write fails (disk full).
-// This copy makes the destination itself, exclusively, and a failed copy
-// removes it through its own handle: exactly the file it made, never one
-// that another program put there.
-CopyResult CopyNew(const char* source, const char* dest) {
-  HANDLE in = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (in == INVALID_HANDLE_VALUE) return CopyResult::kFailed;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(in, &info)) {
-    CloseHandle(in);
-    return CopyResult::kFailed;
-  }
-  HANDLE out = CreateFileA(dest, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    DWORD err = GetLastError();
-    CloseHandle(in);
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? CopyResult::kExists : CopyResult::kFailed;
-  }
-  bool ok = CopyContents(in, out);
-  if (ok) {
-    // As CopyFile does: the source's last write time and attributes.
-    FILE_BASIC_INFO basic = {};
-    basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
-    basic.FileAttributes = info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    (void)SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic);
-  } else {
-    FILE_DISPOSITION_INFO gone = {TRUE};
-    (void)SetFileInformationByHandle(out, FileDispositionInfo, &gone, sizeof gone);
-  }
-  CloseHandle(out);
-  CloseHandle(in);
-  return ok ? CopyResult::kCopied : CopyResult::kFailed;
-}
-
-bool GetFileSize(const char* path, uint64_t* size) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
-  *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return true;
-}
-
-FILE* OpenRead(const char* path) { return std::fopen(path, "rb"); }
-
 // Searches with the wide calls and reads ahead to the next entry that has a
 // usable name, so Next can tell whether one more follows.
 struct FolderSearch::State {
@@ -187,22 +123,34 @@ struct FolderSearch::State {
   }
 };
 
-FolderSearch::FolderSearch() : state_(nullptr) {}
+FolderSearch::FolderSearch() : state_(nullptr), failed_(false) {}
 FolderSearch::~FolderSearch() { Close(); }
+
+// A listing that ends for any reason but its last entry broke off.
+static bool ListingBrokeOff() {
+  DWORD err = GetLastError();
+  return err != ERROR_NO_MORE_FILES && err != ERROR_FILE_NOT_FOUND;
+}
 
 bool FolderSearch::Start(const char* pattern) {
   Close();
+  failed_ = false;
   wchar_t widePattern[MAX_PATH];
   if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pattern, -1, widePattern, MAX_PATH) == 0) return false;
   state_ = new (std::nothrow) State;
-  if (!state_) return false;
+  if (!state_) {
+    failed_ = true;
+    return false;
+  }
   state_->handle = FindFirstFileW(widePattern, &state_->data);
   if (state_->handle == INVALID_HANDLE_VALUE) {
+    failed_ = ListingBrokeOff();
     Close();
     return false;
   }
   state_->TakeNextUsable(true);
   if (!state_->hasNext) {
+    failed_ = ListingBrokeOff();
     Close();
     return false;
   }
@@ -213,8 +161,11 @@ bool FolderSearch::Next() {
   if (!state_ || !state_->hasNext) return false;
   std::strcpy(state_->current, state_->next);
   state_->TakeNextUsable(FindNextFileW(state_->handle, &state_->data) != FALSE);
+  if (!state_->hasNext && ListingBrokeOff()) failed_ = true;
   return state_->hasNext;
 }
+
+bool FolderSearch::Failed() const { return failed_; }
 
 const char* FolderSearch::Name() const { return state_ ? state_->current : ""; }
 

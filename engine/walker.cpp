@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive_path.h"
+#include "drop_session.h"
 #include "drop_state.h"
 #include "filing.h"
 #include "os.h"
@@ -18,20 +19,22 @@ bool IsArchiveRoot(const char* path) {
   return MakeArchivePath("", root) && os::SamePath(path, root);
 }
 
-}  // namespace
+// A folder that exists but can't be listed is a failure, not an empty one.
+void ReportUnlistable(const char* path) {
+  char message[256];
+  os::DescribeLastError(message, sizeof message);
+  FilingReport report{path, FilingOutcome::kFailed, FilingReason::kUnreadable, message, ""};
+  drop_session::Report(report);
+}
 
-void ProcessPath(char* path) {
-  if (g_nDropState.load() == DROP_STOPPING) return;
+void Walk(char* path);
 
-  // Lowering the drive letter is harmless only where case does not count.
-  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) path[0] += 'a' - 'A';
-
-  if (IsArchiveRoot(path)) return;
-
-  if (!os::IsFolder(path)) {
-    (void)FilePhoto(path);
-    return;
-  }
+// Walks a folder's entries, depth-first, unless this drop has walked that
+// very folder already, by whatever name: links and junctions may lead
+// back into a folder, or to one folder from many places.
+void WalkFolder(const char* path) {
+  os::FolderId id;
+  if (os::GetFolderId(path, &id) && !drop_session::FirstVisit(id)) return;
 
   // A folder whose path leaves no room for the pattern is passed over like
   // one that can't be searched.
@@ -40,7 +43,10 @@ void ProcessPath(char* path) {
   if (n < 0 || static_cast<size_t>(n) >= sizeof entry) return;
 
   os::FolderSearch search;
-  if (!search.Start(entry)) return;
+  if (!search.Start(entry)) {
+    if (search.Failed()) ReportUnlistable(path);
+    return;
+  }
   char child[CHILD_PATH_SIZE];
   bool more;
   do {
@@ -53,6 +59,31 @@ void ProcessPath(char* path) {
     if (entry[0] == '.') continue;  // ".", ".." and every other dot-name
     n = std::snprintf(child, sizeof child, "%s%c%s", path, os::kSeparator, entry);
     if (n < 0 || static_cast<size_t>(n) >= sizeof child) continue;
-    ProcessPath(child);
+    Walk(child);
   } while (more);
+  if (search.Failed()) ReportUnlistable(path);
+}
+
+void Walk(char* path) {
+  if (g_nDropState.load() == DROP_STOPPING) return;
+
+  // Lowering the drive letter is harmless only where case does not count.
+  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) path[0] += 'a' - 'A';
+
+  if (IsArchiveRoot(path)) return;
+
+  if (!os::IsFolder(path)) {
+    (void)FilePhoto(path);
+    return;
+  }
+
+  WalkFolder(path);
+}
+
+}  // namespace
+
+void ProcessPath(char* path) {
+  BeginDrop();
+  Walk(path);
+  EndDrop();
 }

@@ -586,6 +586,7 @@ class VerifyTest(TempCase):
 
 class StopTest(TempCase):
     COUNT = 400
+    UNNAMED_COPIES_AT_MOST = 128  # copies written but not yet named, at any moment
 
     def test_ctrl_c_completes_the_file_in_progress_and_files_nothing_after_it(self):
         sources = {}
@@ -621,7 +622,13 @@ class StopTest(TempCase):
         if not UNDER_WINE:
             # Windows runs the Ctrl+C handler on a thread of its own, which
             # may start a few files later; a POSIX signal handler runs at once.
-            self.assertLessEqual(len(filed_files), held_at_signal + 1)
+            # Copies are put on disk and named in batches: those written but
+            # not yet named at the signal are named after it, and the file in
+            # progress is completed. The walk is in name order here, so what
+            # was filed is the first part of it, with no gaps.
+            self.assertLessEqual(len(filed_files), held_at_signal + self.UNNAMED_COPIES_AT_MOST + 1)
+            filed_sources = sorted(sources[data] for data in filed_files.values())
+            self.assertEqual(filed_sources, list(range(len(filed_files))))
         self.assertLess(len(filed_files), self.COUNT)
         self.assertEqual((seen, filed, held, passed, failed), (len(filed_files),) * 2 + (0, 0, 0))
         for name, data in filed_files.items():

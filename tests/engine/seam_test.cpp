@@ -1,55 +1,242 @@
 // The seam's own promises, on real files: the search's find-next semantics
-// and the copy that never replaces.
+// and order, reading only regular files, and the copy that is named only
+// once it is whole, never replaces, and leaves nothing behind otherwise.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "copy_temp_name.h"
 #include "os.h"
 #include "temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+
+namespace {
+
+// Every name in folder, "." and ".." left out, in the search's order.
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  os::FolderSearch search;
+  if (!search.Start((folder + os::kSeparator + "*.*").c_str())) return names;
+  bool more;
+  do {
+    more = search.Next();
+    std::string name = search.Name();
+    if (name != "." && name != "..") names.push_back(name);
+  } while (more);
+  return names;
+}
+
+// Runs each copy test once with unnamed temporary files (where the system
+// has them) and once with named ones.
+class CopyJobTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { os::UseNamedTempFilesForTesting(GetParam()); }
+  void TearDown() override { os::UseNamedTempFilesForTesting(false); }
+};
+
+}  // namespace
 
 TEST(FolderSearch, ListsEveryEntryAndKeepsTheLastOneCurrent) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "a.jpg", "a"));
   ASSERT_TRUE(WriteFile(dir / "b", "b"));
   ASSERT_TRUE(WriteFile(dir / "sub/c", "c"));
-
-  os::FolderSearch search;
-  ASSERT_TRUE(search.Start((dir / "*.*").c_str()));
-  std::set<std::string> names;
-  bool more;
-  do {
-    more = search.Next();
-    names.insert(search.Name());
-  } while (more);
-  names.erase(".");
-  names.erase("..");
-  EXPECT_EQ(names, (std::set<std::string>{"a.jpg", "b", "sub"}));
+  std::vector<std::string> names = Listing(dir.path());
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"a.jpg", "b", "sub"}));
 }
 
-TEST(FolderSearch, FailsForAMissingFolder) {
+TEST(FolderSearch, TellsAFolderThatCantBeListedFromAnEmptyOne) {
   TempDir dir;
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "empty"));
   os::FolderSearch search;
   EXPECT_FALSE(search.Start((dir / "missing/*.*").c_str()));
+  EXPECT_TRUE(search.Failed());
+  search.Start((dir / "empty/*.*").c_str());
+  EXPECT_FALSE(search.Failed());
 }
 
-TEST(CopyNew, CopiesOnceAndNeverReplaces) {
+#ifndef _WIN32
+// NTFS keeps names ordinal with letters as capitals; every file system
+// lists them so here, whatever its own order, so photos of one second are
+// numbered alike everywhere.
+TEST(FolderSearch, ListsNamesInTheOrderNtfsKeeps) {
+  TempDir dir;
+  const std::vector<std::string> ntfsOrder = {"A", "aB", "a_", "b", "IMG_0001.jpg", "IMG_0002.JPG", "img_0003.jpg",
+                                              "IMG_0010.jpg", "Z", "zz", "[x]", "_y"};
+  // Written in reverse so creation order can't pass for the answer.
+  for (auto name = ntfsOrder.rbegin(); name != ntfsOrder.rend(); ++name) ASSERT_TRUE(WriteFile(dir / *name, "x"));
+  EXPECT_EQ(Listing(dir.path()), ntfsOrder);
+}
+#endif
+
+TEST(OpenRead, OpensRegularFilesOnlyAndSaysWhyNot) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "photo.jpg", "bytes"));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "folder.jpg"));
+  struct Case {
+    std::string path;
+    os::OpenStatus status;
+  };
+  std::vector<Case> cases = {
+      {dir / "photo.jpg", os::OpenStatus::kOpened},
+      {dir / "missing.jpg", os::OpenStatus::kUnreadable},
+  };
+#ifndef _WIN32
+  // A FIFO would block a plain open until a writer came: never.
+  ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0666), 0);
+  cases.push_back({dir / "pipe.jpg", os::OpenStatus::kNotRegular});
+  cases.push_back({"/dev/zero", os::OpenStatus::kNotRegular});
+  cases.push_back({dir / "folder.jpg", os::OpenStatus::kNotRegular});
+#else
+  cases.push_back({"NUL", os::OpenStatus::kNotRegular});
+  cases.push_back({dir / "folder.jpg", os::OpenStatus::kUnreadable});
+#endif
+  for (const Case& c : cases) {
+    os::OpenStatus status;
+    FILE* file = os::OpenRead(c.path.c_str(), &status);
+    EXPECT_EQ(status, c.status) << c.path;
+    EXPECT_EQ(file != nullptr, c.status == os::OpenStatus::kOpened) << c.path;
+    if (file) std::fclose(file);
+  }
+}
+
+#ifdef _WIN32
+// A file that another program holds open for writing may be half written:
+// it is not read until that program lets go.
+TEST(OpenRead, RefusesAFileThatAWriterHoldsOpen) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "busy.jpg", "bytes"));
+  HANDLE writer = CreateFileA((dir / "busy.jpg").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  os::OpenStatus status;
+  EXPECT_EQ(os::OpenRead((dir / "busy.jpg").c_str(), &status), nullptr);
+  EXPECT_EQ(status, os::OpenStatus::kUnreadable);
+  CloseHandle(writer);
+}
+#endif
+
+TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "src", "new bytes"));
-  ASSERT_TRUE(WriteFile(dir / "held", "old"));
+  ASSERT_TRUE(WriteFile(dir / "day/held", "old"));
+  const std::string day = dir / "day";
 
-  EXPECT_EQ(os::CopyNew((dir / "src").c_str(), (dir / "copy").c_str()), os::CopyResult::kCopied);
-  EXPECT_EQ(os::CopyNew((dir / "src").c_str(), (dir / "held").c_str()), os::CopyResult::kExists);
-  EXPECT_EQ(os::CopyNew((dir / "missing").c_str(), (dir / "other").c_str()), os::CopyResult::kFailed);
-
+  {
+    // The writer keeps others out of its copy until it is done with it.
+    os::CopyJob job;
+    ASSERT_EQ(job.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
+    // Before it is published nothing but a dot-name may stand beside the
+    // archive's files.
+    for (const std::string& name : Listing(day)) {
+      EXPECT_TRUE(name == "held" || IsCopyTempName(name.c_str())) << name;
+    }
+    EXPECT_EQ(job.Publish((dir / "day/held").c_str()), os::CopyResult::kExists);
+    EXPECT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
+    os::CopyJob* jobs[] = {&job};
+    EXPECT_TRUE(os::SyncCopies(jobs, 1));
+  }
   std::string bytes;
-  ASSERT_TRUE(ReadFile(dir / "copy", &bytes));
+  ASSERT_TRUE(ReadFile(dir / "day/copy", &bytes));
   EXPECT_EQ(bytes, "new bytes");
-  ASSERT_TRUE(ReadFile(dir / "held", &bytes));
+  ASSERT_TRUE(ReadFile(dir / "day/held", &bytes));
   EXPECT_EQ(bytes, "old");
-  EXPECT_FALSE(os::PathExists((dir / "other").c_str()));
+}
+
+TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  {
+    os::CopyJob job;
+    ASSERT_EQ(job.Write((dir / "src").c_str(), (dir / "day").c_str()), os::CopyResult::kCopied);
+  }
+  os::CopyJob missing;
+  EXPECT_EQ(missing.Write((dir / "gone").c_str(), (dir / "day").c_str()), os::CopyResult::kFailed);
+  EXPECT_STRNE(missing.Error(), "");
+  EXPECT_TRUE(Listing(dir / "day").empty());
+}
+
+TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
+  TempDir dir;
+  const std::string day = dir / "day";
+  const std::string leftover = std::string(COPY_TEMP_PREFIX) + "99999-1" + COPY_TEMP_SUFFIX;
+  ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
+  ASSERT_TRUE(WriteFile(dir / ("day/" + leftover), "half a photo"));
+  ASSERT_TRUE(WriteFile(dir / "day/.other-dot-name.tmp", "not ours"));
+
+  {
+    os::CopyJob live;
+    ASSERT_EQ(live.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
+    os::RemoveStaleCopies(day.c_str());
+
+    std::set<std::string> left;
+    for (const std::string& name : Listing(day)) left.insert(name);
+    EXPECT_EQ(left.count(leftover), 0u);
+    EXPECT_EQ(left.count(".other-dot-name.tmp"), 1u);
+    // The live copy is untouched and still publishes whole.
+    ASSERT_EQ(live.Publish((dir / "day/photo.jpg").c_str()), os::CopyResult::kCopied);
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadFile(dir / "day/photo.jpg", &bytes));
+  EXPECT_EQ(bytes, "bytes");
+}
+
+// A source that grows while it is copied is never taken for whole. Where
+// writers can be kept out, it can't be opened at all while one writes.
+TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "growing.jpg", std::string(32 << 20, 'x')));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  FILE* writer = std::fopen((dir / "growing.jpg").c_str(), "ab");
+  ASSERT_NE(writer, nullptr);
+  std::atomic<bool> copying{true};
+  std::thread appender([&] {
+    while (copying) {
+      std::fputc('y', writer);
+      std::fflush(writer);
+    }
+  });
+  os::CopyJob job;
+  os::CopyResult result = job.Write((dir / "growing.jpg").c_str(), (dir / "day").c_str());
+  copying = false;
+  appender.join();
+  std::fclose(writer);
+#ifdef _WIN32
+  EXPECT_EQ(result, os::CopyResult::kFailed);
+#else
+  EXPECT_EQ(result, os::CopyResult::kSourceChanged);
+#endif
+  EXPECT_EQ(job.Publish((dir / "day/photo.jpg").c_str()), os::CopyResult::kFailed);
+  EXPECT_FALSE(os::PathExists((dir / "day/photo.jpg").c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(TempFiles, CopyJobTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
+
+TEST(FolderId, IsTheSameForEveryNameOfOneFolder) {
+  TempDir dir;
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "a/b"));
+  os::FolderId a, b, again;
+  ASSERT_TRUE(os::GetFolderId((dir / "a").c_str(), &a));
+  ASSERT_TRUE(os::GetFolderId((dir / "a/b").c_str(), &b));
+  ASSERT_TRUE(os::GetFolderId((dir / "a/b/..").c_str(), &again));
+  EXPECT_TRUE(a < b || b < a);
+  EXPECT_FALSE(a < again || again < a);
+  EXPECT_FALSE(os::GetFolderId((dir / "missing").c_str(), &a));
 }

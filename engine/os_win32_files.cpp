@@ -1,0 +1,302 @@
+// Win32 side of the seam, files: reading a source, the copy that is only
+// named once it is whole and on disk, and the identity of a folder.
+#include "os.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "copy_temp_name.h"
+
+namespace os {
+namespace {
+
+// Copies pass through a block of this size.
+constexpr DWORD kCopyBlockSize = 64 * 1024;
+
+// A handle closed when it goes.
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Handle() = default;
+  explicit Handle(HANDLE handle) : h(handle) {}
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+// Opens a file to read as fopen_s does: other readers are let in, writers
+// are not, so the file can't change while it is read. Only files on a disk
+// are kept; a pipe, console or device is closed unread.
+HANDLE OpenSource(const char* path, OpenStatus* status) {
+  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *status = OpenStatus::kUnreadable;
+    return h;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(h);
+    SetLastError(ERROR_BAD_FILE_TYPE);
+    *status = OpenStatus::kNotRegular;
+    return INVALID_HANDLE_VALUE;
+  }
+  *status = OpenStatus::kOpened;
+  return h;
+}
+
+uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+bool Unchanged(const BY_HANDLE_FILE_INFORMATION& before, const BY_HANDLE_FILE_INFORMATION& after) {
+  return SizeOf(before) == SizeOf(after) &&
+         CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime) == 0;
+}
+
+// Copies exactly size bytes; false when a call fails or in ends early
+// (ERROR_HANDLE_EOF).
+bool CopyBytes(HANDLE in, HANDLE out, uint64_t size) {
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlockSize]);
+  if (!block) return false;
+  while (size > 0) {
+    DWORD want = size < kCopyBlockSize ? static_cast<DWORD>(size) : kCopyBlockSize;
+    DWORD got = 0;
+    if (!ReadFile(in, block.get(), want, &got, nullptr)) return false;
+    if (got == 0) {
+      SetLastError(ERROR_HANDLE_EOF);
+      return false;
+    }
+    for (DWORD done = 0; done < got;) {
+      DWORD wrote = 0;
+      if (!WriteFile(out, block.get() + done, got - done, &wrote, nullptr) || wrote == 0) return false;
+      done += wrote;
+    }
+    size -= got;
+  }
+  return true;
+}
+
+}  // namespace
+
+FILE* OpenRead(const char* path, OpenStatus* status) {
+  OpenStatus ignored;
+  if (!status) status = &ignored;
+  HANDLE h = OpenSource(path, status);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    *status = OpenStatus::kUnreadable;
+    return nullptr;
+  }
+  FILE* file = _fdopen(fd, "rb");
+  if (!file) {
+    _close(fd);
+    *status = OpenStatus::kUnreadable;
+  }
+  return file;
+}
+
+bool GetFileSize(const char* path, uint64_t* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+  *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+void DescribeLastError(char* buf, size_t size) {
+  if (size == 0) return;
+  DWORD code = GetLastError();
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
+                           static_cast<DWORD>(size), nullptr);
+  while (n > 0 && (buf[n - 1] == '\r' || buf[n - 1] == '\n' || buf[n - 1] == ' ' || buf[n - 1] == '.')) {
+    buf[--n] = '\0';
+  }
+  if (n == 0) std::snprintf(buf, size, "system error %lu", static_cast<unsigned long>(code));
+}
+
+// The copy is written under a temporary dot-name in its day folder, held
+// open by its writer with no sharing at all until it is published, so a
+// cleaner's exclusive open fails on it. It is published by a rename on that
+// same handle that never replaces.
+struct CopyJob::State {
+  HANDLE out = INVALID_HANDLE_VALUE;
+  bool published = false;
+  uint64_t size = 0;
+  std::string error;
+
+  ~State() { Discard(); }
+
+  // Drops an unpublished copy: it is marked for deletion through its own
+  // handle, so exactly the file this copy made goes.
+  void Discard() {
+    if (out == INVALID_HANDLE_VALUE) return;
+    if (!published) {
+      FILE_DISPOSITION_INFO gone = {TRUE};
+      (void)SetFileInformationByHandle(out, FileDispositionInfo, &gone, sizeof gone);
+    }
+    CloseHandle(out);
+    out = INVALID_HANDLE_VALUE;
+  }
+
+  void NoteError(const char* what) {
+    char message[256];
+    DescribeLastError(message, sizeof message);
+    error = std::string(what) + ": " + message;
+  }
+
+  bool OpenTemp(const char* folder) {
+    static LONG counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char path[MAX_PATH];
+      int n = std::snprintf(path, sizeof path, "%s\\%s%lu-%ld%s", folder, COPY_TEMP_PREFIX,
+                            static_cast<unsigned long>(GetCurrentProcessId()), InterlockedIncrement(&counter),
+                            COPY_TEMP_SUFFIX);
+      if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+      }
+      out = CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (out != INVALID_HANDLE_VALUE) return true;
+      DWORD err = GetLastError();
+      if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+  }
+};
+
+CopyJob::CopyJob() : state_(nullptr) {}
+CopyJob::~CopyJob() { delete state_; }
+
+CopyResult CopyJob::Write(const char* source, const char* folder) {
+  delete state_;
+  state_ = new (std::nothrow) State;
+  if (!state_) return CopyResult::kFailed;
+  State& s = *state_;
+
+  OpenStatus status;
+  Handle in(OpenSource(source, &status));
+  BY_HANDLE_FILE_INFORMATION before;
+  if (!in.ok() || !GetFileInformationByHandle(in.h, &before)) {
+    s.NoteError("cannot open the source");
+    return CopyResult::kFailed;
+  }
+  if (!s.OpenTemp(folder)) {
+    s.NoteError("cannot create the copy");
+    return CopyResult::kFailed;
+  }
+  // The size measured at the open is copied, no more.
+  s.size = SizeOf(before);
+  bool copied = CopyBytes(in.h, s.out, s.size);
+  if (!copied) s.NoteError("cannot copy");
+  const bool endedEarly = !copied && GetLastError() == ERROR_HANDLE_EOF;
+  BY_HANDLE_FILE_INFORMATION after;
+  const bool changed = !GetFileInformationByHandle(in.h, &after) || !Unchanged(before, after) || endedEarly;
+  if (changed || !copied) {
+    s.Discard();
+    if (!changed) return CopyResult::kFailed;
+    s.error = "the source changed while it was copied";
+    return CopyResult::kSourceChanged;
+  }
+
+  // As CopyFile does: the source's last write time and attributes.
+  FILE_BASIC_INFO basic = {};
+  basic.LastWriteTime.LowPart = before.ftLastWriteTime.dwLowDateTime;
+  basic.LastWriteTime.HighPart = static_cast<LONG>(before.ftLastWriteTime.dwHighDateTime);
+  basic.FileAttributes = before.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  (void)SetFileInformationByHandle(s.out, FileBasicInfo, &basic, sizeof basic);
+  return CopyResult::kCopied;
+}
+
+CopyResult CopyJob::Publish(const char* dest) {
+  if (!state_ || state_->out == INVALID_HANDLE_VALUE) return CopyResult::kFailed;
+  State& s = *state_;
+  wchar_t wide[MAX_PATH];
+  int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dest, -1, wide, MAX_PATH);
+  if (n == 0) {
+    s.NoteError("cannot name the copy");
+    return CopyResult::kFailed;
+  }
+  // FILE_RENAME_INFO ends in the new name's first character.
+  const size_t bytes = sizeof(FILE_RENAME_INFO) + static_cast<size_t>(n) * sizeof(wchar_t);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[bytes]());
+  if (!block) return CopyResult::kFailed;
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.get());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>((n - 1) * sizeof(wchar_t));
+  std::memcpy(rename->FileName, wide, static_cast<size_t>(n) * sizeof(wchar_t));
+  if (!SetFileInformationByHandle(s.out, FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return CopyResult::kExists;
+    s.NoteError("cannot name the copy");
+    return CopyResult::kFailed;
+  }
+  s.published = true;
+  return CopyResult::kCopied;
+}
+
+uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
+const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
+
+// Each copy is flushed through its own handle, before its rename (its bytes)
+// and after it (its new name: write-through).
+bool SyncCopies(CopyJob* const* jobs, size_t count) {
+  bool ok = true;
+  for (size_t i = 0; i < count; ++i) {
+    CopyJob::State* s = jobs[i]->state();
+    if (!s || s->out == INVALID_HANDLE_VALUE || !FlushFileBuffers(s->out)) ok = false;
+  }
+  return ok;
+}
+
+// A leftover is deleted through an exclusive open: a live writer holds its
+// file with no sharing, so that open fails on it and it is left alone.
+void RemoveStaleCopies(const char* folder) {
+  char pattern[MAX_PATH];
+  int n = std::snprintf(pattern, sizeof pattern, "%s\\%s*%s", folder, COPY_TEMP_PREFIX, COPY_TEMP_SUFFIX);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return;
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(pattern, &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!IsCopyTempName(data.cFileName)) continue;
+    char path[MAX_PATH];
+    n = std::snprintf(path, sizeof path, "%s\\%s", folder, data.cFileName);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;
+    HANDLE h = CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+}
+
+void UseNamedTempFilesForTesting(bool) {}
+
+bool GetFolderId(const char* path, FolderId* id) {
+  Handle folder(CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!folder.ok() || !GetFileInformationByHandle(folder.h, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  id->volume = info.dwVolumeSerialNumber;
+  id->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+}  // namespace os

@@ -1,0 +1,278 @@
+// A drop as a whole over real folders: what each file's report says, when
+// copies become visible and reported, the dry run, walks that meet links,
+// FIFOs and unreadable entries, and the numbering of a burst.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "filing.h"
+#include "jpeg_fixture.h"
+#include "os.h"
+#include "test_archive.h"
+#include "walker.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using testing_support::BuildJpeg;
+using testing_support::Contents;
+using testing_support::ExifLayout;
+using testing_support::JoinPath;
+using testing_support::MakeFolders;
+using testing_support::MakePhoto;
+using testing_support::TestArchive;
+using testing_support::WriteFile;
+
+namespace {
+
+const char kDate[] = "2013:07:05 09:08:07";
+const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
+const char kSecondName[] = "2013/07/05/20130705-090807-01.jpg";
+
+void Drop(const std::string& path) {
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
+  ProcessPath(buffer.data());
+}
+
+// Every file and folder below root, with its bytes ("/" for a folder).
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  os::FolderSearch search;
+  if (!search.Start((root + os::kSeparator + "*.*").c_str())) return tree;
+  bool more;
+  do {
+    more = search.Next();
+    std::string name = search.Name();
+    if (name == "." || name == "..") continue;
+    std::string path = root + os::kSeparator + name;
+    if (os::IsFolder(path.c_str())) {
+      tree[path] = "/";
+      for (const auto& below : Snapshot(path)) tree.insert(below);
+    } else {
+      tree[path] = Contents(path);
+    }
+  } while (more);
+  return tree;
+}
+
+const TestArchive::Filed* ReportOn(const TestArchive& archive, const std::string& path) {
+  for (const TestArchive::Filed& f : archive.filed) {
+    if (f.path == path) return &f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(DropReports, SayWhatBecameOfEachFileAndWhy) {
+  TestArchive archive;
+  ExifLayout noDate;
+  noDate.exifIfd.clear();
+  struct Case {
+    std::string name;
+    std::string bytes;
+    FilingOutcome outcome;
+    FilingReason reason;
+    std::string detail;
+    std::string archiveName;
+  };
+  const std::vector<Case> cases = {
+      {"a.jpg", MakePhoto(kDate, "a"), FilingOutcome::kCopied, FilingReason::kNone, "", kFirstName},
+      {"a-again.JPEG", MakePhoto(kDate, "a"), FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", kFirstName},
+      {"b.jpg", MakePhoto(kDate, "b"), FilingOutcome::kCopied, FilingReason::kNone, "", kSecondName},
+      {"notes.txt", MakePhoto(kDate), FilingOutcome::kPassedOver, FilingReason::kNotJpegName, "", ""},
+      {"plain.jpg", "\xFF\xD8\xFF\xE0 no EXIF", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst, "", ""},
+      {"undated.jpg", BuildJpeg(noDate), FilingOutcome::kPassedOver, FilingReason::kNoCaptureDate, "", ""},
+      {"month13.jpg", MakePhoto("2013:13:05 09:08:07"), FilingOutcome::kPassedOver, FilingReason::kDateOutOfRange,
+       "month", ""},
+  };
+  const std::string drop = archive.dir() / "drop";
+  for (const Case& c : cases) ASSERT_TRUE(WriteFile(JoinPath(drop, c.name), c.bytes));
+
+  BeginDrop();
+  for (const Case& c : cases) {
+    std::string path = JoinPath(drop, c.name);
+    FilePhoto(path.c_str());
+  }
+  EndDrop();
+
+  ASSERT_EQ(archive.filed.size(), cases.size());
+  for (const Case& c : cases) {
+    const TestArchive::Filed* report = ReportOn(archive, JoinPath(drop, c.name));
+    ASSERT_NE(report, nullptr) << c.name;
+    EXPECT_EQ(report->outcome, c.outcome) << c.name;
+    EXPECT_EQ(report->reason, c.reason) << c.name;
+    EXPECT_EQ(report->detail, c.detail) << c.name;
+    EXPECT_EQ(report->archivePath, c.archiveName.empty() ? "" : archive.At(c.archiveName)) << c.name;
+  }
+  EXPECT_EQ(Contents(archive.At(kFirstName)), MakePhoto(kDate, "a"));
+  EXPECT_EQ(Contents(archive.At(kSecondName)), MakePhoto(kDate, "b"));
+  EXPECT_EQ(archive.CountFiles(), 2u);
+}
+
+// Within a drop, a copy is named and reported only once it is on disk,
+// which happens in batches; the drop's end puts the last batch there.
+TEST(DropCopies, AreNamedAndReportedOnlyOnceOnDisk) {
+  TestArchive archive;
+  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
+  BeginDrop();
+  EXPECT_TRUE(FilePhoto(source.c_str()));
+  EXPECT_FALSE(os::PathExists(archive.At(kFirstName).c_str()));
+  EXPECT_TRUE(archive.filed.empty());
+  EndDrop();
+  EXPECT_TRUE(os::PathExists(archive.At(kFirstName).c_str()));
+  ASSERT_EQ(archive.filed.size(), 1u);
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+}
+
+TEST(DryRun, DecidesAsARealRunAndWritesNothing) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "1-held.jpg"), MakePhoto(kDate, "held")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "2-new.jpg"), MakePhoto(kDate, "new")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "3-new-again.jpg"), MakePhoto(kDate, "new")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "4-other-day.jpg"), MakePhoto("2020:02:29 00:00:00")));
+  ASSERT_TRUE(WriteFile(archive.At(kFirstName), MakePhoto(kDate, "held")));
+  const auto before = Snapshot(archive.dir().path());
+
+  SetFilingDryRun(true);
+  BeginDrop();
+  Drop(drop);
+  EndDrop();
+  SetFilingDryRun(false);
+
+  EXPECT_EQ(Snapshot(archive.dir().path()), before);
+  struct Expected {
+    const char* name;
+    FilingOutcome outcome;
+    std::string archiveName;
+  };
+  const Expected expected[] = {
+      {"1-held.jpg", FilingOutcome::kAlreadyHeld, kFirstName},
+      {"2-new.jpg", FilingOutcome::kCopied, kSecondName},
+      {"3-new-again.jpg", FilingOutcome::kAlreadyHeld, kSecondName},
+      {"4-other-day.jpg", FilingOutcome::kCopied, "2020/02/29/20200229-000000-00.jpg"},
+  };
+  ASSERT_EQ(archive.filed.size(), 4u);
+  for (const Expected& e : expected) {
+    const TestArchive::Filed* report = ReportOn(archive, JoinPath(drop, e.name));
+    ASSERT_NE(report, nullptr) << e.name;
+    EXPECT_EQ(report->outcome, e.outcome) << e.name;
+    EXPECT_EQ(report->archivePath, archive.At(e.archiveName)) << e.name;
+  }
+}
+
+#ifndef _WIN32
+// Links may lead back into the folder they stand in, or to one folder from
+// several places: each real folder is walked once, and the walk ends.
+TEST(DropWalk, WalksEachRealFolderOnceWhateverLinksLeadThere) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "a.jpg"), MakePhoto(kDate, "a")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "sub/b.jpg"), MakePhoto(kDate, "b")));
+  ASSERT_EQ(symlink(".", JoinPath(drop, "loop1").c_str()), 0);
+  ASSERT_EQ(symlink("..", JoinPath(drop, "sub/loop2").c_str()), 0);
+  ASSERT_EQ(symlink(JoinPath(drop, "sub").c_str(), JoinPath(drop, "again").c_str()), 0);
+
+  Drop(drop);
+  ASSERT_EQ(archive.filed.size(), 2u);
+  EXPECT_EQ(archive.CountFiles(), 2u);
+}
+
+// A FIFO would block a reader until a writer came; it is passed over, and
+// the rest of the folder is filed.
+TEST(DropWalk, PassesOverAFifoWithAPhotoName) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "z.jpg"), MakePhoto(kDate)));
+  ASSERT_EQ(mkfifo(JoinPath(drop, "pipe.jpg").c_str(), 0666), 0);
+  Drop(drop);
+  const TestArchive::Filed* fifo = ReportOn(archive, JoinPath(drop, "pipe.jpg"));
+  ASSERT_NE(fifo, nullptr);
+  EXPECT_EQ(fifo->outcome, FilingOutcome::kPassedOver);
+  EXPECT_EQ(fifo->reason, FilingReason::kNotRegularFile);
+  EXPECT_EQ(archive.CountFiles(), 1u);
+}
+
+// Photos of one second are numbered in name order, as on NTFS, whatever
+// order the file system keeps them in.
+TEST(DropWalk, NumbersABurstInNameOrder) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  std::vector<int> order(20);
+  for (int i = 0; i < 20; ++i) order[i] = i + 1;
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (int n : order) {
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.JPG", n);
+    ASSERT_TRUE(WriteFile(JoinPath(drop, name), MakePhoto(kDate, name)));
+  }
+  Drop(drop);
+  for (int n = 1; n <= 20; ++n) {
+    char source[32];
+    char filed[64];
+    std::snprintf(source, sizeof source, "IMG_%04d.JPG", n);
+    std::snprintf(filed, sizeof filed, "2013/07/05/20130705-090807-%02d.jpg", n - 1);
+    EXPECT_EQ(Contents(archive.At(filed)), MakePhoto(kDate, source)) << source;
+  }
+}
+
+// Root reads everything, so the unreadable cases run as nobody.
+void RunUnprivileged(const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run failed";
+}
+
+TEST(DropWalk, AnUnreadableFileOrFolderIsAFailureNotPassedOver) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "locked.jpg"), MakePhoto(kDate, "locked")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "shut/inside.jpg"), MakePhoto(kDate, "inside")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "open.jpg"), MakePhoto(kDate, "open")));
+  ASSERT_EQ(chmod(JoinPath(drop, "locked.jpg").c_str(), 0), 0);
+  ASSERT_EQ(chmod(JoinPath(drop, "shut").c_str(), 0), 0);
+  // Everything else is open to the unprivileged run.
+  for (const std::string& path : {archive.dir().path(), drop, archive.root()}) chmod(path.c_str(), 0777);
+  chmod(JoinPath(drop, "open.jpg").c_str(), 0644);
+
+  RunUnprivileged([&] {
+    Drop(drop);
+    const TestArchive::Filed* file = ReportOn(archive, JoinPath(drop, "locked.jpg"));
+    const TestArchive::Filed* folder = ReportOn(archive, JoinPath(drop, "shut"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(file->outcome, FilingOutcome::kFailed);
+    EXPECT_EQ(file->reason, FilingReason::kUnreadable);
+    EXPECT_EQ(folder->outcome, FilingOutcome::kFailed);
+    EXPECT_EQ(folder->reason, FilingReason::kUnreadable);
+    EXPECT_NE(folder->detail, "");
+    EXPECT_EQ(archive.CountFiles(), 1u);
+  });
+  chmod(JoinPath(drop, "shut").c_str(), 0755);
+}
+#endif
