@@ -1,7 +1,6 @@
 #include "archive_check.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,6 @@
 
 #include "archive_name.h"
 #include "byte_source.h"
-#include "console.h"
 #include "copy_temp_name.h"
 #include "exif_date.h"
 #include "file_compare.h"
@@ -96,16 +94,15 @@ std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
   std::vector<std::string> names;
   std::string pattern = folder + os::kSeparator + "*.*";
   os::FolderSearch search;
-  // Every folder lists at least "." and "..": nothing at all means it
-  // could not be listed.
-  *listed = search.Start(pattern.c_str());
-  if (!*listed) return names;
-  bool more;
-  do {
-    more = search.Next();
-    std::string name = search.Name();
-    if (!name.empty() && name != "." && name != "..") names.push_back(name);
-  } while (more);
+  if (search.Start(pattern.c_str())) {
+    bool more;
+    do {
+      more = search.Next();
+      std::string name = search.Name();
+      if (!name.empty() && name != "." && name != "..") names.push_back(name);
+    } while (more);
+  }
+  *listed = !search.Failed();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -152,10 +149,6 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     return;
   }
   ++totals.photos;
-  if (!console::IsRegularFile(path.c_str())) {
-    Tell(path, ArchiveProblem::kStrayFile, "not a regular file");
-    return;
-  }
   uint64_t size = 0;
   bool good = CheckPhoto(path, named, &size);
   if (size > 0) day->push_back({path, name.substr(0, 15), size});
@@ -163,9 +156,16 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
 }
 
 bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& named, uint64_t* size) {
-  std::unique_ptr<FILE, FileCloser> file(os::OpenRead(path.c_str()));
+  os::OpenStatus status;
+  std::unique_ptr<FILE, FileCloser> file(os::OpenRead(path.c_str(), &status));
   if (!file) {
-    Tell(path, ArchiveProblem::kUnreadable, std::strerror(errno));
+    if (status == os::OpenStatus::kNotRegular) {
+      Tell(path, ArchiveProblem::kStrayFile, "not a regular file");
+    } else {
+      char message[256];
+      os::DescribeLastError(message, sizeof message);
+      Tell(path, ArchiveProblem::kUnreadable, message);
+    }
     return false;
   }
   std::setvbuf(file.get(), nullptr, _IOFBF, kReadBlock);
@@ -178,12 +178,13 @@ bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& name
     if (n == 0) break;
     scan.Feed(block.get(), n);
   }
-  bool readError = std::ferror(file.get()) != 0;
-  file.reset();
-  if (readError) {
-    Tell(path, ArchiveProblem::kUnreadable, "read error");
+  if (std::ferror(file.get())) {
+    char message[256];
+    os::DescribeLastError(message, sizeof message);
+    Tell(path, ArchiveProblem::kUnreadable, message);
     return false;
   }
+  file.reset();
   if (!os::GetFileSize(path.c_str(), size)) *size = scan.Offset();
 
   size_t before = totals.problems;

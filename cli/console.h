@@ -27,10 +27,6 @@ const char* DefaultArchive();
 // How --help describes that default, ending in a period.
 extern const char kDefaultArchiveHelp[];
 
-// True when path names a regular file (not a FIFO, device or the like,
-// which a read could wait on forever).
-bool IsRegularFile(const char* path);
-
 // A path or message of the engine (the ANSI code page on Windows, bytes as
 // they are on POSIX) in UTF-8, for the report; POSIX bytes that are not
 // UTF-8 are left for the report's writer to escape.

@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -57,11 +56,6 @@ bool FullPath(const char* path, std::string* full) {
 const char* DefaultArchive() { return "photo"; }
 
 const char kDefaultArchiveHelp[] = "the folder \"photo\" in the current folder.";
-
-bool IsRegularFile(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string ToUtf8(const char* text) { return text; }
 

@@ -48,14 +48,6 @@ const char* DefaultArchive() { return nullptr; }
 
 const char kDefaultArchiveHelp[] = "the folder \"photo\" beside this program.";
 
-bool IsRegularFile(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
-    return false;
-  }
-  return true;
-}
-
 std::string ToUtf8(const char* text) {
   int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (wide <= 0) return text;

@@ -389,7 +389,9 @@ class DryRunTest(TempCase):
                 self.assertEqual(real.returncode, status, real.stderr)
                 real_records = read_report(os.path.join(reports, "real.jsonl"))
                 self.assertNotIn("dry_run", real_records[0])
-                self.assertEqual(dry_records, real_records)
+                # Copies are reported once on disk, in batches, so the order
+                # of the lines may differ; what each file met may not.
+                self.assertEqual(records_by_source(dry_records), records_by_source(real_records))
                 self.assertEqual(summary_counts(dry, DRY_SUMMARY), summary_counts(real))
                 planned = {host_path(r["archive"]) for r in dry_records if r["outcome"] == "copied"}
                 made = {os.path.join(archive, name) for name in archive_files(archive)}
@@ -567,6 +569,9 @@ class VerifyTest(TempCase):
              [(day + "20130705-090807-08.jpg", "not a whole JPEG"),
               (day + "20130705-090807-08.jpg", "no EXIF capture date")]),
         ]
+        if not UNDER_WINE:
+            fifo = day + "20130705-090807-03.jpg"
+            cases.append((lambda a: os.mkfifo(os.path.join(a, fifo)), [(fifo, "stray file")]))
         for number, (damage, expected) in enumerate(cases):
             archive = self.path("archive-%d" % number)
             self.filed_archive(archive)
