@@ -18,8 +18,10 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
 import exif_jpeg  # noqa: E402
+import path_argument_main  # noqa: E402
 
 PROGRAM = None  # set from the command line
 RUNNER = os.environ.get("ZORVANE_CLI_RUNNER", "")
@@ -32,7 +34,6 @@ DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+
                          re.M)
 VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos in (\d+) day folders, "
                             r"(\d+) problems in [0-9.]+ s$", re.M)
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def target_path(path):
@@ -601,8 +602,10 @@ class StopTest(TempCase):
             write(self.path("src", "%03d" % (i // 50), "IMG_%04d.JPG" % i), data)
             sources[data] = i
         archive = self.path("archive")
+        report = self.path("report.jsonl")
         # Under Wine, SIGINT reaches the program as a console Ctrl+C event.
-        process = subprocess.Popen(command_line(["--archive", target_path(archive), target_path(self.path("src"))]),
+        process = subprocess.Popen(command_line(["--report", target_path(report), "--archive", target_path(archive),
+                                                 target_path(self.path("src"))]),
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             deadline = time.monotonic() + 60
@@ -638,15 +641,13 @@ class StopTest(TempCase):
         self.assertEqual((seen, filed, held, passed, failed), (len(filed_files),) * 2 + (0, 0, 0))
         for name, data in filed_files.items():
             self.assertIn(data, sources, "%s is not a whole copy of a source" % name)
-
-
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+        # The report is whole up to where the run stopped: a line for every
+        # file met, naming each copy that was made.
+        records = read_report(report)
+        self.assertEqual(len(records), seen)
+        self.assertEqual({os.path.relpath(host_path(r["archive"]), archive).replace(os.sep, "/") for r in records},
+                         set(filed_files))
 
 
 if __name__ == "__main__":
-    main()
+    path_argument_main.run(__doc__, lambda path: globals().update(PROGRAM=path))

@@ -15,8 +15,9 @@ import tempfile
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path.insert(0, os.path.join(ROOT, "bench"))
+sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
 import exif_jpeg  # noqa: E402
+import path_argument_main  # noqa: E402
 
 BUILD = None  # set from the command line
 
@@ -71,13 +72,5 @@ class InstallTest(unittest.TestCase):
         self.assertRegex(version, r"^zorvane-file \d+\.\d+\.\d+\.\d+\n$")
 
 
-def main():
-    global BUILD
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BUILD = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
-
-
 if __name__ == "__main__":
-    main()
+    path_argument_main.run(__doc__, lambda path: globals().update(BUILD=path))

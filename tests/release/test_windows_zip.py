@@ -17,6 +17,9 @@ import unittest
 import zipfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import path_argument_main  # noqa: E402
+
 BUILD = None  # set from the command line
 
 # DLLs that every Windows has: the system's own, never shipped with a program.
@@ -130,13 +133,5 @@ class WindowsZipTest(unittest.TestCase):
                 self.assertLessEqual(set(image.imports), SYSTEM_DLLS)
 
 
-def main():
-    global BUILD
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BUILD = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
-
-
 if __name__ == "__main__":
-    main()
+    path_argument_main.run(__doc__, lambda path: globals().update(BUILD=path))
