@@ -64,7 +64,6 @@ bool Apply(const OptionSpec& spec, const char* value, CliOptions* options, std::
     case OptionId::kHelp: options->help = true; break;
     case OptionId::kVersion: options->version = true; break;
   }
-  if (spec.id == OptionId::kQuiet || spec.id == OptionId::kVerbose) options->verbosityGiven = true;
   if (!slot) return true;
   if (*slot) {
     *error = std::string("option --") + spec.name + " given twice";

@@ -15,7 +15,6 @@ struct CliOptions {
   bool dryRun = false;
   bool verify = false;
   Verbosity verbosity = Verbosity::kNormal;
-  bool verbosityGiven = false;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any
   std::vector<const char*> paths;
