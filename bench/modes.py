@@ -5,7 +5,8 @@ into docs/BENCHMARKS.md (between its modes markers).
 
 Timed side by side in each round, medians over the rounds:
   dry run, empty archive   decides every photo: reads each file's header only
-  head -c 4096             each corpus file's first 4 KiB: the dry run's floor
+  find | head -c 4096      the corpus listed and each file's first 4 KiB read:
+                           the dry run's floor
   dry run, filled archive  every photo already held: compares every byte
   cat (sources+archive)    the source and archive bytes read once: its floor
   verify                   the filled archive checked: reads every archive byte
@@ -52,7 +53,6 @@ def measure(args):
     program = args.program
     bench.remove(empty)
     bench.remove(archive)
-    sources = list_files(os.path.join(work, "modes-sources"), corpus)
     times = {}
     rss = {}
     for round_number in range(1, args.runs + 1):
@@ -61,7 +61,7 @@ def measure(args):
         steps = [
             ("first", [program, "-q", "--archive", archive, corpus]),
             ("dry_empty", [program, "-n", "-q", "--archive", empty, corpus]),
-            ("head", xargs(sources, "head -q -c 4096")),
+            ("head", ["sh", "-c", 'find "$1" -type f -print0 | xargs -0 head -q -c 4096 > /dev/null', "sh", corpus]),
             ("dry_full", [program, "-n", "-q", "--archive", archive, corpus]),
             ("cat_both", None),
             ("reader_both", None),
@@ -99,7 +99,7 @@ def rows(results):
     mark = lambda ok: "met" if ok else "**not met**"
     verify = ratio(m["verify"], m["reader_archive"])
     return [
-        ("`--dry-run`, empty archive (headers read)", "`head -c 4096` of every file",
+        ("`--dry-run`, empty archive (headers read)", "`find` the files, `head -c 4096` of each",
          "%.3f s" % m["dry_empty"], "%.3f s" % m["head"], "%.2fx" % ratio(m["dry_empty"], m["head"]), ""),
         ("`--dry-run`, every photo already held (every byte compared)",
          "sources and archive: `cat` / 64 KiB reader", "%.3f s" % m["dry_full"],

@@ -24,7 +24,7 @@ bool FullPath(const char* path, std::string* full);
 // for the folder "photo" beside the program (where the window keeps it).
 const char* DefaultArchive();
 
-// How --help describes that default, ending in a period.
+// Where that default lies, in words for --help: "in the current folder".
 extern const char kDefaultArchiveHelp[];
 
 // A path or message of the engine (the ANSI code page on Windows, bytes as

@@ -55,7 +55,7 @@ bool FullPath(const char* path, std::string* full) {
 // where the user is.
 const char* DefaultArchive() { return "photo"; }
 
-const char kDefaultArchiveHelp[] = "the folder \"photo\" in the current folder.";
+const char kDefaultArchiveHelp[] = "in the current folder";
 
 std::string ToUtf8(const char* text) { return text; }
 

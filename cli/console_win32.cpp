@@ -46,7 +46,7 @@ bool FullPath(const char* path, std::string* full) {
 // As for the window: the archive lies beside the program.
 const char* DefaultArchive() { return nullptr; }
 
-const char kDefaultArchiveHelp[] = "the folder \"photo\" beside this program.";
+const char kDefaultArchiveHelp[] = "beside this program";
 
 std::string ToUtf8(const char* text) {
   int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);

@@ -161,7 +161,7 @@ std::string UsageText() {
              "progress.\n"
              "\n"
              "      --archive DIR  the archive folder (made if missing; its parent must\n"
-             "                     exist); by default ") +
+             "                     exist); by default \"photo\" ") +
          console::kDefaultArchiveHelp +
          "\n"
          "  -n, --dry-run      decide as a real run would, print each decision, and\n"
