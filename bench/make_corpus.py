@@ -48,9 +48,10 @@ class EntropyPool:
 
 
 def photo_size(rng, mean_kib):
-    # Camera JPEGs vary around a typical size; clamp to 200 KiB .. 6 MiB.
+    # Camera JPEGs vary around a typical size; clamp to 200 KiB (or half the
+    # typical size, for corpora of small photos) .. 6 MiB.
     size = int(rng.lognormvariate(0, 0.45) * mean_kib * KIB * 0.9)
-    return max(200 * KIB, min(size, 6 * MIB))
+    return max(min(200 * KIB, mean_kib * KIB // 2), min(size, 6 * MIB))
 
 
 def date_text(t):

@@ -7,3 +7,6 @@ if(NOT ZORVANE_VERSION)
   message(FATAL_ERROR "no ProductVersion in ${_zorvane_rc}")
 endif()
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zorvane_rc})
+# Every program that prints it (zorvane-file, and builds of its sources for
+# tests) sees the same ZORVANE_VERSION.
+add_compile_definitions(ZORVANE_VERSION="${ZORVANE_VERSION}")

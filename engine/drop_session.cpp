@@ -13,7 +13,7 @@ namespace {
 // Copies held back to be flushed together: one flush of many copies costs
 // little more than a flush of one. Bounded so that a drop's copies reach
 // the disk, and are reported, as it goes.
-constexpr size_t MAX_PENDING_COPIES = 128;
+constexpr size_t MAX_PENDING_COPIES = 256;
 constexpr uint64_t MAX_PENDING_BYTES = uint64_t{64} << 20;
 
 size_t g_nFailedCopies = 0;
@@ -48,7 +48,7 @@ bool g_bDryRun = false;
 
 int g_nDepth = 0;
 std::set<os::FolderId> g_visited;
-std::set<std::string> g_cleaned;
+std::set<std::string> g_ready;
 std::map<std::string, std::string> g_planned;  // archive name -> source
 std::vector<PendingCopy> g_pending;
 uint64_t g_nPendingBytes = 0;
@@ -117,7 +117,8 @@ size_t FailedCopies() { return g_nFailedCopies; }
 
 bool FirstVisit(const os::FolderId& id) { return g_visited.insert(id).second; }
 
-bool FirstUseOf(const char* folder) { return g_cleaned.insert(folder).second; }
+bool IsReady(const char* folder) { return g_ready.count(folder) != 0; }
+void MarkReady(const char* folder) { g_ready.insert(folder); }
 
 const char* PlannedSource(const char* dest) {
   auto found = g_planned.find(dest);
@@ -151,7 +152,7 @@ void EndDrop() {
   if (g_nDepth > 0 && --g_nDepth > 0) return;
   Commit();
   g_visited.clear();
-  g_cleaned.clear();
+  g_ready.clear();
   g_planned.clear();
 }
 

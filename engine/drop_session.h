@@ -22,8 +22,9 @@ size_t FailedCopies();
 // True the first time a folder is met in this drop.
 bool FirstVisit(const os::FolderId& id);
 
-// True the first time a day folder is filed into in this drop.
-bool FirstUseOf(const char* folder);
+// Whether a day folder has been made (and cleaned) in this drop already.
+bool IsReady(const char* folder);
+void MarkReady(const char* folder);
 
 // The source that this drop has already copied or planned under dest
 // (an archive name not yet on disk), or nullptr.

@@ -24,6 +24,8 @@ constexpr uint64_t TIFF_START = 12;
 // Skipped bytes pass through this much at a time: a position near 4 GiB
 // must not ask for a block of that size, and must stop where the file ends.
 constexpr size_t SKIP_CHUNK = 4096;
+// What one read of the file takes: room for the headers cameras write.
+constexpr size_t HEADER_READ_SIZE = 16 * 1024;
 
 bool IsJpegExtension(const char* path) {
   static const char* const kExtensions[] = {".jpg", ".jpeg", ".JPG", ".JPEG"};
@@ -113,7 +115,10 @@ CExifDate::CExifDate(const char* path)
     return;
   }
   // Buffered: the header up to the date usually arrives in one read of the
-  // file, not in a dozen small ones.
+  // file, not in a dozen small ones. A buffer of a set size also spares the
+  // C library its own status query to size one.
+  char buffer[HEADER_READ_SIZE];
+  std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
   CFileByteSource source(file);
   Read(source);
   std::fclose(file);

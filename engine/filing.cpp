@@ -105,14 +105,18 @@ bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
   return found;
 }
 
-// The archive's name for number within the second of f, into dest, and its
-// day folder into folder.
-bool MakeArchiveName(const int (&f)[FIELD_COUNT], int number, char (&dest)[PATH_BUFFER_SIZE],
-                     char (&folder)[PATH_BUFFER_SIZE]) {
+// The day folder of the date in f.
+bool MakeDayFolderPath(const int (&f)[FIELD_COUNT], char (&folder)[PATH_BUFFER_SIZE]) {
+  const char sep = os::kSeparator;
+  char below[PATH_BUFFER_SIZE];
+  std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", f[YEAR], sep, f[MONTH], sep, f[DAY]);
+  return MakeArchivePath(below, folder);
+}
+
+// The archive's name for number within the second of f.
+bool MakeArchiveName(const int (&f)[FIELD_COUNT], int number, char (&dest)[PATH_BUFFER_SIZE]) {
   const char sep = os::kSeparator;
   char name[PATH_BUFFER_SIZE];
-  std::snprintf(name, sizeof name, "%04d%c%02d%c%02d", f[YEAR], sep, f[MONTH], sep, f[DAY]);
-  if (!MakeArchivePath(name, folder)) return false;
   std::snprintf(name, sizeof name, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg", f[YEAR], sep,
                 f[MONTH], sep, f[DAY], sep, f[YEAR], f[MONTH], f[DAY], f[HOUR], f[MINUTE], f[SECOND], number);
   return MakeArchivePath(name, dest);
@@ -122,7 +126,6 @@ bool MakeArchiveName(const int (&f)[FIELD_COUNT], int number, char (&dest)[PATH_
 // the drop once it is on disk.
 Decision CopyInto(const char* sourcePath, const char* dest, const char* folder) {
   if (drop_session::DryRun()) return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-  if (drop_session::FirstUseOf(folder)) os::RemoveStaleCopies(folder);
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   if (!job) return Failed(FilingReason::kCopyFailed, "out of memory", dest);
   switch (job->Write(sourcePath, folder)) {
@@ -150,13 +153,18 @@ Decision FileIntoArchive(const char* sourcePath) {
   }
 
   // A folder that could not be made shows as a failed copy below. A dry run
-  // makes none.
-  if (!drop_session::DryRun()) (void)MakeDateFolders(f[YEAR], f[MONTH], f[DAY]);
+  // makes none. Once a day folder stands, the drop takes it as standing,
+  // and what killed copies left in it has been cleaned away.
+  char folder[PATH_BUFFER_SIZE];
+  if (!MakeDayFolderPath(f, folder)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+  if (!drop_session::DryRun() && !drop_session::IsReady(folder) && MakeDateFolders(f[YEAR], f[MONTH], f[DAY])) {
+    os::RemoveStaleCopies(folder);
+    drop_session::MarkReady(folder);
+  }
 
   for (int number = 0; number <= LAST_NUMBER; ++number) {
     char dest[PATH_BUFFER_SIZE];
-    char folder[PATH_BUFFER_SIZE];
-    if (!MakeArchiveName(f, number, dest, folder)) {
+    if (!MakeArchiveName(f, number, dest)) {
       return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     }
     // A name this drop has taken already but not yet put on disk is held

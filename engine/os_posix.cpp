@@ -81,27 +81,26 @@ bool CopyBytes(int in, int out, uint64_t size) {
 // Opens path for reading without ever waiting: O_NONBLOCK keeps a FIFO or
 // device from blocking the open, and what was opened is checked before any
 // read, so no swap of the name in between can make a read block.
-int OpenRegular(const char* path, OpenStatus* status) {
+int OpenRegular(const char* path, OpenStatus* status, struct stat* st) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *status = OpenStatus::kUnreadable;
     return -1;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
+  if (fstat(fd, st) != 0) {
     int err = errno;
     close(fd);
     errno = err;
     *status = OpenStatus::kUnreadable;
     return -1;
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st->st_mode)) {
     close(fd);
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    errno = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
     *status = OpenStatus::kNotRegular;
     return -1;
   }
-  (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK is left set: it means nothing to a regular file's reads.
   *status = OpenStatus::kOpened;
   return fd;
 }
@@ -154,7 +153,8 @@ void CreateFolder(const char* path) { (void)mkdir(path, 0777); }
 FILE* OpenRead(const char* path, OpenStatus* status) {
   OpenStatus ignored;
   if (!status) status = &ignored;
-  int fd = OpenRegular(path, status);
+  struct stat st;
+  int fd = OpenRegular(path, status, &st);
   if (fd < 0) return nullptr;
   FILE* file = fdopen(fd, "rb");
   if (!file) {
@@ -257,13 +257,12 @@ CopyResult CopyJob::Write(const char* source, const char* folder) {
   State& s = *state_;
 
   OpenStatus status;
-  int in = OpenRegular(source, &status);
+  struct stat before;
+  int in = OpenRegular(source, &status, &before);
   if (in < 0) {
     s.NoteError("cannot open the source");
     return CopyResult::kFailed;
   }
-  struct stat before;
-  (void)fstat(in, &before);
   s.folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (s.folder < 0 || !(s.OpenUnnamed() || s.OpenNamed())) {
     s.NoteError("cannot create the copy");
@@ -289,6 +288,11 @@ CopyResult CopyJob::Write(const char* source, const char* folder) {
   // Like the Windows copy, the copy keeps the source's modification time.
   struct timespec times[2] = {before.st_atim, before.st_mtim};
   (void)futimens(s.fd, times);
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  // Starts writing the copy out now, without waiting: the batch's flush
+  // then finds most of its bytes on their way already.
+  (void)sync_file_range(s.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return CopyResult::kCopied;
 }
 

@@ -15,6 +15,7 @@ configure_and_build() {
 echo "== native build: engine tests under ASan and UBSan"
 configure_and_build native
 ctest --preset native
+cat build/native/fault-figures/*.txt 2>/dev/null || true
 
 echo "== win32 build: the product"
 configure_and_build win32
@@ -34,6 +35,7 @@ fi
 
 echo "== $wine_preset build under Wine"
 tools/with-display.sh tools/wine-tests.sh "build/$wine_preset"
+cat "build/$wine_preset/fault-figures/"*.txt 2>/dev/null || true
 
 echo "== fuzzing the reader"
 configure_and_build fuzz

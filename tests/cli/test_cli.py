@@ -598,7 +598,7 @@ class VerifyTest(TempCase):
 
 class StopTest(TempCase):
     COUNT = 400
-    UNNAMED_COPIES_AT_MOST = 128  # copies written but not yet named, at any moment
+    UNNAMED_COPIES_AT_MOST = 256  # copies written but not yet named, at any moment
 
     def test_ctrl_c_completes_the_file_in_progress_and_files_nothing_after_it(self):
         sources = {}

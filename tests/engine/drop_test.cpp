@@ -70,7 +70,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
 
 const TestArchive::Filed* ReportOn(const TestArchive& archive, const std::string& path) {
   for (const TestArchive::Filed& f : archive.filed) {
-    if (f.path == path) return &f;
+    if (f.path == path || f.path == testing_support::Walked(path)) return &f;
   }
   return nullptr;
 }
@@ -148,9 +148,12 @@ TEST(DryRun, DecidesAsARealRunAndWritesNothing) {
   ASSERT_TRUE(WriteFile(archive.At(kFirstName), MakePhoto(kDate, "held")));
   const auto before = Snapshot(archive.dir().path());
 
+  // One drop of the four, in a set order.
   SetFilingDryRun(true);
   BeginDrop();
-  Drop(drop);
+  for (const char* name : {"1-held.jpg", "2-new.jpg", "3-new-again.jpg", "4-other-day.jpg"}) {
+    Drop(JoinPath(drop, name));
+  }
   EndDrop();
   SetFilingDryRun(false);
 

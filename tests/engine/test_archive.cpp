@@ -1,5 +1,6 @@
 #include "test_archive.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +44,13 @@ void TestArchive::Observe(const FilingReport& report, void* context) {
   auto* self = static_cast<TestArchive*>(context);
   self->filed.push_back({report.path, report.outcome, report.reason, report.detail, report.archivePath});
   if (self->onFiled) self->onFiled();
+}
+
+std::string Walked(std::string path) {
+  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) {
+    path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+  }
+  return path;
 }
 
 std::string Contents(const std::string& path) {

@@ -48,6 +48,10 @@ class TestArchive {
   TempDir dir_;
 };
 
+// The form a path reaches the filing in: where case does not count, the
+// walker lowers an upper-case first letter.
+std::string Walked(std::string path);
+
 // Reads a whole file; empty when it can't be read.
 std::string Contents(const std::string& path);
 

@@ -24,20 +24,13 @@ using testing_support::JoinPath;
 using testing_support::MakeFolders;
 using testing_support::MakePhoto;
 using testing_support::TestArchive;
+using testing_support::Walked;
 using testing_support::WriteFile;
 
 namespace {
 
 const char kDate[] = "2013:07:05 09:08:07";
 
-// The form a path reaches the filing in: where case does not count, the
-// walker lowers an upper-case first letter.
-std::string Walked(std::string path) {
-  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) {
-    path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
-  }
-  return path;
-}
 
 // Walks a copy of path and answers the paths that reached FilePhoto.
 std::multiset<std::string> Walk(TestArchive& archive, const std::string& path) {

@@ -1,0 +1,33 @@
+"""zorvane-file killed (SIGKILL) at random moments while it copies big photos,
+then run again to its end. After each kill every file under an archive name
+is a whole copy of a photo with that photo's date, held once; after each
+re-run every photo is held once and no temporary copy or stray file is left.
+
+Usage: test_kill.py ZORVANE_FILE [ZORVANE_FILE_NAMED_TEMPS] [unittest arguments...]
+(see fault_case.py). ZORVANE_CLI_RUNNER, when set, runs the program (Wine
+for the Windows build).
+"""
+import fault_case
+import fault_figures
+import kill_cases
+from fault_photos import MIB, write_photo_set
+from kill_trials import KillTrials, test_cli
+
+TRIALS = 12  # for each native case
+TRIALS_UNDER_WINE = 20  # its one case
+KILLS_PER_TRIAL = 2  # the second kills a run that removes what the first left
+PHOTOS = 10
+
+
+class KillTest(kill_cases.KillCases):
+    def run_kills(self, label, program, archive, slow_file_system=False):
+        sources = self.path("src")
+        max_size = (12 if slow_file_system else 30) * MIB
+        photos = write_photo_set(sources, self.rng, PHOTOS, 2 * MIB, max_size)
+        trials = TRIALS_UNDER_WINE if test_cli.UNDER_WINE else TRIALS
+        figures = KillTrials(self, program, sources, photos, archive, self.rng).run(trials, KILLS_PER_TRIAL)
+        fault_figures.report(self, figures.line("kills at random moments, %s (seed %d)" % (label, self.seed)))
+
+
+if __name__ == "__main__":
+    fault_case.main(__doc__)
