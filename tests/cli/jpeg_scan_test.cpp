@@ -14,7 +14,9 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const Bytes& part : parts) {
+    for (unsigned char byte : part) all.push_back(byte);
+  }
   return all;
 }
 
@@ -22,7 +24,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 Bytes Segment(unsigned char marker, size_t bodySize) {
   size_t length = bodySize + 2;
   Bytes bytes = {0xFF, marker, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
-  bytes.insert(bytes.end(), bodySize, 0xFF);  // a body may hold anything, 0xFF included
+  bytes.resize(bytes.size() + bodySize, 0xFF);  // a body may hold anything, 0xFF included
   return bytes;
 }
 
