@@ -20,4 +20,16 @@ void InstallStopHandler();
 // cannot be resolved.
 bool FullPath(const char* path, std::string* full);
 
+// The archive when --archive names none, as a path for FullPath, or nullptr
+// for the folder "photo" beside the program (where the window keeps it).
+const char* DefaultArchive();
+
+// Where that default lies, in words for --help: "in the current folder".
+extern const char kDefaultArchiveHelp[];
+
+// A path or message of the engine (the ANSI code page on Windows, bytes as
+// they are on POSIX) in UTF-8, for the report; POSIX bytes that are not
+// UTF-8 are left for the report's writer to escape.
+std::string ToUtf8(const char* text);
+
 }  // namespace console

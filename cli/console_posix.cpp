@@ -51,4 +51,12 @@ bool FullPath(const char* path, std::string* full) {
   return true;
 }
 
+// An installed program's folder is no place for photos: the archive is
+// where the user is.
+const char* DefaultArchive() { return "photo"; }
+
+const char kDefaultArchiveHelp[] = "in the current folder";
+
+std::string ToUtf8(const char* text) { return text; }
+
 }  // namespace console

@@ -43,4 +43,21 @@ bool FullPath(const char* path, std::string* full) {
   return true;
 }
 
+// As for the window: the archive lies beside the program.
+const char* DefaultArchive() { return nullptr; }
+
+const char kDefaultArchiveHelp[] = "beside this program";
+
+std::string ToUtf8(const char* text) {
+  int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (wide <= 0) return text;
+  std::vector<wchar_t> utf16(wide);
+  MultiByteToWideChar(CP_ACP, 0, text, -1, utf16.data(), wide);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return text;
+  std::vector<char> utf8(bytes);
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), -1, utf8.data(), bytes, nullptr, nullptr);
+  return std::string(utf8.data());
+}
+
 }  // namespace console

@@ -16,8 +16,8 @@ void FilingTally::Count(FilingOutcome outcome) {
 std::string FormatCounts(const FilingTally& tally) {
   char text[200];
   std::snprintf(text, sizeof text,
-                "%" PRIu64 " seen, %" PRIu64 " filed, %" PRIu64 " already held, %" PRIu64
-                " passed over, %" PRIu64 " failed",
-                tally.seen, tally.filed, tally.alreadyHeld, tally.passedOver, tally.failed);
+                "%" PRIu64 " seen, %" PRIu64 " %s, %" PRIu64 " already held, %" PRIu64 " passed over, %" PRIu64 " %s",
+                tally.seen, tally.filed, tally.dryRun ? "would be filed" : "filed", tally.alreadyHeld, tally.passedOver,
+                tally.failed, tally.dryRun ? "would fail" : "failed");
   return text;
 }

@@ -12,9 +12,11 @@ struct FilingTally {
   uint64_t alreadyHeld = 0;
   uint64_t passedOver = 0;
   uint64_t failed = 0;
+  bool dryRun = false;  // the counts are decisions: nothing was written
 
   void Count(FilingOutcome outcome);
 };
 
-// "S seen, F filed, H already held, P passed over, X failed".
+// "S seen, F filed, H already held, P passed over, X failed"; in a dry run
+// "F would be filed" and "X would fail".
 std::string FormatCounts(const FilingTally& tally);

@@ -2,31 +2,138 @@
 
 #include <cstring>
 
+#include "console.h"
+
 namespace {
 
-const char kArchive[] = "--archive";
-const size_t kArchiveLength = sizeof kArchive - 1;
+enum class OptionId { kArchive, kReport, kDryRun, kVerify, kQuiet, kVerbose, kHelp, kVersion };
 
-// The folder named by "--archive DIR" or "--archive=DIR" at argv[*i], with *i
-// moved past it; nullptr, with *error set, when none is named.
-const char* ArchiveValue(int argc, char** argv, int* i, std::string* error) {
-  const char* arg = argv[*i];
-  const char* value = arg[kArchiveLength] == '=' ? arg + kArchiveLength + 1
-                      : *i + 1 < argc            ? argv[++*i]
-                                                 : "";
-  if (value[0] != '\0') return value;
-  *error = "option --archive needs a folder";
+struct OptionSpec {
+  const char* name;       // the long name, without "--"
+  char letter;            // the short form, or 0
+  const char* valueName;  // what its value is, or nullptr for a switch
+  OptionId id;
+};
+
+const OptionSpec kOptions[] = {
+    {"archive", 0, "a folder", OptionId::kArchive},
+    {"report", 0, "a file", OptionId::kReport},
+    {"dry-run", 'n', nullptr, OptionId::kDryRun},
+    {"verify", 0, nullptr, OptionId::kVerify},
+    {"quiet", 'q', nullptr, OptionId::kQuiet},
+    {"verbose", 'v', nullptr, OptionId::kVerbose},
+    {"help", 'h', nullptr, OptionId::kHelp},
+    {"version", 0, nullptr, OptionId::kVersion},
+};
+
+// The option that a long name (the text after "--", up to any '=') names:
+// the exact name, or else the one name it is an abbreviation of.
+const OptionSpec* FindLong(const std::string& given, std::string* error) {
+  const OptionSpec* only = nullptr;
+  std::string candidates;
+  int matches = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (given == spec.name) return &spec;
+    if (std::strncmp(spec.name, given.c_str(), given.size()) == 0) {
+      candidates += (matches++ ? ", --" : "--") + std::string(spec.name);
+      only = &spec;
+    }
+  }
+  if (matches == 1) return only;
+  *error = matches == 0 ? "unknown option --" + given
+                        : "option --" + given + " is ambiguous (" + candidates + ")";
   return nullptr;
 }
 
-bool IsArchiveOption(const char* arg) {
-  return std::strncmp(arg, kArchive, kArchiveLength) == 0 &&
-         (arg[kArchiveLength] == '\0' || arg[kArchiveLength] == '=');
+const OptionSpec* FindShort(char letter) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.letter == letter) return &spec;
+  }
+  return nullptr;
+}
+
+bool Apply(const OptionSpec& spec, const char* value, CliOptions* options, std::string* error) {
+  const char** slot = nullptr;
+  switch (spec.id) {
+    case OptionId::kArchive: slot = &options->archive; break;
+    case OptionId::kReport: slot = &options->report; break;
+    case OptionId::kDryRun: options->dryRun = true; break;
+    case OptionId::kVerify: options->verify = true; break;
+    case OptionId::kQuiet: options->verbosity = Verbosity::kQuiet; break;
+    case OptionId::kVerbose: options->verbosity = Verbosity::kVerbose; break;
+    case OptionId::kHelp: options->help = true; break;
+    case OptionId::kVersion: options->version = true; break;
+  }
+  if (!slot) return true;
+  if (*slot) {
+    *error = std::string("option --") + spec.name + " given twice";
+    return false;
+  }
+  *slot = value;
+  return true;
+}
+
+// The value of an option that takes one: the text behind '=' or the next
+// argument, with *i moved past it. nullptr, with *error set, when none.
+const char* TakeValue(const OptionSpec& spec, const char* attached, int argc, char** argv, int* i,
+                      std::string* error) {
+  const char* value = attached ? attached : *i + 1 < argc ? argv[++*i] : "";
+  if (value[0] != '\0') return value;
+  *error = std::string("option --") + spec.name + " needs " + spec.valueName;
+  return nullptr;
+}
+
+bool ParseLong(const char* arg, int argc, char** argv, int* i, CliOptions* options, std::string* error) {
+  const char* equals = std::strchr(arg, '=');
+  std::string name = equals ? std::string(arg, equals - arg) : std::string(arg);
+  const OptionSpec* spec = FindLong(name, error);
+  if (!spec) return false;
+  const char* value = nullptr;
+  if (spec->valueName) {
+    value = TakeValue(*spec, equals ? equals + 1 : nullptr, argc, argv, i, error);
+    if (!value) return false;
+  } else if (equals) {
+    *error = std::string("option --") + spec->name + " takes no value";
+    return false;
+  }
+  return Apply(*spec, value, options, error);
+}
+
+bool ParseShort(const char* letters, int argc, char** argv, int* i, CliOptions* options, std::string* error) {
+  for (const char* c = letters; *c; ++c) {
+    const OptionSpec* spec = FindShort(*c);
+    if (!spec) {
+      *error = std::string("unknown option -") + *c;
+      return false;
+    }
+    const char* value = nullptr;
+    if (spec->valueName) {
+      // The rest of the bundle, or the next argument, is its value.
+      value = TakeValue(*spec, c[1] ? c + 1 : nullptr, argc, argv, i, error);
+      if (!value) return false;
+      return Apply(*spec, value, options, error);
+    }
+    if (!Apply(*spec, value, options, error)) return false;
+  }
+  return true;
+}
+
+bool CheckCombination(const CliOptions& options, std::string* error) {
+  if (options.help || options.version) return true;
+  if (options.verify) {
+    if (!options.paths.empty()) *error = "--verify checks the archive and takes no PATH";
+    else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
+    else if (options.report) *error = "--report is for filing, not for --verify";
+    return error->empty();
+  }
+  if (options.paths.empty()) *error = "no PATH given: name the photos or folders to file";
+  return error->empty();
 }
 
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, CliOptions* options, std::string* error) {
+  error->clear();
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -34,36 +141,44 @@ bool ParseOptions(int argc, char** argv, CliOptions* options, std::string* error
       options->paths.push_back(arg);
     } else if (std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
-    } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
-      options->help = true;
-    } else if (IsArchiveOption(arg)) {
-      if (options->archive) {
-        *error = "option --archive given twice";
-        return false;
-      }
-      options->archive = ArchiveValue(argc, argv, &i, error);
-      if (!options->archive) return false;
-    } else {
-      *error = std::string("unknown option ") + arg;
+    } else if (arg[1] == '-') {
+      if (!ParseLong(arg + 2, argc, argv, &i, options, error)) return false;
+    } else if (!ParseShort(arg + 1, argc, argv, &i, options, error)) {
       return false;
     }
   }
-  if (!options->help && options->paths.empty()) {
-    *error = "no PATH given: name the photos or folders to file";
-    return false;
-  }
-  return true;
+  return CheckCombination(*options, error);
 }
 
-const char* UsageText() {
-  return "Usage: zorvane-file [--archive DIR] PATH...\n"
-         "Files the JPEG photos at or below each PATH into a date-ordered archive,\n"
-         "  DIR/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.jpg, by each photo's EXIF capture date.\n"
-         "The archive is the folder \"photo\" beside this program unless --archive names one\n"
-         "(made if missing; its parent must exist). Photos the archive already holds are\n"
-         "not copied again; sources are only read. Ctrl+C stops after the file in progress.\n"
+std::string UsageText() {
+  return std::string(
+             "Usage: zorvane-file [OPTION]... PATH...\n"
+             "  or:  zorvane-file --verify [--archive DIR]\n"
+             "Files the JPEG photos at or below each PATH into a date-ordered archive,\n"
+             "  DIR/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.jpg, by each photo's EXIF capture date.\n"
+             "Photos the archive already holds are not copied again; sources are only\n"
+             "read and archive files are never replaced. Ctrl+C stops after the file in\n"
+             "progress.\n"
+             "\n"
+             "      --archive DIR  the archive folder (made if missing; its parent must\n"
+             "                     exist); by default \"photo\" ") +
+         console::kDefaultArchiveHelp +
          "\n"
-         "Exit status: 0 every photo with a usable date is in the archive;\n"
-         "  1 some photo could not be filed; 2 usage error, nothing filed;\n"
+         "  -n, --dry-run      decide as a real run would, print each decision, and\n"
+         "                     write nothing at all: no folder, no file\n"
+         "      --report FILE  write one JSON object per line to FILE for every file\n"
+         "                     met: path, outcome, archive name, reason\n"
+         "      --verify       check the archive, reading only: date folders only,\n"
+         "                     names of the archive's form after each photo's own\n"
+         "                     EXIF date, no empty or cut-short file, no two files of\n"
+         "                     one second with the same bytes, no temporary file left\n"
+         "  -q, --quiet        print the summary only (and errors)\n"
+         "  -v, --verbose      print one line for every file\n"
+         "  -h, --help         show this help and exit\n"
+         "      --version      show the version and exit\n"
+         "\n"
+         "Exit status: 0 every photo with a usable date is in the archive (with\n"
+         "  --verify: the archive is sound); 1 some photo could not be filed (with\n"
+         "  --verify: a problem was found); 2 usage error, nothing done;\n"
          "  130 stopped by Ctrl+C.\n";
 }

@@ -1,12 +1,22 @@
-// The command line of zorvane-file: [--archive DIR] PATH...
+// The command line of zorvane-file, in the usual GNU forms: long options
+// (--archive DIR, --archive=DIR, or any unambiguous abbreviation), short
+// options that may be bundled (-nq), options anywhere among the PATHs, and
+// "--" to end them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+enum class Verbosity { kQuiet, kNormal, kVerbose };
+
 struct CliOptions {
   bool help = false;
-  const char* archive = nullptr;  // nullptr: the folder "photo" beside the program
+  bool version = false;
+  bool dryRun = false;
+  bool verify = false;
+  Verbosity verbosity = Verbosity::kNormal;
+  const char* archive = nullptr;  // nullptr: the platform's default archive
+  const char* report = nullptr;   // the JSON Lines report's file, if any
   std::vector<const char*> paths;
 };
 
@@ -15,4 +25,4 @@ struct CliOptions {
 bool ParseOptions(int argc, char** argv, CliOptions* options, std::string* error);
 
 // The usage text for --help, ending in a newline.
-const char* UsageText();
+std::string UsageText();

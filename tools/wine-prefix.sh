@@ -1,7 +1,8 @@
 #!/bin/bash
 # Makes the private Wine prefix once, and keeps its settings current: the
 # Japanese UI fonts map to the installed IPA Gothic so that dialog texts
-# render, Arial to its metric twin, and Wine draws window frames itself.
+# render, Arial to its metric twin, Wine draws window frames itself, and has
+# the Marlett font to draw their buttons with.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine-env.sh"
@@ -9,6 +10,15 @@ if [ ! -f "$WINEPREFIX/.zorvane-ready" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
   touch "$WINEPREFIX/.zorvane-ready"
+fi
+# Wine draws the caption buttons as letters of Marlett (Debian's fonts-wine),
+# but this Wine looks for its own fonts beside, not in, /usr/share/wine/fonts:
+# without a copy in the prefix the buttons show "0 2 r".
+wine_fonts=/usr/share/wine/fonts
+prefix_fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -f "$wine_fonts/marlett.ttf" ] && [ ! -f "$prefix_fonts/marlett.ttf" ]; then
+  mkdir -p "$prefix_fonts"
+  cp "$wine_fonts/marlett.ttf" "$prefix_fonts/"
 fi
 # Raise this when the settings below change: existing prefixes take them up.
 settings_version=3

@@ -1,11 +1,13 @@
 """zorvane-file on real trees in temporary folders: exit status, the summary's
-counts, what lands in the archive, usage errors, and stopping with Ctrl+C.
+counts, what lands in the archive, the dry run, the report, the archive
+check, the command line's forms, usage errors, and stopping with Ctrl+C.
 
 Usage: test_cli.py ZORVANE_FILE [unittest arguments...]
 ZORVANE_CLI_RUNNER, when set, is a command that runs the program (Wine for
 the Windows build); paths are then handed over in Windows form.
 """
 
+import json
 import os
 import re
 import shutil
@@ -16,8 +18,10 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
 import exif_jpeg  # noqa: E402
+import path_argument_main  # noqa: E402
 
 PROGRAM = None  # set from the command line
 RUNNER = os.environ.get("ZORVANE_CLI_RUNNER", "")
@@ -25,6 +29,11 @@ UNDER_WINE = bool(RUNNER)
 
 SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) filed, (\d+) already held, "
                      r"(\d+) passed over, (\d+) failed in [0-9.]+ s(, stopped)?$", re.M)
+DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+) already held, "
+                         r"(\d+) passed over, (\d+) would fail in [0-9.]+ s(, stopped)?; dry run, nothing written$",
+                         re.M)
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos in (\d+) day folders, "
+                            r"(\d+) problems in [0-9.]+ s$", re.M)
 
 
 def target_path(path):
@@ -34,12 +43,24 @@ def target_path(path):
     return path
 
 
+def host_path(path):
+    """A path the program printed or reported, as this side sees it."""
+    if UNDER_WINE and re.match(r"^[zZ]:\\", path):
+        return path[2:].replace("\\", "/")
+    return path
+
+
 def command_line(args, program=None):
     return ([RUNNER] if RUNNER else []) + [program or PROGRAM] + args
 
 
+# What the program prints is text in its code page: the Windows build's is
+# 932 under Wine here; POSIX names are bytes, kept as they are.
+OUTPUT_ENCODING = {"encoding": "cp932"} if UNDER_WINE else {"encoding": "utf-8", "errors": "surrogateescape"}
+
+
 def run(args, cwd=None, program=None):
-    return subprocess.run(command_line(args, program), cwd=cwd, capture_output=True, text=True, timeout=120)
+    return subprocess.run(command_line(args, program), cwd=cwd, capture_output=True, timeout=120, **OUTPUT_ENCODING)
 
 
 def write(path, data):
@@ -67,11 +88,47 @@ def count_files(root):
     return sum(len(names) for _, _, names in os.walk(root))
 
 
-def summary_counts(result):
-    match = SUMMARY.search(result.stdout)
+def summary_counts(result, pattern=SUMMARY):
+    match = pattern.search(result.stdout)
     if not match:
         raise AssertionError("no summary line in %r (stderr %r)" % (result.stdout, result.stderr))
     return tuple(int(n) for n in match.groups()[:5]), bool(match.group(6))
+
+
+def tree_snapshot(root):
+    """Every folder and file below root with what a write would change: the
+    bytes, the size, the modification time and the mode."""
+    found = {}
+    for folder, folders, names in os.walk(root):
+        for name in folders:
+            st = os.lstat(os.path.join(folder, name))
+            found[os.path.relpath(os.path.join(folder, name), root) + "/"] = (st.st_mode, st.st_mtime_ns)
+        for name in names:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            data = read(path) if os.path.isfile(path) else None
+            found[os.path.relpath(path, root)] = (st.st_mode, st.st_mtime_ns, st.st_size, data)
+    return found
+
+
+def read_report(path):
+    """The report's records, each line parsed on its own."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("utf-8", "surrogateescape").split("\n")
+    if lines[-1] != "":
+        raise AssertionError("the report's last line is not whole: %r" % lines[-1])
+    return [json.loads(line) for line in lines[:-1]]
+
+
+def records_by_source(records):
+    """{source path as seen here: record}, one record a source."""
+    found = {}
+    for record in records:
+        path = host_path(record["path"])
+        if path in found:
+            raise AssertionError("%s reported twice" % path)
+        found[path] = record
+    return found
 
 
 PHOTO_A = exif_jpeg.photo("2013:07:05 09:08:07", b"first photo of the second" * 100)
@@ -162,16 +219,23 @@ class FilingTest(TempCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(summary_counts(result), ((1, 1, 0, 0, 0), False))
 
-    def test_default_archive_is_photo_beside_the_program(self):
+    def test_default_archive_is_photo_in_the_current_folder_or_beside_the_windows_program(self):
+        # An installed POSIX program's folder is no place for photos; the
+        # Windows console program keeps the archive where the window does.
         program = self.path("bin", os.path.basename(PROGRAM))
         os.makedirs(self.path("bin"))
         shutil.copy2(PROGRAM, program)
-        write(self.path("src", "IMG_1.JPG"), PHOTO_A)
+        write(self.path("work", "src", "IMG_1.JPG"), PHOTO_A)
+        expected = self.path("bin", "photo") if UNDER_WINE else self.path("work", "photo")
+        other = self.path("work", "photo") if UNDER_WINE else self.path("bin", "photo")
 
-        result = run([target_path(self.path("src"))], cwd=self.path("src"), program=program)
+        result = run([target_path(self.path("work", "src"))], cwd=self.path("work"), program=program)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(archive_files(self.path("bin", "photo")),
-                         {"2013/07/05/20130705-090807-00.jpg": PHOTO_A})
+        self.assertEqual(archive_files(expected), {"2013/07/05/20130705-090807-00.jpg": PHOTO_A})
+        self.assertFalse(os.path.exists(other))
+        checked = run(["--verify"], cwd=self.path("work"), program=program)
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+        self.assertEqual(host_path(VERIFY_SUMMARY.search(checked.stdout).group(1)), expected)
 
 
 class UsageTest(TempCase):
@@ -192,6 +256,19 @@ class UsageTest(TempCase):
             (["--archive", target_path(self.path("a-file")), src], "cannot make archive folder"),
             (["--archive", target_path(self.path("missing", "parent", "archive")), src],
              "cannot make archive folder"),
+            (["-n", "--archive", target_path(self.path("missing", "parent", "archive")), src],
+             "cannot make archive folder"),
+            (["--frob=1", src], "unknown option --frob"),
+            (["-x", src], "unknown option -x"),
+            (["-nx", src], "unknown option -x"),
+            (["--ver", src], "option --ver is ambiguous (--verify, --verbose, --version)"),
+            (["--dry-run=yes", src], "option --dry-run takes no value"),
+            (["--report"], "option --report needs a file"),
+            (["--report", target_path(self.path("src")), src], "cannot write report"),
+            (["--verify", src], "--verify checks the archive and takes no PATH"),
+            (["--verify", "-n", "--archive", archive], "cannot be combined"),
+            (["--verify", "--report", target_path(self.path("r.jsonl"))], "--report is for filing"),
+            (["--verify", "--archive", archive], "no archive folder at"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -204,10 +281,319 @@ class UsageTest(TempCase):
                 self.assertEqual(result.stdout, "")
                 self.assertFalse(os.path.exists(self.path("archive")), "nothing is filed on a usage error")
 
-    def test_help_exits_0(self):
+    def test_help_names_every_option_and_the_readme_and_man_page_describe_them(self):
         result = run(["--help"])
         self.assertEqual(result.returncode, 0)
-        self.assertIn("--archive DIR", result.stdout)
+        self.assertEqual(result.stderr, "")
+        options = set(re.findall(r"--[a-z][a-z-]+", result.stdout))
+        self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose",
+                                   "--help", "--version"})
+        for short in ("-n, --dry-run", "-q, --quiet", "-v, --verbose", "-h, --help"):
+            self.assertIn(short, result.stdout)
+        # Where the archive is by default differs between the two builds.
+        self.assertIn("beside this program" if UNDER_WINE else "in the current folder", result.stdout)
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        with open(os.path.join(ROOT, "cli", "zorvane-file.1"), encoding="utf-8") as f:
+            man = f.read().replace("\\-", "-")
+        for option in sorted(options):
+            with self.subTest(option=option):
+                self.assertTrue(option in readme, "README.md does not describe " + option)
+                self.assertTrue(option in man, "the man page does not describe " + option)
+
+    def test_version_is_the_version_records_number(self):
+        with open(os.path.join(ROOT, "res", "Zorvane.rc"), encoding="utf-8") as f:
+            rc = f.read()
+        version = re.search(r'VALUE "ProductVersion", "([0-9.]+)"', rc).group(1)
+        self.assertEqual(re.search(r"FILEVERSION (\S+)", rc).group(1), version.replace(".", ","))
+        result = run(["--version"])
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "zorvane-file %s\n" % version, ""))
+
+
+class OptionFormsTest(TempCase):
+    def test_the_usual_gnu_forms_file_alike_and_set_how_much_is_printed(self):
+        write(self.path("work", "src", "IMG_1.JPG"), PHOTO_A)
+        write(self.path("work", "src", "notes.txt"), b"x")
+        write(self.path("work", "-dash", "IMG_2.JPG"), PHOTO_B)
+        seen = 2
+        cases = [  # arguments after the archive's; per-file lines printed
+            (["--archive=%s", "src"], 0),
+            (["--arch", "%s", "src"], 0),           # an unambiguous abbreviation
+            (["src", "--archive", "%s"], 0),        # options among the PATHs
+            (["-v", "--archive", "%s", "src"], seen),
+            (["--verb", "--archive", "%s", "src"], seen),
+            (["-q", "--archive", "%s", "src"], 0),
+            (["-qv", "--archive", "%s", "src"], seen),  # bundled; the last one counts
+            (["-vq", "--archive", "%s", "src"], 0),
+            (["-nv", "--archive", "%s", "src"], seen),
+            (["-n", "--archive", "%s", "src"], seen),   # a dry run prints each decision...
+            (["-nq", "--archive", "%s", "src"], 0),     # ...unless told to be quiet
+            (["--archive", "%s", "--", "-dash"], 0),    # "--" ends the options
+        ]
+        for number, (template, lines) in enumerate(cases):
+            archive = self.path("work", "archive-%d" % number)
+            args = [target_path(archive) if a == "%s" else a.replace("%s", target_path(archive)) for a in template]
+            with self.subTest(args=args):
+                result = run(args, cwd=self.path("work"))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = result.stdout.splitlines()
+                self.assertEqual(len(out), lines + 1, result.stdout)
+                self.assertTrue(out[-1].startswith("zorvane-file: "), out[-1])
+                dry = "-n" in args[0]
+                if dry:
+                    self.assertFalse(os.path.exists(archive))
+                else:
+                    self.assertEqual(len(archive_files(archive)), 1)
+                if lines:
+                    labels = sorted(line.split(" ", 1)[0] for line in out[:-1])
+                    self.assertEqual(labels, sorted(["passed", "would" if dry else "copied"]))
+
+
+class DryRunTest(TempCase):
+    """A dry run decides what the real run then does, and writes nothing."""
+
+    PHOTO_C = exif_jpeg.photo("2013:07:05 09:08:07", b"a third photo of that second" * 100)
+
+    def prefill(self, archive, photos):
+        """Files photos (bytes) for real into archive, as an earlier run did."""
+        for i, data in enumerate(photos):
+            write(self.path("earlier", "IMG_%d.JPG" % i), data)
+        result = run(["--archive", target_path(archive), target_path(self.path("earlier"))])
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_the_dry_run_decides_as_the_real_run_does_and_leaves_the_tree_as_it_was(self):
+        # Each case: how the archive stands before the run. The sources are
+        # the mixed tree: photo A twice, photo B of the same second, a
+        # leap-day photo, three files to pass over.
+        cases = [
+            ("no archive folder yet", lambda archive: None, 0),
+            ("the archive holds B and another photo of that second",
+             lambda archive: self.prefill(archive, [PHOTO_B, self.PHOTO_C]), 0),
+            ("a file stands where the 2013 folder belongs",
+             lambda archive: write(os.path.join(archive, "2013"), b"not a folder"), 1),
+        ]
+        for number, (name, prepare, status) in enumerate(cases):
+            with self.subTest(case=name):
+                case = self.path("case-%d" % number)
+                make_mixed_tree(os.path.join(case, "src"))
+                archive = os.path.join(case, "archive")
+                prepare(archive)
+                reports = tempfile.mkdtemp(prefix="zorvane-report-")
+                self.addCleanup(shutil.rmtree, reports, True)
+                args = ["--archive", target_path(archive), target_path(os.path.join(case, "src"))]
+
+                before = tree_snapshot(self.dir)
+                dry = run(["--dry-run", "--report", target_path(os.path.join(reports, "dry.jsonl"))] + args)
+                self.assertEqual(tree_snapshot(self.dir), before, "the dry run changed the tree")
+                self.assertEqual(dry.returncode, status, dry.stderr)
+                dry_records = read_report(os.path.join(reports, "dry.jsonl"))
+                self.assertTrue(all(r.pop("dry_run") is True for r in dry_records))
+                # One decision line a file, then the summary.
+                self.assertEqual(len(dry.stdout.splitlines()), len(dry_records) + 1, dry.stdout)
+
+                real = run(["--report", target_path(os.path.join(reports, "real.jsonl"))] + args)
+                self.assertEqual(real.returncode, status, real.stderr)
+                real_records = read_report(os.path.join(reports, "real.jsonl"))
+                self.assertNotIn("dry_run", real_records[0])
+                # Copies are reported once on disk, in batches, so the order
+                # of the lines may differ; what each file met may not.
+                self.assertEqual(records_by_source(dry_records), records_by_source(real_records))
+                self.assertEqual(summary_counts(dry, DRY_SUMMARY), summary_counts(real))
+                planned = {host_path(r["archive"]) for r in dry_records if r["outcome"] == "copied"}
+                made = {os.path.join(archive, name) for name in archive_files(archive)}
+                self.assertLessEqual(planned, made)
+
+    def test_a_photo_planned_earlier_in_the_run_takes_its_number_and_holds_its_copies(self):
+        write(self.path("src", "1", "IMG_1.JPG"), PHOTO_A)
+        write(self.path("src", "2", "IMG_2.JPG"), PHOTO_B)
+        write(self.path("src", "3", "IMG_3.JPG"), PHOTO_A)
+        archive = self.path("archive")
+        result = run(["-n", "--report", target_path(self.path("dry.jsonl")), "--archive", target_path(archive)]
+                     + [target_path(self.path("src", d)) for d in "123"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertFalse(os.path.exists(archive))
+        decided = [(r["outcome"], os.path.basename(host_path(r["archive"])))
+                   for r in read_report(self.path("dry.jsonl"))]
+        self.assertEqual(decided, [("copied", "20130705-090807-00.jpg"), ("copied", "20130705-090807-01.jpg"),
+                                   ("already-held", "20130705-090807-00.jpg")])
+        self.assertEqual(summary_counts(result, DRY_SUMMARY), ((3, 2, 1, 0, 0), False))
+
+
+class ReportTest(TempCase):
+    def test_every_file_met_has_one_line_with_its_outcome_archive_name_and_reason(self):
+        archive = self.path("archive")
+        write(self.path("earlier", "IMG_A.JPG"), PHOTO_A)
+        self.assertEqual(run(["--archive", target_path(archive), target_path(self.path("earlier"))]).returncode, 0)
+        held_name = os.path.join(archive, "2013/07/05/20130705-090807-00.jpg")
+        cases = [  # source below src, its bytes, outcome, reason, detail (a part of it), archive name
+            ("IMG_B.JPG", PHOTO_B, "copied", None, "", "2013/07/05/20130705-090807-01.jpg"),
+            ("held/copy.jpeg", PHOTO_A, "already-held", None, "", "2013/07/05/20130705-090807-00.jpg"),
+            ("写真/leap.JPEG", PHOTO_LEAP, "copied", None, "", "2020/02/29/20200229-235959-00.jpg"),
+            ("notes.txt", b"not a photo", "passed-over", "not-jpeg-name", "", None),
+            ("photo.png.jpg.bak", PHOTO_A, "passed-over", "not-jpeg-name", "", None),
+            ("jfif.jpg", exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no exif"), "passed-over", "no-exif-first", "", None),
+            ("empty.jpg", b"", "passed-over", "no-exif-first", "", None),
+            ("undated.jpg", exif_jpeg.jpeg(exif_jpeg.exif_app1("2013:07:05 09:08:07", with_capture_date=False), b""),
+             "passed-over", "no-capture-date", "", None),
+            ("old.jpg", exif_jpeg.photo("1949:12:31 23:59:59"), "passed-over", "date-out-of-range", "year", None),
+            ("month.jpg", exif_jpeg.photo("2013:13:05 09:08:07"), "passed-over", "date-out-of-range", "month", None),
+            ("second.jpg", exif_jpeg.photo("2013:07:05 09:08:60"), "passed-over", "date-out-of-range", "second",
+             None),
+        ]
+        for source, data, *_ in cases:
+            write(self.path("src", source), data)
+        if not UNDER_WINE:
+            os.mkfifo(self.path("src", "fifo.jpg"))
+            cases.append(("fifo.jpg", None, "passed-over", "not-regular-file", "", None))
+        report = self.path("report.jsonl")
+
+        result = run(["--report", target_path(report), "--archive", target_path(archive),
+                      target_path(self.path("src"))])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        records = records_by_source(read_report(report))
+        self.assertEqual(set(records), {self.path("src", c[0]) for c in cases})
+        self.assertEqual(summary_counts(result)[0][0], len(records))
+        for source, data, outcome, reason, detail, name in cases:
+            with self.subTest(source=source):
+                record = records[self.path("src", source)]
+                self.assertEqual(set(record), {"path", "outcome", "archive", "reason", "detail"})
+                self.assertEqual((record["outcome"], record["reason"]), (outcome, reason))
+                self.assertIn(detail, record["detail"])
+                if name is None:
+                    self.assertIsNone(record["archive"])
+                else:
+                    self.assertEqual(host_path(record["archive"]), os.path.join(archive, name))
+                    self.assertEqual(read(os.path.join(archive, name)), data)
+        self.assertEqual(read(held_name), PHOTO_A)
+
+    def test_a_copy_that_fails_is_reported_with_the_systems_message(self):
+        disk = os.environ.get("ZORVANE_SMALL_DISK", "")
+        if not os.path.exists(os.path.join(disk, "small-disk")):
+            self.skipTest("no small disk mounted (needs root)")
+        archive = tempfile.mkdtemp(prefix="cli-report-", dir=disk)
+        self.addCleanup(shutil.rmtree, archive, True)
+        big = exif_jpeg.photo("2013:07:05 09:08:07", os.urandom(256 * 1024))
+        write(self.path("src", "IMG_1.JPG"), big)
+        report = self.path("report.jsonl")
+        result = run(["--report", target_path(report), "--archive", target_path(archive),
+                      target_path(self.path("src"))])
+        self.assertEqual(result.returncode, 1, result.stderr)
+        (record,) = read_report(report)
+        self.assertEqual((record["outcome"], record["reason"]), ("failed", "copy-failed"))
+        # The system's own words, in the system's language under Wine.
+        self.assertRegex(record["detail"], r"." if UNDER_WINE else r"No space left on device")
+        self.assertIn("could not file", result.stderr)
+        self.assertIn(record["detail"], result.stderr)
+        self.assertEqual(archive_files(archive), {})
+
+    def test_names_that_are_not_utf8_come_back_byte_for_byte(self):
+        if UNDER_WINE:
+            self.skipTest("Windows names are text in the code page")
+        name = b"caf\xe9 \xff.txt"
+        src = os.fsencode(self.path("src"))
+        os.makedirs(src)
+        with open(os.path.join(src, name), "wb") as f:
+            f.write(b"x")
+        report = self.path("report.jsonl")
+        result = run(["--report", report, "--archive", self.path("archive"), self.path("src")])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        (record,) = read_report(report)
+        self.assertEqual(os.fsencode(record["path"]), os.path.join(src, name))
+
+
+class VerifyTest(TempCase):
+    """Each case damages an archive that the program itself filed, in one
+    way, and the check must name exactly the damaged entries."""
+
+    PHOTO_OTHER_DAY = exif_jpeg.photo("2013:07:06 10:00:00", b"taken the next day" * 100)
+
+    def filed_archive(self, archive):
+        write(self.path("src", "IMG_1.JPG"), PHOTO_A)
+        write(self.path("src", "IMG_2.JPG"), PHOTO_B)
+        write(self.path("src", "IMG_3.JPG"), PHOTO_LEAP)
+        write(self.path("src", "IMG_4.JPG"), self.PHOTO_OTHER_DAY)
+        result = run(["--archive", target_path(archive), target_path(self.path("src"))])
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def verify(self, archive, *options):
+        before = tree_snapshot(archive)
+        result = run(["--verify", "--archive", target_path(archive)] + list(options))
+        self.assertEqual(tree_snapshot(archive), before, "the check changed the archive")
+        return result
+
+    def test_a_sound_archive_passes(self):
+        archive = self.path("archive")
+        self.filed_archive(archive)
+        result = self.verify(archive, "-v")
+        self.assertEqual(result.returncode, 0, result.stdout)
+        match = VERIFY_SUMMARY.search(result.stdout)
+        self.assertEqual(host_path(match.group(1)), archive)
+        self.assertEqual(match.groups()[1:], ("4", "3", "0"))
+        self.assertEqual(len([l for l in result.stdout.splitlines() if l.endswith(": ok")]), 4)
+
+    def test_each_kind_of_damage_is_found_and_named(self):
+        day = "2013/07/05/"
+        first = day + "20130705-090807-00.jpg"
+
+        def cut_short(a):
+            data = read(os.path.join(a, first))
+            write(os.path.join(a, first), data[:len(data) // 2])
+
+        def cut_inside_the_header(a):
+            write(os.path.join(a, first), read(os.path.join(a, first))[:40])
+
+        def other_date(a):
+            os.remove(os.path.join(a, first))
+            write(os.path.join(a, first), exif_jpeg.photo("2013:07:05 09:08:08", b"one second later"))
+
+        def copy_as(name):
+            return lambda a: shutil.copyfile(os.path.join(a, first), os.path.join(a, name))
+
+        def put(name, data):
+            return lambda a: write(os.path.join(a, name), data)
+
+        cases = [  # damage, [(entry below the archive, problem text)]
+            (cut_short, [(first, "cut short")]),
+            (cut_inside_the_header, [(first, "cut short"), (first, "no EXIF capture date")]),
+            (other_date, [(first, "name's date differs from its EXIF date")]),
+            (copy_as(day + "20130705-090807-02.jpg"), [(day + "20130705-090807-02.jpg", "duplicate")]),
+            (put(day + "20130705-090807-02.jpg", b""), [(day + "20130705-090807-02.jpg", "empty file")]),
+            (put(day + ".zorvane-1234-0.tmp", PHOTO_A), [(day + ".zorvane-1234-0.tmp", "temporary file left behind")]),
+            (put(day + "IMG_0001.JPG", PHOTO_A), [(day + "IMG_0001.JPG", "stray file")]),
+            (put(day + "20130705-090807-2.jpg", PHOTO_A), [(day + "20130705-090807-2.jpg", "stray file")]),
+            (put(day + "20130705-090807-02.JPG", PHOTO_A), [(day + "20130705-090807-02.JPG", "stray file")]),
+            (put(day + "20130705-090807-000.jpg", PHOTO_A), [(day + "20130705-090807-000.jpg", "stray file")]),
+            (put("notes.txt", b"x"), [("notes.txt", "stray file")]),
+            (put("2013/Thumbs.db", b"x"), [("2013/Thumbs.db", "stray file")]),
+            (put("misc/a.jpg", PHOTO_A), [("misc", "stray folder")]),
+            (put(day + "sub/a.jpg", PHOTO_A), [(day + "sub", "stray folder")]),
+            (put("2013/13/01/20131301-000000-00.jpg", PHOTO_A), [("2013/13", "stray folder")]),
+            (put("2013/07/06/20130705-090807-05.jpg", exif_jpeg.photo("2013:07:05 09:08:07", b"q")),
+             [("2013/07/06/20130705-090807-05.jpg", "in the wrong date folder")]),
+            (put(day + "20130705-090807-07.jpg", exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no exif")),
+             [(day + "20130705-090807-07.jpg", "no EXIF capture date")]),
+            (put(day + "20130705-090807-08.jpg", b"\xff\xd8\xff\xd8 not a jpeg"),
+             [(day + "20130705-090807-08.jpg", "not a whole JPEG"),
+              (day + "20130705-090807-08.jpg", "no EXIF capture date")]),
+        ]
+        if not UNDER_WINE:
+            fifo = day + "20130705-090807-03.jpg"
+            cases.append((lambda a: os.mkfifo(os.path.join(a, fifo)), [(fifo, "stray file")]))
+        for number, (damage, expected) in enumerate(cases):
+            archive = self.path("archive-%d" % number)
+            self.filed_archive(archive)
+            damage(archive)
+            with self.subTest(expected=expected):
+                result = self.verify(archive)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                found = []
+                for line in result.stdout.splitlines()[:-1]:
+                    path, problem = re.match(r"^(.*?): ([^:]+)(?:: .*)?$", host_path(line)).groups()
+                    found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem))
+                self.assertEqual(found, expected)
+                self.assertEqual(VERIFY_SUMMARY.search(result.stdout).group(4), str(len(expected)))
+                quiet = self.verify(archive, "-q")
+                self.assertEqual((quiet.returncode, len(quiet.stdout.splitlines())), (1, 1))
 
 
 class StopTest(TempCase):
@@ -222,9 +608,11 @@ class StopTest(TempCase):
             write(self.path("src", "%03d" % (i // 50), "IMG_%04d.JPG" % i), data)
             sources[data] = i
         archive = self.path("archive")
+        report = self.path("report.jsonl")
         # Under Wine, SIGINT reaches the program as a console Ctrl+C event.
-        process = subprocess.Popen(command_line(["--archive", target_path(archive), target_path(self.path("src"))]),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        process = subprocess.Popen(command_line(["--report", target_path(report), "--archive", target_path(archive),
+                                                 target_path(self.path("src"))]),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, **OUTPUT_ENCODING)
         try:
             deadline = time.monotonic() + 60
             while not count_files(archive) and time.monotonic() < deadline:
@@ -259,15 +647,13 @@ class StopTest(TempCase):
         self.assertEqual((seen, filed, held, passed, failed), (len(filed_files),) * 2 + (0, 0, 0))
         for name, data in filed_files.items():
             self.assertIn(data, sources, "%s is not a whole copy of a source" % name)
-
-
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+        # The report is whole up to where the run stopped: a line for every
+        # file met, naming each copy that was made.
+        records = read_report(report)
+        self.assertEqual(len(records), seen)
+        self.assertEqual({os.path.relpath(host_path(r["archive"]), archive).replace(os.sep, "/") for r in records},
+                         set(filed_files))
 
 
 if __name__ == "__main__":
-    main()
+    path_argument_main.run(__doc__, lambda path: globals().update(PROGRAM=path))

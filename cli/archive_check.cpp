@@ -1,0 +1,262 @@
+#include "archive_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive_name.h"
+#include "byte_source.h"
+#include "copy_temp_name.h"
+#include "exif_date.h"
+#include "file_compare.h"
+#include "jpeg_scan.h"
+#include "os.h"
+
+namespace {
+
+constexpr size_t kReadBlock = 64 * 1024;
+constexpr int kDayDepth = 3;  // root/YYYY/MM/DD
+
+// What each level of date folders may be called: digits only, so many of
+// them, within a range.
+struct DateFolderLevel {
+  size_t digits;
+  int low;
+  int high;
+};
+constexpr DateFolderLevel kDateFolderLevels[kDayDepth] = {{4, 1950, 2100}, {2, 1, 12}, {2, 1, 31}};
+
+bool IsDateFolderName(const std::string& name, int depth) {
+  const DateFolderLevel& level = kDateFolderLevels[depth];
+  if (name.size() != level.digits) return false;
+  for (char c : name) {
+    if (c < '0' || c > '9') return false;
+  }
+  int value = std::atoi(name.c_str());
+  return value >= level.low && value <= level.high;
+}
+
+// Hands the bytes that the EXIF reader takes on to the structure scan as
+// well, so that the photo is read once, front to back.
+class ScannedFileSource : public CByteSource {
+ public:
+  ScannedFileSource(FILE* file, JpegScan* scan) : file_(file), scan_(scan) {}
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    size_t arrived = std::fread(buffer, size, count, file_);
+    scan_->Feed(static_cast<const unsigned char*>(buffer), arrived * size);
+    return arrived;
+  }
+
+ private:
+  FILE* file_;
+  JpegScan* scan_;
+};
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// One photo of a day folder, kept until the folder is done so that photos
+// of one second can be compared.
+struct DayPhoto {
+  std::string path;
+  std::string second;  // "YYYYMMDD-HHMMSS"
+  uint64_t size;
+};
+
+class ArchiveChecker {
+ public:
+  ArchiveChecker(bool everyFile, ArchiveCheckListener listener, void* context)
+      : everyFile_(everyFile), listener_(listener), context_(context) {}
+
+  void CheckFolder(const std::string& folder, const std::string& below, int depth);
+  ArchiveCheckTotals totals;
+
+ private:
+  void CheckEntry(const std::string& folder, const std::string& below, const std::string& name, int depth,
+                  std::vector<DayPhoto>* day);
+  // Reads one photo to its end; false when a problem was told.
+  bool CheckPhoto(const std::string& path, const CaptureTime& named, uint64_t* size);
+  void CheckSameSecond(std::vector<DayPhoto>* day);
+  void Tell(const std::string& path, ArchiveProblem problem, const std::string& detail = "");
+
+  bool everyFile_;
+  ArchiveCheckListener listener_;
+  void* context_;
+};
+
+std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
+  std::vector<std::string> names;
+  std::string pattern = folder + os::kSeparator + "*.*";
+  os::FolderSearch search;
+  if (search.Start(pattern.c_str())) {
+    bool more;
+    do {
+      more = search.Next();
+      std::string name = search.Name();
+      if (!name.empty() && name != "." && name != "..") names.push_back(name);
+    } while (more);
+  }
+  *listed = !search.Failed();
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& below, int depth) {
+  bool listed;
+  std::vector<std::string> names = SortedNames(folder, &listed);
+  if (!listed) {
+    Tell(folder, ArchiveProblem::kUnreadable, "cannot be listed");
+    return;
+  }
+  if (depth == kDayDepth) ++totals.dayFolders;
+  std::vector<DayPhoto> day;
+  for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
+  CheckSameSecond(&day);
+}
+
+void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& below, const std::string& name,
+                                int depth, std::vector<DayPhoto>* day) {
+  std::string path = folder + os::kSeparator + name;
+  std::string relative = below.empty() ? name : below + '/' + name;
+  if (os::IsFolder(path.c_str())) {
+    if (depth < kDayDepth && IsDateFolderName(name, depth)) {
+      CheckFolder(path, relative, depth + 1);
+    } else {
+      Tell(path, ArchiveProblem::kStrayFolder);
+    }
+    return;
+  }
+  if (IsCopyTempName(name.c_str())) {
+    Tell(path, ArchiveProblem::kTemporaryFile);
+    return;
+  }
+  CaptureTime named;
+  int number;
+  if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number)) {
+    Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
+    return;
+  }
+  char expected[64];
+  FormatArchiveName(named, number, '/', true, expected, sizeof expected);
+  if (relative != expected) {
+    Tell(path, ArchiveProblem::kMisplaced, std::string("belongs in ") + std::string(expected, 10));
+    return;
+  }
+  ++totals.photos;
+  uint64_t size = 0;
+  bool good = CheckPhoto(path, named, &size);
+  if (size > 0) day->push_back({path, name.substr(0, 15), size});
+  if (good && everyFile_) Tell(path, ArchiveProblem::kNone);
+}
+
+bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& named, uint64_t* size) {
+  os::OpenStatus status;
+  std::unique_ptr<FILE, FileCloser> file(os::OpenRead(path.c_str(), &status));
+  if (!file) {
+    if (status == os::OpenStatus::kNotRegular) {
+      Tell(path, ArchiveProblem::kStrayFile, "not a regular file");
+    } else {
+      char message[256];
+      os::DescribeLastError(message, sizeof message);
+      Tell(path, ArchiveProblem::kUnreadable, message);
+    }
+    return false;
+  }
+  std::setvbuf(file.get(), nullptr, _IOFBF, kReadBlock);
+  JpegScan scan;
+  ScannedFileSource source(file.get(), &scan);
+  CExifDate exif(source);
+  std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlock]);
+  while (!scan.Settled()) {
+    size_t n = std::fread(block.get(), 1, kReadBlock, file.get());
+    if (n == 0) break;
+    scan.Feed(block.get(), n);
+  }
+  if (std::ferror(file.get())) {
+    char message[256];
+    os::DescribeLastError(message, sizeof message);
+    Tell(path, ArchiveProblem::kUnreadable, message);
+    return false;
+  }
+  file.reset();
+  if (!os::GetFileSize(path.c_str(), size)) *size = scan.Offset();
+
+  size_t before = totals.problems;
+  if (*size == 0) {
+    Tell(path, ArchiveProblem::kEmpty);
+    return false;
+  }
+  if (scan.Shape() == JpegShape::kCutShort) {
+    Tell(path, ArchiveProblem::kCutShort, "no end-of-image marker in its " + std::to_string(*size) + " bytes");
+  } else if (scan.Shape() == JpegShape::kMalformed) {
+    Tell(path, ArchiveProblem::kMalformed, "breaks at byte " + std::to_string(scan.Offset()));
+  }
+  CaptureTime exifTime;
+  CaptureField badField = exif.m_bFound ? ReadCaptureTime(exif.m_szDate, &exifTime) : CaptureField::kNone;
+  if (!exif.m_bFound) {
+    Tell(path, ArchiveProblem::kNoCaptureDate);
+  } else if (badField != CaptureField::kNone) {
+    Tell(path, ArchiveProblem::kDateOutOfRange, std::string(CaptureFieldName(badField)) + " in \"" + exif.m_szDate + "\"");
+  } else if (!(exifTime == named)) {
+    Tell(path, ArchiveProblem::kDateDiffers, std::string("EXIF date ") + exif.m_szDate);
+  }
+  return totals.problems == before;
+}
+
+void ArchiveChecker::CheckSameSecond(std::vector<DayPhoto>* day) {
+  // Names sort by second, so photos of one second stand together.
+  for (size_t first = 0; first < day->size();) {
+    size_t end = first;
+    while (end < day->size() && (*day)[end].second == (*day)[first].second) ++end;
+    for (size_t later = first + 1; later < end; ++later) {
+      for (size_t earlier = first; earlier < later; ++earlier) {
+        const DayPhoto& a = (*day)[earlier];
+        const DayPhoto& b = (*day)[later];
+        if (a.size == b.size && CompareFiles(a.path.c_str(), b.path.c_str()) == 0) {
+          Tell(b.path, ArchiveProblem::kDuplicate, "same bytes as " + a.path);
+          break;
+        }
+      }
+    }
+    first = end;
+  }
+}
+
+void ArchiveChecker::Tell(const std::string& path, ArchiveProblem problem, const std::string& detail) {
+  if (problem != ArchiveProblem::kNone) ++totals.problems;
+  ArchiveFinding finding{path.c_str(), problem, detail.c_str()};
+  listener_(finding, context_);
+}
+
+}  // namespace
+
+const char* ArchiveProblemText(ArchiveProblem problem) {
+  switch (problem) {
+    case ArchiveProblem::kNone: return "ok";
+    case ArchiveProblem::kStrayFolder: return "stray folder";
+    case ArchiveProblem::kStrayFile: return "stray file";
+    case ArchiveProblem::kTemporaryFile: return "temporary file left behind";
+    case ArchiveProblem::kMisplaced: return "in the wrong date folder";
+    case ArchiveProblem::kEmpty: return "empty file";
+    case ArchiveProblem::kCutShort: return "cut short";
+    case ArchiveProblem::kMalformed: return "not a whole JPEG";
+    case ArchiveProblem::kNoCaptureDate: return "no EXIF capture date";
+    case ArchiveProblem::kDateOutOfRange: return "EXIF capture date out of range";
+    case ArchiveProblem::kDateDiffers: return "name's date differs from its EXIF date";
+    case ArchiveProblem::kDuplicate: return "duplicate";
+    case ArchiveProblem::kUnreadable: return "unreadable";
+  }
+  return "unknown";
+}
+
+ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context) {
+  ArchiveChecker checker(everyFile, listener, context);
+  checker.CheckFolder(root, "", 0);
+  return checker.totals;
+}

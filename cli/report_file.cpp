@@ -1,0 +1,53 @@
+#include "report_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "console.h"
+#include "json_text.h"
+#include "outcome_text.h"
+
+ReportFile::~ReportFile() { Close(); }
+
+bool ReportFile::Open(const char* path, std::string* error) {
+  file_ = std::fopen(path, "wb");
+  if (!file_) {
+    *error = std::string("cannot write report ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void ReportFile::Write(const FilingReport& report, bool dryRun) {
+  if (!file_) return;
+  std::string line = "{\"path\": ";
+  AppendJsonString(&line, console::ToUtf8(report.path).c_str());
+  line += ", \"outcome\": \"";
+  line += OutcomeToken(report.outcome);
+  line += "\", \"archive\": ";
+  if (report.archivePath && report.archivePath[0]) {
+    AppendJsonString(&line, console::ToUtf8(report.archivePath).c_str());
+  } else {
+    line += "null";
+  }
+  line += ", \"reason\": ";
+  if (report.reason == FilingReason::kNone) {
+    line += "null";
+  } else {
+    line += '"';
+    line += FilingReasonToken(report.reason);
+    line += '"';
+  }
+  line += ", \"detail\": ";
+  AppendJsonString(&line, console::ToUtf8(report.detail ? report.detail : "").c_str());
+  if (dryRun) line += ", \"dry_run\": true";
+  line += "}\n";
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;
+}
+
+bool ReportFile::Close() {
+  if (!file_) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}

@@ -1,0 +1,81 @@
+#include "archive_name.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int FIELD_COUNT = static_cast<int>(CaptureField::kCount);
+
+// Where each field lies in "YYYY:MM:DD HH:MM:SS" and what it may hold, in
+// the order the fields are tested.
+struct DateField {
+  size_t first;
+  size_t length;
+  int low;
+  int high;
+  const char* name;
+};
+constexpr DateField DATE_FIELDS[FIELD_COUNT] = {
+    {0, 4, 1950, 2100, "year"},  {5, 2, 1, 12, "month"},   {8, 2, 1, 31, "day"},
+    {11, 2, 0, 23, "hour"},      {14, 2, 0, 59, "minute"}, {17, 2, 0, 59, "second"},
+};
+
+// Room for the longest bare name, "YYYYMMDD-HHMMSS-NNN.jpg", and its
+// terminator; the shortest has two digits for the number.
+constexpr size_t FILE_NAME_SIZE = 24;
+
+}  // namespace
+
+bool CaptureTime::operator==(const CaptureTime& other) const {
+  return std::memcmp(fields, other.fields, sizeof fields) == 0;
+}
+
+CaptureField ReadCaptureTime(const char (&date)[20], CaptureTime* time) {
+  for (int i = 0; i < FIELD_COUNT; ++i) {
+    char text[5] = {};
+    std::memcpy(text, date + DATE_FIELDS[i].first, DATE_FIELDS[i].length);
+    time->fields[i] = std::atoi(text);
+    if (time->fields[i] < DATE_FIELDS[i].low || time->fields[i] > DATE_FIELDS[i].high) {
+      return static_cast<CaptureField>(i);
+    }
+  }
+  return CaptureField::kNone;
+}
+
+const char* CaptureFieldName(CaptureField field) {
+  int i = static_cast<int>(field);
+  return i >= 0 && i < FIELD_COUNT ? DATE_FIELDS[i].name : "";
+}
+
+bool FormatArchiveName(const CaptureTime& t, int number, char separator, bool folders, char* name,
+                       size_t size) {
+  using F = CaptureField;
+  int n = folders ? std::snprintf(name, size, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg", t[F::kYear],
+                                  separator, t[F::kMonth], separator, t[F::kDay], separator, t[F::kYear],
+                                  t[F::kMonth], t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number)
+                  : std::snprintf(name, size, "%04d%02d%02d-%02d%02d%02d-%02d.jpg", t[F::kYear], t[F::kMonth],
+                                  t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number);
+  return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number) {
+  // Digits are taken loosely here; formatting them back and comparing byte
+  // for byte then rejects every spelling the filing would not write.
+  size_t length = std::strlen(name);
+  if (length < FILE_NAME_SIZE - 2 || length > FILE_NAME_SIZE - 1) return false;
+  for (size_t i = 0; i + 4 < length; ++i) {
+    bool dash = i == 8 || i == 15;
+    if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
+  }
+  // "YYYYMMDD-HHMMSS-" read into the date text's layout.
+  char date[20] = {};
+  std::snprintf(date, sizeof date, "%.4s:%.2s:%.2s %.2s:%.2s:%.2s", name, name + 4, name + 6, name + 9, name + 11,
+                name + 13);
+  if (ReadCaptureTime(date, time) != CaptureField::kNone) return false;
+  *number = std::atoi(name + 16);
+  if (*number > LAST_PHOTO_NUMBER) return false;
+  char again[FILE_NAME_SIZE];
+  return FormatArchiveName(*time, *number, '/', false, again, sizeof again) && std::strcmp(again, name) == 0;
+}

@@ -1,0 +1,40 @@
+// The archive's names: <root>/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.jpg, made from a
+// photo's capture time and its number within that second. One place reads
+// the EXIF date text, one formats a name and one reads a name back, so that
+// the filing and the archive check can never disagree about the form.
+#pragma once
+
+#include <cstddef>
+
+// Sequence numbers of one second: 00 to 99 printed with two digits, then
+// 100 to 999 with three.
+constexpr int LAST_PHOTO_NUMBER = 999;
+
+enum class CaptureField { kYear, kMonth, kDay, kHour, kMinute, kSecond, kCount, kNone = kCount };
+
+struct CaptureTime {
+  int fields[static_cast<int>(CaptureField::kCount)];
+  int operator[](CaptureField f) const { return fields[static_cast<int>(f)]; }
+  bool operator==(const CaptureTime& other) const;
+};
+
+// Reads "YYYY:MM:DD HH:MM:SS" (date holds its 19 bytes, zero behind its
+// first zero byte) the way the filing does: each field on its own with atoi,
+// so leading blanks and one sign are taken and no digits read 0; the
+// separators are not looked at. Returns the first field out of range (years
+// 1950 to 2100, day 1 to 31 whatever the month), or kNone when all are good.
+CaptureField ReadCaptureTime(const char (&date)[20], CaptureTime* time);
+
+// "year", "month", "day", "hour", "minute", "second".
+const char* CaptureFieldName(CaptureField field);
+
+// The archive file's path below the root, "YYYY<sep>MM<sep>DD<sep>
+// YYYYMMDD-HHMMSS-NN.jpg", or with folders false its bare file name. False
+// when it does not fit in size bytes.
+bool FormatArchiveName(const CaptureTime& time, int number, char separator, bool folders, char* name,
+                       size_t size);
+
+// Reads a bare file name back: true, with the time and number, only for a
+// name that FormatArchiveName gives for some time in range and number 0 to
+// LAST_PHOTO_NUMBER, byte for byte.
+bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number);
