@@ -10,11 +10,11 @@
 
 namespace {
 
-// Copies held back to be flushed together: one flush of many copies costs
-// little more than a flush of one. Bounded so that a drop's copies reach
-// the disk, and are reported, as it goes.
+// Copies are held back to be flushed together: one flush of many copies
+// costs little more than a flush of one. Bounded so that a drop's copies
+// reach the disk, and are reported, as it goes.
 constexpr size_t MAX_PENDING_COPIES = 256;
-constexpr uint64_t MAX_PENDING_BYTES = uint64_t{64} << 20;
+constexpr uint64_t MAX_PENDING_BYTES = uint64_t{256} << 20;
 
 size_t g_nFailedCopies = 0;
 
@@ -27,19 +27,23 @@ struct HeldReport {
 
   explicit HeldReport(const FilingReport& r)
       : path(r.path), outcome(r.outcome), reason(r.reason), detail(r.detail), archivePath(r.archivePath) {}
-
-  void Fail(const char* why) {
-    ++g_nFailedCopies;
-    outcome = FilingOutcome::kFailed;
-    reason = FilingReason::kCopyFailed;
-    detail = why;
-  }
 };
 
+// A copy on its way to the disk, with its own report and those of photos
+// found identical to it: they all hold only once it is there.
 struct PendingCopy {
   std::string dest;
   std::unique_ptr<os::CopyJob> job;
-  size_t report;  // its index in g_held
+  std::vector<HeldReport> reports;
+
+  void Fail(const char* why) {
+    ++g_nFailedCopies;
+    for (HeldReport& report : reports) {
+      report.outcome = FilingOutcome::kFailed;
+      report.reason = FilingReason::kCopyFailed;
+      report.detail = why;
+    }
+  }
 };
 
 FilingObserver g_pfnObserver = nullptr;
@@ -50,9 +54,9 @@ int g_nDepth = 0;
 std::set<os::FolderId> g_visited;
 std::set<std::string> g_ready;
 std::map<std::string, std::string> g_planned;  // archive name -> source
-std::vector<PendingCopy> g_pending;
-uint64_t g_nPendingBytes = 0;
-std::vector<HeldReport> g_held;
+std::vector<PendingCopy> g_written;            // written, not yet named
+std::vector<PendingCopy> g_named;              // named, the name not yet on disk
+uint64_t g_nWrittenBytes = 0;
 
 void Emit(const HeldReport& held) {
   if (!g_pfnObserver) return;
@@ -61,42 +65,80 @@ void Emit(const HeldReport& held) {
   g_pfnObserver(report, g_pObserverContext);
 }
 
-// Flushes the pending copies, names them, flushes the names, and only then
-// reports them (and everything held behind them).
-void Commit() {
-  std::vector<os::CopyJob*> written;
-  for (PendingCopy& copy : g_pending) written.push_back(copy.job.get());
-  std::vector<os::CopyJob*> named;
-  std::vector<size_t> namedReports;
-  if (!written.empty() && !os::SyncCopies(written.data(), written.size())) {
-    for (PendingCopy& copy : g_pending) g_held[copy.report].Fail("the copy could not be put on disk");
-  } else {
-    for (PendingCopy& copy : g_pending) {
-      switch (copy.job->Publish(copy.dest.c_str())) {
-        case os::CopyResult::kCopied:
-          named.push_back(copy.job.get());
-          namedReports.push_back(copy.report);
-          break;
-        case os::CopyResult::kExists:
-          g_held[copy.report].Fail("another file took the archive name meanwhile");
-          break;
-        default:
-          g_held[copy.report].Fail(copy.job->Error());
-          break;
-      }
+// Reports copies whose fate is settled; their names need no planning any
+// more, being on disk (or free again).
+void Finish(std::vector<PendingCopy>& copies) {
+  std::vector<PendingCopy> done;
+  done.swap(copies);
+  for (PendingCopy& copy : done) {
+    g_planned.erase(copy.dest);
+    for (const HeldReport& report : copy.reports) Emit(report);
+  }
+}
+
+void FailAll(std::vector<PendingCopy>& copies, const char* why) {
+  for (PendingCopy& copy : copies) copy.Fail(why);
+}
+
+std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*> lists) {
+  std::vector<os::CopyJob*> jobs;
+  for (auto* list : lists) {
+    for (PendingCopy& copy : *list) jobs.push_back(copy.job.get());
+  }
+  return jobs;
+}
+
+// One flush puts the written copies' bytes on disk and, with them, the
+// names given to the batch before; then the written copies are named. The
+// last commit of a drop flushes their names too, and a copy is reported
+// only once its name is on disk.
+void Commit(bool last) {
+  std::vector<os::CopyJob*> jobs = JobsOf({&g_written, &g_named});
+  const bool flushed = jobs.empty() || os::SyncCopies(jobs.data(), jobs.size());
+  if (!flushed) {
+    FailAll(g_named, "the copy's name could not be put on disk");
+    FailAll(g_written, "the copy could not be put on disk");
+  }
+  Finish(g_named);
+
+  std::vector<PendingCopy> unnamed;
+  for (PendingCopy& copy : g_written) {
+    if (!flushed) {
+      unnamed.push_back(std::move(copy));
+      continue;
+    }
+    switch (copy.job->Publish(copy.dest.c_str())) {
+      case os::CopyResult::kCopied:
+        g_named.push_back(std::move(copy));
+        continue;
+      case os::CopyResult::kExists:
+        copy.Fail("another file took the archive name meanwhile");
+        break;
+      default:
+        copy.Fail(copy.job->Error());
+        break;
+    }
+    unnamed.push_back(std::move(copy));
+  }
+  g_written.clear();
+  g_nWrittenBytes = 0;
+  // Copies that got no name vanish with their jobs.
+  Finish(unnamed);
+
+  if (last && !g_named.empty()) {
+    jobs = JobsOf({&g_named});
+    if (!os::SyncCopies(jobs.data(), jobs.size())) FailAll(g_named, "the copy's name could not be put on disk");
+    Finish(g_named);
+  }
+}
+
+PendingCopy* FindPending(const std::string& dest) {
+  for (auto* list : {&g_written, &g_named}) {
+    for (PendingCopy& copy : *list) {
+      if (copy.dest == dest) return &copy;
     }
   }
-  if (!named.empty() && !os::SyncCopies(named.data(), named.size())) {
-    for (size_t report : namedReports) g_held[report].Fail("the copy's name could not be put on disk");
-  }
-  // Unpublished copies vanish with their jobs.
-  for (PendingCopy& copy : g_pending) g_planned.erase(copy.dest);
-  g_pending.clear();
-  g_nPendingBytes = 0;
-
-  std::vector<HeldReport> held;
-  held.swap(g_held);
-  for (const HeldReport& report : held) Emit(report);
+  return nullptr;
 }
 
 }  // namespace
@@ -106,8 +148,9 @@ namespace drop_session {
 bool DryRun() { return g_bDryRun; }
 
 void Report(const FilingReport& report, bool afterPendingCopies) {
-  if (afterPendingCopies && !g_pending.empty()) {
-    g_held.emplace_back(report);
+  PendingCopy* copy = afterPendingCopies ? FindPending(report.archivePath) : nullptr;
+  if (copy) {
+    copy->reports.emplace_back(report);
   } else {
     Emit(HeldReport(report));
   }
@@ -131,10 +174,11 @@ void Plan(const char* dest, const char* source, std::unique_ptr<os::CopyJob> job
     Report(report);
     return;
   }
-  g_held.emplace_back(report);
-  g_nPendingBytes += job->Size();
-  g_pending.push_back(PendingCopy{dest, std::move(job), g_held.size() - 1});
-  if (g_pending.size() >= MAX_PENDING_COPIES || g_nPendingBytes >= MAX_PENDING_BYTES) Commit();
+  g_nWrittenBytes += job->Size();
+  PendingCopy copy{dest, std::move(job), {}};
+  copy.reports.emplace_back(report);
+  g_written.push_back(std::move(copy));
+  if (g_written.size() >= MAX_PENDING_COPIES || g_nWrittenBytes >= MAX_PENDING_BYTES) Commit(false);
 }
 
 }  // namespace drop_session
@@ -150,7 +194,7 @@ void BeginDrop() { ++g_nDepth; }
 
 void EndDrop() {
   if (g_nDepth > 0 && --g_nDepth > 0) return;
-  Commit();
+  Commit(true);
   g_visited.clear();
   g_ready.clear();
   g_planned.clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "archive_name.h"
 #include "archive_path.h"
 #include "drop_session.h"
 #include "exif_date.h"
@@ -16,39 +17,6 @@
 #include "os.h"
 
 namespace {
-
-// Sequence numbers of one second: 00 to 99 printed with two digits, then
-// 100 to 999 with three.
-constexpr int LAST_NUMBER = 999;
-
-enum DateFieldIndex { YEAR, MONTH, DAY, HOUR, MINUTE, SECOND, FIELD_COUNT };
-
-// Where each field lies in "YYYY:MM:DD HH:MM:SS" and what it may hold, in
-// the order the fields are tested. The separators are not looked at.
-struct DateField {
-  const char* name;
-  size_t first;
-  size_t length;
-  int low;
-  int high;
-};
-constexpr DateField DATE_FIELDS[FIELD_COUNT] = {
-    {"year", 0, 4, 1950, 2100}, {"month", 5, 2, 1, 12},  {"day", 8, 2, 1, 31},
-    {"hour", 11, 2, 0, 23},     {"minute", 14, 2, 0, 59}, {"second", 17, 2, 0, 59},
-};
-
-// Each field is read on its own with atoi: leading blanks and one sign are
-// taken, no digits read 0. date is zero behind its first zero byte, so a
-// field there reads as empty. The first field out of range, or nullptr.
-const DateField* ReadCaptureTime(const char (&date)[20], int (&fields)[FIELD_COUNT]) {
-  for (int i = 0; i < FIELD_COUNT; ++i) {
-    char text[5] = {};
-    std::memcpy(text, date + DATE_FIELDS[i].first, DATE_FIELDS[i].length);
-    fields[i] = std::atoi(text);
-    if (fields[i] < DATE_FIELDS[i].low || fields[i] > DATE_FIELDS[i].high) return &DATE_FIELDS[i];
-  }
-  return nullptr;
-}
 
 FilingReason ReasonFor(ExifReadStatus status) {
   switch (status) {
@@ -105,27 +73,49 @@ bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
   return found;
 }
 
-// The day folder of the date in f.
-bool MakeDayFolderPath(const int (&f)[FIELD_COUNT], char (&folder)[PATH_BUFFER_SIZE]) {
+// The archive path of the year (levels 1), month (2) or day (3) folder.
+bool MakeDateFolderPath(int year, int month, int day, int levels, char (&path)[PATH_BUFFER_SIZE]) {
   const char sep = os::kSeparator;
   char below[PATH_BUFFER_SIZE];
-  std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", f[YEAR], sep, f[MONTH], sep, f[DAY]);
-  return MakeArchivePath(below, folder);
+  if (levels == 1) {
+    std::snprintf(below, sizeof below, "%04d", year);
+  } else if (levels == 2) {
+    std::snprintf(below, sizeof below, "%04d%c%02d", year, sep, month);
+  } else {
+    std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", year, sep, month, sep, day);
+  }
+  return MakeArchivePath(below, path);
 }
 
-// The archive's name for number within the second of f.
-bool MakeArchiveName(const int (&f)[FIELD_COUNT], int number, char (&dest)[PATH_BUFFER_SIZE]) {
-  const char sep = os::kSeparator;
+// The archive's name for number within the second of t.
+bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[PATH_BUFFER_SIZE]) {
   char name[PATH_BUFFER_SIZE];
-  std::snprintf(name, sizeof name, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg", f[YEAR], sep,
-                f[MONTH], sep, f[DAY], sep, f[YEAR], f[MONTH], f[DAY], f[HOUR], f[MINUTE], f[SECOND], number);
-  return MakeArchivePath(name, dest);
+  return FormatArchiveName(t, number, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
+}
+
+// True when nothing but folders stands on the day folder's path, so that a
+// real run could make what is missing of it.
+bool DateFoldersCouldBeMade(const CaptureTime& t) {
+  using F = CaptureField;
+  for (int levels = 1; levels <= 3; ++levels) {
+    char path[PATH_BUFFER_SIZE];
+    if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], levels, path)) return false;
+    if (!os::PathExists(path)) return true;
+    if (!os::IsFolder(path)) return false;
+  }
+  return true;
 }
 
 // Writes the copy under a temporary name; it is published and reported by
-// the drop once it is on disk.
-Decision CopyInto(const char* sourcePath, const char* dest, const char* folder) {
-  if (drop_session::DryRun()) return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+// the drop once it is on disk. A dry run only asks whether the day folder
+// could be made: nothing but folders may stand in its way.
+Decision CopyInto(const char* sourcePath, const CaptureTime& t, const char* dest, const char* folder) {
+  if (drop_session::DryRun()) {
+    if (!DateFoldersCouldBeMade(t)) {
+      return Failed(FilingReason::kCopyFailed, "a file stands where a date folder belongs", dest);
+    }
+    return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+  }
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   if (!job) return Failed(FilingReason::kCopyFailed, "out of memory", dest);
   switch (job->Write(sourcePath, folder)) {
@@ -147,24 +137,25 @@ Decision FileIntoArchive(const char* sourcePath) {
   char date[20] = {};
   Decision refusal;
   if (!ReadDateText(sourcePath, date, &refusal)) return refusal;
-  int f[FIELD_COUNT];
-  if (const DateField* wrong = ReadCaptureTime(date, f)) {
-    return PassedOver(FilingReason::kDateOutOfRange, wrong->name);
-  }
+  CaptureTime t;
+  CaptureField wrong = ReadCaptureTime(date, &t);
+  if (wrong != CaptureField::kNone) return PassedOver(FilingReason::kDateOutOfRange, CaptureFieldName(wrong));
 
-  // A folder that could not be made shows as a failed copy below. A dry run
-  // makes none. Once a day folder stands, the drop takes it as standing,
-  // and what killed copies left in it has been cleaned away.
+  // A folder that could not be made shows as a failed copy below. Once a
+  // day folder stands, the drop takes it as standing, and what killed copies
+  // left in it has been cleaned away. A dry run makes none.
+  using F = CaptureField;
   char folder[PATH_BUFFER_SIZE];
-  if (!MakeDayFolderPath(f, folder)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-  if (!drop_session::DryRun() && !drop_session::IsReady(folder) && MakeDateFolders(f[YEAR], f[MONTH], f[DAY])) {
+  if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], 3, folder)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+  if (!drop_session::DryRun() && !drop_session::IsReady(folder) &&
+      MakeDateFolders(t[F::kYear], t[F::kMonth], t[F::kDay])) {
     os::RemoveStaleCopies(folder);
     drop_session::MarkReady(folder);
   }
 
-  for (int number = 0; number <= LAST_NUMBER; ++number) {
+  for (int number = 0; number <= LAST_PHOTO_NUMBER; ++number) {
     char dest[PATH_BUFFER_SIZE];
-    if (!MakeArchiveName(f, number, dest)) {
+    if (!MakeArchiveName(t, number, dest)) {
       return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     }
     // A name this drop has taken already but not yet put on disk is held
@@ -179,7 +170,7 @@ Decision FileIntoArchive(const char* sourcePath) {
     }
     // The first free number takes the copy, whatever later numbers hold.
     // The copy is named without replacing: a name taken meanwhile fails it.
-    if (!os::PathExists(dest)) return CopyInto(sourcePath, dest, folder);
+    if (!os::PathExists(dest)) return CopyInto(sourcePath, t, dest, folder);
     if (CompareFiles(sourcePath, dest) == 0) {
       return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
     }
@@ -190,18 +181,12 @@ Decision FileIntoArchive(const char* sourcePath) {
 }  // namespace
 
 bool MakeDateFolders(int year, int month, int day) {
-  const char sep = os::kSeparator;
-  char below[PATH_BUFFER_SIZE];
-  char path[PATH_BUFFER_SIZE];
-
-  std::snprintf(below, sizeof below, "%04d", year);
-  if (!MakeArchivePath(below, path) || !EnsureFolderAt(path)) return false;
-  std::snprintf(below, sizeof below, "%04d%c%02d", year, sep, month);
-  if (!MakeArchivePath(below, path) || !EnsureFolderAt(path)) return false;
-  std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", year, sep, month, sep, day);
-  return MakeArchivePath(below, path) && EnsureFolderAt(path);
+  for (int levels = 1; levels <= 3; ++levels) {
+    char path[PATH_BUFFER_SIZE];
+    if (!MakeDateFolderPath(year, month, day, levels, path) || !EnsureFolderAt(path)) return false;
+  }
+  return true;
 }
-
 
 // Within a drop a written copy is published with the drop's next batch, so
 // true then means the copy is on its way; a FilePhoto of its own publishes

@@ -397,6 +397,11 @@ class DryRunTest(TempCase):
                 self.assertNotIn("dry_run", real_records[0])
                 # Copies are reported once on disk, in batches, so the order
                 # of the lines may differ; what each file met may not.
+                # A copy that fails says what the system said; a dry run asks
+                # the system nothing of the kind.
+                for record in dry_records + real_records:
+                    if record["reason"] == "copy-failed":
+                        record.pop("detail")
                 self.assertEqual(records_by_source(dry_records), records_by_source(real_records))
                 self.assertEqual(summary_counts(dry, DRY_SUMMARY), summary_counts(real))
                 planned = {host_path(r["archive"]) for r in dry_records if r["outcome"] == "copied"}
