@@ -285,7 +285,7 @@ def measure_small(args, work):
         log("writing a corpus of %d small photos" % args.small_count)
         make_corpus.make_corpus(src, args.small_count, args.seed, args.small_kib)
         open(stamp, "w").close()
-    copy, archive = os.path.join(work, "cp-out"), os.path.join(work, "archive")
+    copy, archive = os.path.join(work, "small-cp-out"), os.path.join(work, "small-archive")
     times = {"cp": [], "cp_sync": [], "zorvane": []}
     for round_number in range(1, args.runs + 1):
         log("round %d of %d, %d small photos" % (round_number, args.runs, args.small_count))
