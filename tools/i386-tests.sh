@@ -11,6 +11,9 @@ build_dir=$(realpath "${1:?usage: i386-tests.sh BUILD_DIR [ctest arguments...]}"
 shift
 results=build/i386-results
 
+# A test without a time limit of its own gets 300 s: a 32-bit fault that
+# hangs a program fails its test instead of holding the whole machine.
+per_test=300
 # Two window tests drive the program through many starts and thousands of
 # photos: too long for an emulated machine. The short drop test
 # (e2e_drop_smoke) carries the product there, start to exit.
@@ -22,4 +25,4 @@ exec tools/i386-run.sh --timeout 2400 --results "$results" \
   bash -c 'tools/with-display.sh tools/wine-tests.sh "$@"
            status=$?
            cp -a "$1/artifacts" "$1/Testing/Temporary/LastTest.log" "$ZORVANE_RESULTS/" 2>/dev/null
-           exit $status' i386-tests "$build_dir" -E "$too_long" "$@"
+           exit $status' i386-tests "$build_dir" --timeout "$per_test" -E "$too_long" "$@"
