@@ -8,7 +8,6 @@ The names hold characters whose second byte in code page 932 is '\\'
 (ソ, 表), which the program reads through the Japanese ANSI code page.
 Needs ZORVANE_EXE, ZORVANE_WINDOW_PROBE and an X display.
 """
-import os
 import shutil
 import sys
 import tempfile
@@ -20,7 +19,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 
 import photos  # noqa: E402
 from test_drop_window import Session  # noqa: E402
-from wine_session import press, screenshot, wait_for  # noqa: E402
+from wine_session import main_on_display, press, screenshot, wait_for  # noqa: E402
 
 SAME_SECOND = "2023:11:03 10:20:30"
 
@@ -71,6 +70,4 @@ class DropSmokeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not os.environ.get("DISPLAY"):
-        sys.exit("the end-to-end tests need an X display (run them through tools/with-display.sh)")
-    unittest.main(verbosity=2)
+    main_on_display()
