@@ -41,6 +41,10 @@ if [ "$("$here/wine-arch.sh")" = win32 ]; then
     "$here/as-root.sh" dpkg --add-architecture i386
   fi
   install $(missing wine32:i386)
+else
+  # The 32-bit build's tests then run in an emulated i386 machine instead
+  # (tools/i386-image.sh, tools/i386-run.sh).
+  install $(missing qemu-system-x86 qemu-utils qemu-user-static debootstrap e2fsprogs)
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then

@@ -37,6 +37,11 @@ echo "== $wine_preset build under Wine"
 tools/with-display.sh tools/wine-tests.sh "build/$wine_preset"
 cat "build/$wine_preset/fault-figures/"*.txt 2>/dev/null || true
 
+if [ "$wine_preset" != win32 ]; then
+  echo "== win32 build under 32-bit Wine in an emulated i386 machine"
+  tools/i386-tests.sh build/win32
+fi
+
 echo "== fuzzing the reader"
 configure_and_build fuzz
 tools/fuzz.sh build/fuzz

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
@@ -34,6 +35,14 @@ WS_EX_CLIENTEDGE = 0x00000200
 def windows_path(unix_path):
     """The path a Windows program sees for a Unix path: Z: maps the root."""
     return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
+
+
+def main_on_display():
+    """unittest.main() for a test file that drives windows, which needs an X
+    display."""
+    if not os.environ.get("DISPLAY"):
+        sys.exit("the window tests need an X display (run them through tools/with-display.sh)")
+    unittest.main(module="__main__", verbosity=2)
 
 
 def wait_for(condition, what, timeout=30.0, interval=0.2):
