@@ -15,13 +15,18 @@ results=build/i386-results
 # hangs a program fails its test instead of holding the whole machine.
 per_test=300
 # Two window tests drive the program through many starts and thousands of
-# photos: too long for an emulated machine. The short drop test
-# (e2e_drop_smoke) carries the product there, start to exit.
-too_long='^(app_window_tests|e2e_drop_window)$'
+# photos, and the kill tests copy hundreds of megabytes trial after trial:
+# too long for an emulated machine; they run on the host's build. The short
+# drop test (e2e_drop_smoke) carries the product there, start to exit.
+# The machine's Wine prefix has no Marlett for caption buttons (the host's
+# prefix is checked for it); that check stays on the host too.
+too_long='^(app_window_tests|e2e_drop_window|fault_kill_tests|prefix_font_tests)$'
 
-# CMake's files name the tools' folder through cmake/..; tests import bench/.
+# CMake's files name the tools' folder through cmake/..; tests import bench/
+# and read the README, the man page and the version record.
 exec tools/i386-run.sh --timeout 2400 --results "$results" \
-  --files tools --files cmake --files tests --files bench --files "$build_dir" -- \
+  --files tools --files cmake --files tests --files bench --files res --files cli --files README.md \
+  --files "$build_dir" -- \
   bash -c 'tools/with-display.sh tools/wine-tests.sh "$@"
            status=$?
            cp -a "$1/artifacts" "$1/Testing/Temporary/LastTest.log" "$ZORVANE_RESULTS/" 2>/dev/null
