@@ -8,14 +8,14 @@ namespace {
 
 enum class OptionId { kArchive, kReport, kDryRun, kVerify, kQuiet, kVerbose, kHelp, kVersion };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;       // the long name, without "--"
   char letter;            // the short form, or 0
   const char* valueName;  // what its value is, or nullptr for a switch
   OptionId id;
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"archive", 0, "a folder", OptionId::kArchive},
     {"report", 0, "a file", OptionId::kReport},
     {"dry-run", 'n', nullptr, OptionId::kDryRun},
@@ -28,15 +28,15 @@ const OptionSpec kOptions[] = {
 
 // The option that a long name (the text after "--", up to any '=') names:
 // the exact name, or else the one name it is an abbreviation of.
-const OptionSpec* FindLong(const std::string& given, std::string* error) {
-  const OptionSpec* only = nullptr;
+const OptionEntry* FindLong(const std::string& given, std::string* error) {
+  const OptionEntry* only = nullptr;
   std::string candidates;
   int matches = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (given == spec.name) return &spec;
-    if (std::strncmp(spec.name, given.c_str(), given.size()) == 0) {
-      candidates += (matches++ ? ", --" : "--") + std::string(spec.name);
-      only = &spec;
+  for (const OptionEntry& option : kOptions) {
+    if (given == option.name) return &option;
+    if (std::strncmp(option.name, given.c_str(), given.size()) == 0) {
+      candidates += (matches++ ? ", --" : "--") + std::string(option.name);
+      only = &option;
     }
   }
   if (matches == 1) return only;
@@ -45,16 +45,16 @@ const OptionSpec* FindLong(const std::string& given, std::string* error) {
   return nullptr;
 }
 
-const OptionSpec* FindShort(char letter) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.letter == letter) return &spec;
+const OptionEntry* FindShort(char letter) {
+  for (const OptionEntry& option : kOptions) {
+    if (option.letter == letter) return &option;
   }
   return nullptr;
 }
 
-bool Apply(const OptionSpec& spec, const char* value, CliOptions* options, std::string* error) {
+bool Apply(const OptionEntry& option, const char* value, CliOptions* options, std::string* error) {
   const char** slot = nullptr;
-  switch (spec.id) {
+  switch (option.id) {
     case OptionId::kArchive: slot = &options->archive; break;
     case OptionId::kReport: slot = &options->report; break;
     case OptionId::kDryRun: options->dryRun = true; break;
@@ -66,7 +66,7 @@ bool Apply(const OptionSpec& spec, const char* value, CliOptions* options, std::
   }
   if (!slot) return true;
   if (*slot) {
-    *error = std::string("option --") + spec.name + " given twice";
+    *error = std::string("option --") + option.name + " given twice";
     return false;
   }
   *slot = value;
@@ -75,45 +75,45 @@ bool Apply(const OptionSpec& spec, const char* value, CliOptions* options, std::
 
 // The value of an option that takes one: the text behind '=' or the next
 // argument, with *i moved past it. nullptr, with *error set, when none.
-const char* TakeValue(const OptionSpec& spec, const char* attached, int argc, char** argv, int* i,
+const char* TakeValue(const OptionEntry& option, const char* attached, int argc, char** argv, int* i,
                       std::string* error) {
   const char* value = attached ? attached : *i + 1 < argc ? argv[++*i] : "";
   if (value[0] != '\0') return value;
-  *error = std::string("option --") + spec.name + " needs " + spec.valueName;
+  *error = std::string("option --") + option.name + " needs " + option.valueName;
   return nullptr;
 }
 
 bool ParseLong(const char* arg, int argc, char** argv, int* i, CliOptions* options, std::string* error) {
   const char* equals = std::strchr(arg, '=');
   std::string name = equals ? std::string(arg, equals - arg) : std::string(arg);
-  const OptionSpec* spec = FindLong(name, error);
-  if (!spec) return false;
+  const OptionEntry* option = FindLong(name, error);
+  if (!option) return false;
   const char* value = nullptr;
-  if (spec->valueName) {
-    value = TakeValue(*spec, equals ? equals + 1 : nullptr, argc, argv, i, error);
+  if (option->valueName) {
+    value = TakeValue(*option, equals ? equals + 1 : nullptr, argc, argv, i, error);
     if (!value) return false;
   } else if (equals) {
-    *error = std::string("option --") + spec->name + " takes no value";
+    *error = std::string("option --") + option->name + " takes no value";
     return false;
   }
-  return Apply(*spec, value, options, error);
+  return Apply(*option, value, options, error);
 }
 
 bool ParseShort(const char* letters, int argc, char** argv, int* i, CliOptions* options, std::string* error) {
   for (const char* c = letters; *c; ++c) {
-    const OptionSpec* spec = FindShort(*c);
-    if (!spec) {
+    const OptionEntry* option = FindShort(*c);
+    if (!option) {
       *error = std::string("unknown option -") + *c;
       return false;
     }
     const char* value = nullptr;
-    if (spec->valueName) {
+    if (option->valueName) {
       // The rest of the bundle, or the next argument, is its value.
-      value = TakeValue(*spec, c[1] ? c + 1 : nullptr, argc, argv, i, error);
+      value = TakeValue(*option, c[1] ? c + 1 : nullptr, argc, argv, i, error);
       if (!value) return false;
-      return Apply(*spec, value, options, error);
+      return Apply(*option, value, options, error);
     }
-    if (!Apply(*spec, value, options, error)) return false;
+    if (!Apply(*option, value, options, error)) return false;
   }
   return true;
 }
