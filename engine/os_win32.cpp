@@ -110,8 +110,7 @@ bool CreateFolder(const char* path) { return CreateDirectoryA(path, nullptr) != 
 ErrorKind LastErrorKind() {
   switch (GetLastError()) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED: return ErrorKind::kDiskFull;
+    case ERROR_HANDLE_DISK_FULL: return ErrorKind::kDiskFull;
     case ERROR_WRITE_PROTECT: return ErrorKind::kReadOnly;
     default: return ErrorKind::kOther;
   }
