@@ -109,23 +109,11 @@ bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[PATH_BUFFER_
   return FormatArchiveName(t, number, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
 }
 
-// True when nothing but folders stands on the day folder's path, so that a
-// real run could make what is missing of it.
-bool DateFoldersCouldBeMade(const CaptureTime& t) {
-  using F = CaptureField;
-  for (int levels = 1; levels <= 3; ++levels) {
-    char path[PATH_BUFFER_SIZE];
-    if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], levels, path)) return false;
-    if (!os::PathExists(path)) return true;
-    if (!os::IsFolder(path)) return false;
-  }
-  return true;
-}
-
 // Makes the year, month and day folders of t, one level at a time. False
 // at the first that does not stand afterwards, with the failure that says
-// why in *refusal.
-bool MakeDateFoldersOf(const CaptureTime& t, Decision* refusal) {
+// why in *refusal. Without make (a dry run) nothing is made: true when
+// nothing but folders stands in the way, so that a real run could.
+bool MakeDateFoldersOf(const CaptureTime& t, bool make, Decision* refusal) {
   using F = CaptureField;
   for (int levels = 1; levels <= 3; ++levels) {
     char path[PATH_BUFFER_SIZE];
@@ -138,6 +126,7 @@ bool MakeDateFoldersOf(const CaptureTime& t, Decision* refusal) {
       *refusal = Failed(FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path);
       return false;
     }
+    if (!make) return true;
     if (os::CreateFolder(path)) continue;
     // The error is taken before the test below overwrites it: another
     // program may have made the folder meanwhile.
@@ -152,15 +141,9 @@ bool MakeDateFoldersOf(const CaptureTime& t, Decision* refusal) {
 }
 
 // Writes the copy under a temporary name; it is published and reported by
-// the drop once it is on disk. A dry run only asks whether the day folder
-// could be made: nothing but folders may stand in its way.
-Decision CopyInto(const char* sourcePath, const CaptureTime& t, const char* dest, const char* folder) {
-  if (drop_session::DryRun()) {
-    if (!DateFoldersCouldBeMade(t)) {
-      return Failed(FilingReason::kCopyFailed, "a file stands where the date folder belongs", dest);
-    }
-    return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-  }
+// the drop once it is on disk. A dry run writes nothing.
+Decision CopyInto(const char* sourcePath, const char* dest, const char* folder) {
+  if (drop_session::DryRun()) return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   if (!job) return Failed(FilingReason::kCopyFailed, "out of memory", dest);
   switch (job->Write(sourcePath, folder)) {
@@ -196,12 +179,15 @@ Decision FileIntoArchive(const char* sourcePath) {
 
   // A date folder that can't be made fails the filing with the system's
   // reason. Once a day folder stands, the drop takes it as standing, and
-  // what killed copies left in it has been cleaned away. A dry run makes none.
+  // what killed copies left in it has been cleaned away. A dry run makes
+  // none, and only asks whether a real run could.
   using F = CaptureField;
   char folder[PATH_BUFFER_SIZE];
   if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], 3, folder)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-  if (!drop_session::DryRun() && !drop_session::IsReady(folder)) {
-    if (!MakeDateFoldersOf(t, &refusal)) return refusal;
+  if (drop_session::DryRun()) {
+    if (!MakeDateFoldersOf(t, false, &refusal)) return refusal;
+  } else if (!drop_session::IsReady(folder)) {
+    if (!MakeDateFoldersOf(t, true, &refusal)) return refusal;
     os::RemoveStaleCopies(folder);
     drop_session::MarkReady(folder);
   }
@@ -223,7 +209,7 @@ Decision FileIntoArchive(const char* sourcePath) {
     }
     // The first free number takes the copy, whatever later numbers hold.
     // The copy is named without replacing: a name taken meanwhile fails it.
-    if (!os::PathExists(dest)) return CopyInto(sourcePath, t, dest, folder);
+    if (!os::PathExists(dest)) return CopyInto(sourcePath, dest, folder);
     if (CompareFiles(sourcePath, dest) == 0) {
       return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
     }
@@ -236,7 +222,7 @@ Decision FileIntoArchive(const char* sourcePath) {
 bool MakeDateFolders(int year, int month, int day) {
   CaptureTime t{{year, month, day, 0, 0, 0}};
   Decision refusal;
-  return MakeDateFoldersOf(t, &refusal);
+  return MakeDateFoldersOf(t, true, &refusal);
 }
 
 // Within a drop a written copy is published with the drop's next batch, so

@@ -27,13 +27,18 @@ PROGRAM = None  # set from the command line
 RUNNER = os.environ.get("ZORVANE_CLI_RUNNER", "")
 UNDER_WINE = bool(RUNNER)
 
+# Passed-over files by broad reason in brackets, and the files not attempted
+# after the archive refused a copy for good, with that reason.
 SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) filed, (\d+) already held, "
-                     r"(\d+) passed over, (\d+) failed in [0-9.]+ s(, stopped)?$", re.M)
+                     r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) failed"
+                     r"(?:, (?P<not_attempted>\d+) not attempted \((?P<stopped_by>[^)]*)\))? in [0-9.]+ s"
+                     r"(?P<stopped>, stopped)?$", re.M)
 DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+) already held, "
-                         r"(\d+) passed over, (\d+) would fail in [0-9.]+ s(, stopped)?; dry run, nothing written$",
-                         re.M)
-VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos in (\d+) day folders, "
-                            r"(\d+) problems in [0-9.]+ s$", re.M)
+                         r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) would fail in [0-9.]+ s"
+                         r"(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
+HINT = "zorvane-file: to see which files and why: -v, or --report FILE"
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos? in (\d+) day folders?, "
+                            r"(\d+) problems?(?:, (\d+) notes?)? in [0-9.]+ s$", re.M)
 
 
 def target_path(path):
@@ -88,11 +93,18 @@ def count_files(root):
     return sum(len(names) for _, _, names in os.walk(root))
 
 
-def summary_counts(result, pattern=SUMMARY):
-    match = pattern.search(result.stdout)
+def summary_match(result, pattern=SUMMARY, stream="stdout"):
+    match = pattern.search(getattr(result, stream))
     if not match:
         raise AssertionError("no summary line in %r (stderr %r)" % (result.stdout, result.stderr))
-    return tuple(int(n) for n in match.groups()[:5]), bool(match.group(6))
+    return match
+
+
+def summary_counts(result, pattern=SUMMARY):
+    """(seen, filed, held, passed over, failed), and whether it was stopped."""
+    match = summary_match(result, pattern)
+    counts = [int(n) for i, n in enumerate(match.groups()) if i in (0, 1, 2, 3, 5)]
+    return tuple(counts), bool(match.group("stopped"))
 
 
 def tree_snapshot(root):
@@ -175,6 +187,9 @@ class FilingTest(TempCase):
         first = run(args)
         self.assertEqual(first.returncode, 0, first.stderr)
         self.assertEqual(summary_counts(first), ((7, 3, 1, 3, 0), False))
+        self.assertEqual(summary_match(first).group("groups"), "1 not a photo name, 2 no usable date")
+        # Something was passed over and neither -v nor --report was given.
+        self.assertEqual(first.stdout.splitlines()[-1], HINT)
         filed = archive_files(archive)
         self.assertEqual(set(filed), MIXED_ARCHIVE_NAMES)
         self.assertEqual({filed["2013/07/05/20130705-090807-00.jpg"],
@@ -302,10 +317,9 @@ class UsageTest(TempCase):
                 self.assertTrue(option in man, "the man page does not describe " + option)
 
     def test_version_is_the_version_records_number(self):
-        with open(os.path.join(ROOT, "res", "Zorvane.rc"), encoding="utf-8") as f:
-            rc = f.read()
-        version = re.search(r'VALUE "ProductVersion", "([0-9.]+)"', rc).group(1)
-        self.assertEqual(re.search(r"FILEVERSION (\S+)", rc).group(1), version.replace(".", ","))
+        with open(os.path.join(ROOT, "res", "version.h"), encoding="utf-8") as f:
+            numbers = dict(re.findall(r"^#define ZORVANE_VERSION_(MAJOR|MINOR|PATCH|BUILD) (\d+)$", f.read(), re.M))
+        version = ".".join(numbers[part] for part in ("MAJOR", "MINOR", "PATCH", "BUILD"))
         result = run(["--version"])
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "zorvane-file %s\n" % version, ""))
 
@@ -316,10 +330,10 @@ class OptionFormsTest(TempCase):
         write(self.path("work", "src", "notes.txt"), b"x")
         write(self.path("work", "-dash", "IMG_2.JPG"), PHOTO_B)
         seen = 2
-        cases = [  # arguments after the archive's; per-file lines printed
-            (["--archive=%s", "src"], 0),
-            (["--arch", "%s", "src"], 0),           # an unambiguous abbreviation
-            (["src", "--archive", "%s"], 0),        # options among the PATHs
+        cases = [  # arguments after the archive's; per-file lines printed (-1: none, but the hint)
+            (["--archive=%s", "src"], -1),
+            (["--arch", "%s", "src"], -1),           # an unambiguous abbreviation
+            (["src", "--archive", "%s"], -1),        # options among the PATHs
             (["-v", "--archive", "%s", "src"], seen),
             (["--verb", "--archive", "%s", "src"], seen),
             (["-q", "--archive", "%s", "src"], 0),
@@ -329,6 +343,7 @@ class OptionFormsTest(TempCase):
             (["-n", "--archive", "%s", "src"], seen),   # a dry run prints each decision...
             (["-nq", "--archive", "%s", "src"], 0),     # ...unless told to be quiet
             (["--archive", "%s", "--", "-dash"], 0),    # "--" ends the options
+            (["--report", "%s.jsonl", "--archive", "%s", "src"], 0),  # the report names the files
         ]
         for number, (template, lines) in enumerate(cases):
             archive = self.path("work", "archive-%d" % number)
@@ -337,6 +352,12 @@ class OptionFormsTest(TempCase):
                 result = run(args, cwd=self.path("work"))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 out = result.stdout.splitlines()
+                if lines < 0:
+                    # A file was passed over: how to see which is said below the summary.
+                    self.assertEqual(out.pop(), HINT)
+                    lines = 0
+                else:
+                    self.assertNotIn(HINT, result.stdout + result.stderr)
                 self.assertEqual(len(out), lines + 1, result.stdout)
                 self.assertTrue(out[-1].startswith("zorvane-file: "), out[-1])
                 dry = "-n" in args[0]
@@ -484,7 +505,7 @@ class ReportTest(TempCase):
                       target_path(self.path("src"))])
         self.assertEqual(result.returncode, 1, result.stderr)
         (record,) = read_report(report)
-        self.assertEqual((record["outcome"], record["reason"]), ("failed", "copy-failed"))
+        self.assertEqual((record["outcome"], record["reason"]), ("failed", "disk-full"))
         # The system's own words, in the system's language under Wine.
         self.assertRegex(record["detail"], r"." if UNDER_WINE else r"No space left on device")
         self.assertIn("could not file", result.stderr)
@@ -533,8 +554,26 @@ class VerifyTest(TempCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         match = VERIFY_SUMMARY.search(result.stdout)
         self.assertEqual(host_path(match.group(1)), archive)
-        self.assertEqual(match.groups()[1:], ("4", "3", "0"))
+        self.assertEqual(match.groups()[1:], ("4", "3", "0", None))
         self.assertEqual(len([l for l in result.stdout.splitlines() if l.endswith(": ok")]), 4)
+
+    def test_what_systems_leave_in_folders_is_named_as_a_note_and_is_no_problem(self):
+        archive = self.path("archive")
+        self.filed_archive(archive)
+        litter = ["Thumbs.db", "desktop.ini", ".DS_Store", "2013/07/05/Thumbs.db", "2013/DESKTOP.INI"]
+        for name in litter:
+            write(os.path.join(archive, name), b"x")
+        os.mkdir(os.path.join(archive, "lost+found"))
+        for options in ([], ["-q"]):
+            with self.subTest(options=options):
+                result = self.verify(archive, *options)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                match = VERIFY_SUMMARY.search(result.stdout)
+                self.assertEqual(match.groups()[1:], ("4", "3", "0", "6"))
+                notes = [host_path(line).split(": ")[:2] for line in result.stdout.splitlines()[:-1]]
+                expected = [] if options else sorted(
+                    [os.path.join(archive, *name.split("/")), "note"] for name in litter + ["lost+found"])
+                self.assertEqual(sorted(notes), expected)
 
     def test_each_kind_of_damage_is_found_and_named(self):
         day = "2013/07/05/"
@@ -569,7 +608,7 @@ class VerifyTest(TempCase):
             (put(day + "20130705-090807-02.JPG", PHOTO_A), [(day + "20130705-090807-02.JPG", "stray file")]),
             (put(day + "20130705-090807-000.jpg", PHOTO_A), [(day + "20130705-090807-000.jpg", "stray file")]),
             (put("notes.txt", b"x"), [("notes.txt", "stray file")]),
-            (put("2013/Thumbs.db", b"x"), [("2013/Thumbs.db", "stray file")]),
+            (put("2013/lost+found/x", b"x"), [("2013/lost+found", "stray folder")]),  # only the root's is the system's
             (put("misc/a.jpg", PHOTO_A), [("misc", "stray folder")]),
             (put(day + "sub/a.jpg", PHOTO_A), [(day + "sub", "stray folder")]),
             (put("2013/13/01/20131301-000000-00.jpg", PHOTO_A), [("2013/13", "stray folder")]),
