@@ -8,8 +8,10 @@
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval{100};
-// An estimate of the time left needs this much behind it to mean anything.
+// An estimate of the time left needs this much behind it to mean anything:
+// copies are reported in batches, so the first steps come late.
 constexpr double kEstimateAfterSeconds = 2.0;
+constexpr double kEstimateAfterFraction = 0.02;
 // Without a width to go by, a line this long fits the narrowest terminals.
 constexpr size_t kDefaultWidth = 80;
 
@@ -25,7 +27,7 @@ std::string BytesOf(uint64_t done, uint64_t total, const char* joiner) {
   static const char* const kUnits[] = {"bytes", "KB", "MB", "GB", "TB"};
   double scale = 1;
   int unit = 0;
-  while (unit < 4 && total >= scale * 1000 * 10) {
+  while (unit < 4 && total >= scale * 1000) {
     scale *= 1000;
     ++unit;
   }
@@ -129,7 +131,8 @@ void ProgressLine::Update(uint64_t files, uint64_t bytes) {
   bool byBytes = figures_.totalBytes > 0;
   double done = byBytes ? static_cast<double>(bytes) : static_cast<double>(files);
   double total = byBytes ? static_cast<double>(figures_.totalBytes) : static_cast<double>(figures_.totalFiles);
-  figures_.secondsLeft = seconds >= kEstimateAfterSeconds && done > 0 && total >= done
+  figures_.secondsLeft = seconds >= kEstimateAfterSeconds && done > 0 && done >= total * kEstimateAfterFraction &&
+                                 total >= done
                              ? seconds * (total - done) / done
                              : -1;
   Draw(FormatProgress(figures_, Width()));
