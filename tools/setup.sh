@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xdotool x11-utils imagemagick python3 python3-xlib
   locales fonts-ipafont-gothic fonts-liberation fonts-wine
   libc6-dev-i386 lib32gcc-12-dev
-  libimage-exiftool-perl gnuplot-nox time strace groff-base
+  libimage-exiftool-perl gnuplot-nox time strace groff-base tmux
   fuse2fs fusefat dosfstools
 )
 

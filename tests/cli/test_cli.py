@@ -590,7 +590,7 @@ class ArchiveDiskTest(TempCase):
                                           + [("not-attempted", "disk-full")] * not_attempted))
         (failure,) = [r for r in records.values() if r["outcome"] == "failed"]
         # The system's own words ("Disk full" under Wine), said once.
-        self.assertRegex(failure["detail"], r"[Dd]isk full" if UNDER_WINE else r"No space left on device")
+        self.assertRegex(failure["detail"], r"[Dd]isk full|ディスクがいっぱい" if UNDER_WINE else r"No space left on device")
         self.assertEqual(result.stderr.count("could not file"), 1, result.stderr)
         self.assertIn(failure["detail"], result.stderr)
         # What was reported copied is whole; nothing else is there, not even
