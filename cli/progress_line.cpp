@@ -121,6 +121,9 @@ void ProgressLine::SetTotal(uint64_t files, uint64_t bytes) {
   figures_.totalFiles = files;
   figures_.totalBytes = bytes;
   totalSet_ = std::chrono::steady_clock::now();
+  // At once: the first outcomes may be a batch of copies away.
+  lastDraw_ = totalSet_ - kRedrawInterval;
+  Update(0, 0);
 }
 
 void ProgressLine::Update(uint64_t files, uint64_t bytes) {
