@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "ansi_path.h"
 #include "archive_name.h"
 #include "archive_path.h"
 #include "drop_session.h"
-#include "ansi_path.h"
 #include "exif_date.h"
 #include "file_compare.h"
 #include "file_start.h"
