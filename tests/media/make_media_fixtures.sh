@@ -19,8 +19,9 @@ cd "$out"
 exif() { exiftool -q -q -overwrite_original "$@"; }
 
 # A JPEG as ImageMagick writes it: JFIF's APP0 first; ExifTool puts the
-# EXIF segment behind it.
-convert -size 64x48 gradient:red-blue plain.jpg
+# EXIF segment behind it. Noise gives the files a camera's sizes, so that
+# the readers' figures tell what they take from files of real size.
+convert -size 1600x1200 gradient:red-blue -attenuate 0.5 +noise Gaussian -quality 90 plain.jpg
 cp plain.jpg photo.jpg
 exif -DateTimeOriginal='2021:03:04 05:06:07' -CreateDate='2021:03:04 05:06:08' photo.jpg
 cp plain.jpg digitized.jpg
@@ -29,15 +30,15 @@ exif -CreateDate='2021:03:04 05:06:08' digitized.jpg
 # HEIC encoded from the dated JPEG, which carries its EXIF along.
 heif-enc -q 50 photo.jpg -o photo.heic >/dev/null
 
-convert plain.jpg photo.png
+convert plain.jpg -resize 400x300 photo.png
 exif -DateTimeOriginal='2021:03:04 05:06:07' photo.png
 
-convert plain.jpg -define tiff:endian=lsb photo-ii.tif
-convert plain.jpg -define tiff:endian=msb photo-mm.tif
+convert plain.jpg -resize 800x600 -define tiff:endian=lsb photo-ii.tif
+convert plain.jpg -resize 800x600 -define tiff:endian=msb photo-mm.tif
 exif -DateTimeOriginal='2021:03:04 05:06:07' photo-ii.tif photo-mm.tif
 
 # ffmpeg writes moov behind the media data unless told to move it.
-video=(-v error -y -f lavfi -i testsrc=duration=1:size=64x48:rate=5 -c:v mpeg4
+video=(-v error -y -f lavfi -i testsrc=duration=4:size=640x480:rate=30 -c:v mpeg4 -q:v 4
        -metadata creation_time=2020-08-27T21:16:12Z)
 ffmpeg "${video[@]}" clip.mp4
 ffmpeg "${video[@]}" -movflags +faststart clip-faststart.mp4

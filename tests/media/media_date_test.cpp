@@ -215,10 +215,10 @@ TEST_F(MediaDateTable, EveryKindAndLayoutGivesItsDate) {
     }
     EXPECT_LE(r.reads, kMaxReads);
     EXPECT_LE(r.largestRead, kMaxRead);
-    if (c.fixture) {
-      std::printf("media-figures: %-44s %-5s reads %llu bytes %llu\n", c.name, c.extension,
-                  static_cast<unsigned long long>(r.reads), static_cast<unsigned long long>(r.bytes));
-    }
+    // What dating each file took, for the benchmark notes.
+    std::printf("media-figures: %-50s %-5s %-4s reads %llu bytes %llu\n", c.name, c.extension,
+                c.fixture ? "real" : "made", static_cast<unsigned long long>(r.reads),
+                static_cast<unsigned long long>(r.bytes));
   }
 }
 
