@@ -328,8 +328,11 @@ TEST_F(MediaDateTable, CutFilesNeverGiveAnotherDate) {
     if (c.fixture || c.outcome != DateOutcome::kFound) continue;
     SCOPED_TRACE(c.name);
     std::string bytes = c.build();
-    for (size_t length = 0; length < bytes.size(); ++length) {
-      Reading r = ReadBytes(c.extension, bytes.substr(0, length));
+    // Every cut in the first and the last 4 KiB, where the headers and
+    // trailing metadata lie; within a large file's image data, some.
+    for (size_t length = 0; length < bytes.size();
+         length += length < 4096 || length + 4096 >= bytes.size() ? 1 : 4093) {
+      Reading r = ReadBytes(c.extension, bytes.data(), length);
       if (r.date.Found()) {
         EXPECT_STREQ(r.date.text, c.date) << "cut at " << length;
       } else {

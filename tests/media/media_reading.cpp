@@ -44,7 +44,11 @@ void SetZone(const char* tz) {
 }  // namespace
 
 Reading ReadBytes(const char* extension, const std::string& bytes) {
-  media::MemoryMediaSource source(bytes.data(), bytes.size());
+  return ReadBytes(extension, bytes.data(), bytes.size());
+}
+
+Reading ReadBytes(const char* extension, const char* data, size_t size) {
+  media::MemoryMediaSource source(data, size);
   return Take(extension, source);
 }
 

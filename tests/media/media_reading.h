@@ -19,6 +19,7 @@ struct Reading {
 
 // The reader of the kind that extension names, over bytes in memory.
 Reading ReadBytes(const char* extension, const std::string& bytes);
+Reading ReadBytes(const char* extension, const char* data, size_t size);
 // The same over a real file, read through the file source.
 Reading ReadPath(const char* extension, const std::string& path);
 
