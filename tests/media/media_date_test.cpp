@@ -245,6 +245,19 @@ TEST(MediaDateSamples, CameraSamplesGiveTheDateInTheirNames) {
   }
 }
 
+// goexif's samples without a date, among them its damaged ones (a tag of a
+// huge count, directories that lead in a circle, offsets of 2^32 - 1).
+TEST(MediaDateSamples, SamplesWithoutADateGiveNoneAfterFewReads) {
+  for (const char* name : {"huge_tag_exif.jpg", "infinite_loop_exif.jpg", "max_uint32_exif.jpg", "f1-exif.jpg",
+                           "FailedHash-NoDate-sep-remembory.jpg"}) {
+    SCOPED_TRACE(name);
+    Reading r = ReadPath(".jpg", Fixture(std::string("goexif/") + name));
+    ASSERT_TRUE(r.opened);
+    EXPECT_EQ(r.date.outcome, DateOutcome::kNoDate) << r.date.reason;
+    EXPECT_LE(r.reads, kMaxReads);
+  }
+}
+
 // Damaged files: each gives no date (or a damaged structure) and stops
 // after a few reads, whatever its stored numbers say.
 struct DamagedCase {
