@@ -44,8 +44,8 @@ class TiffWalker {
       const unsigned char* entry = nullptr;
       const char* problem = ReadDirectory(exifIfd, kTagExifIfd, 0, &entry, nullptr);
       if (problem) return Malformed(problem);
-      if (!entry) return NoDate("no Exif IFD");
-      exifIfd = U32(entry + 8);
+      exifIfd = entry ? U32(entry + 8) : 0;
+      if (exifIfd == 0) return NoDate("no Exif IFD");
     }
 
     const unsigned char* original = nullptr;

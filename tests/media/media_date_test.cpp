@@ -291,6 +291,7 @@ std::vector<DamagedCase> DamagedCases() {
       {"IFD0 far past the end", ".tif", [=] { return Patch(tiff, 4, "\xF0\xFF\xFF\xFF"); }, bad},
       {"IFD0 of 65535 entries", ".tif", [=] { return Patch(tiff, 8, "\xFF\xFF"); }, bad},
       {"Exif IFD past the end", ".cr2", [=] { return Patch(tiff, 30, "\xFF\xFF\xFF\xFF"); }, bad},
+      {"Exif IFD pointer 0", ".arw", [=] { return Patch(tiff, 30, std::string(4, '\0')); }, none},
       {"Exif IFD is IFD0 again", ".nef", [=] { return Patch(tiff, 30, std::string("\x08\0\0\0", 4)); }, none},
       {"date text past the end", ".jpg", [=] { return Patch(jpeg, 12 + 60, "\xFC\xFF\xFF\xFF"); }, bad},
       {"date text across the end of the segment", ".jpg",
