@@ -15,6 +15,7 @@ PACKAGES=(
   locales fonts-ipafont-gothic fonts-liberation fonts-wine
   libc6-dev-i386 lib32gcc-12-dev
   libimage-exiftool-perl gnuplot-nox time strace groff-base
+  libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools
 )
 
