@@ -36,14 +36,14 @@ install $(missing "${PACKAGES[@]}")
 
 # 32-bit Wine only where this machine can execute 32-bit code at all; some
 # virtual machines cannot, and then the tests run the 64-bit build on wine64.
-if [ "$("$here/wine-arch.sh")" = win32 ]; then
+if [ "$("$here/wine/wine-arch.sh")" = win32 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "$here/as-root.sh" dpkg --add-architecture i386
   fi
   install $(missing wine32:i386)
 else
   # The 32-bit build's tests then run in an emulated i386 machine instead
-  # (tools/i386-image.sh, tools/i386-run.sh).
+  # (tools/i386/).
   install $(missing qemu-system-x86 qemu-utils qemu-user-static debootstrap e2fsprogs)
 fi
 

@@ -1,12 +1,12 @@
 #!/bin/bash
 # Runs the 32-bit Windows build's tests in the emulated i386 machine, for a
 # host that cannot execute 32-bit code: the machine's 32-bit Wine runs them
-# just as tools/wine-tests.sh does on a host that can, through the same
+# just as tools/wine/wine-tests.sh does on a host that can, through the same
 # CTest files (the build goes in at its own absolute path).
 # Usage: i386-tests.sh BUILD_DIR [ctest arguments...]   (a win32 build)
 # Screenshots and CTest's log come back to build/i386-results.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build_dir=$(realpath "${1:?usage: i386-tests.sh BUILD_DIR [ctest arguments...]}")
 shift
 results=build/i386-results
@@ -24,10 +24,10 @@ too_long='^(app_window_tests|e2e_drop_window|fault_kill_tests|prefix_font_tests)
 
 # CMake's files name the tools' folder through cmake/..; tests import bench/
 # and read the README, the man page and the version record.
-exec tools/i386-run.sh --timeout 2400 --results "$results" \
+exec tools/i386/i386-run.sh --timeout 2400 --results "$results" \
   --files tools --files cmake --files tests --files bench --files res --files cli --files README.md \
   --files "$build_dir" -- \
-  bash -c 'tools/with-display.sh tools/wine-tests.sh "$@"
+  bash -c 'tools/display/with-display.sh tools/wine/wine-tests.sh "$@"
            status=$?
            cp -a "$1/artifacts" "$1/Testing/Temporary/LastTest.log" "$ZORVANE_RESULTS/" 2>/dev/null
            exit $status' i386-tests "$build_dir" --timeout "$per_test" -E "$too_long" "$@"

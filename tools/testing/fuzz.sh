@@ -5,7 +5,7 @@
 # Usage: fuzz.sh BUILD_DIR   (a build of the fuzz preset)
 # ZORVANE_FUZZ_SECONDS: how long to fuzz; 60 by default, and never longer.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build_dir="${1:?usage: fuzz.sh BUILD_DIR}"
 seconds="${ZORVANE_FUZZ_SECONDS:-60}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
