@@ -4,7 +4,7 @@
 # window under Xvfb), and a bounded fuzz run of the reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash tools/setup.sh
+bash tools/setup.sh --tests
 
 jobs=$(nproc)
 configure_and_build() {
