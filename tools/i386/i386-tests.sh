@@ -19,10 +19,10 @@ results=build/i386-results
 # it takes a fraction of the time an emulated machine does.
 on_32_bit='^(engine_tests|engine_cp932_tests|ansi_names_tests|ansi_names_tests_cp932'
 on_32_bit+='|app_resource_tests|framework_tests|drop_xdnd|e2e_drop_smoke)$'
-# A test without a time limit of its own gets 300 s, many times what any of
-# those takes here: a 32-bit fault that hangs a program fails its test
-# instead of holding the whole machine.
-per_test=300
+# A test without a time limit of its own gets 600 s, eight times the longest
+# of those (the engine's) on a busy machine: a 32-bit fault that hangs a
+# program fails its test instead of holding the whole machine.
+per_test=600
 
 # CMake's files name the tools' folder through cmake/..; tests import bench/.
 # The README, the man page and the version record go along for zorvane-file's
