@@ -2,7 +2,7 @@
 """Zorvane.exe end to end, briefly: the real program starts and shows its
 window, takes one real X drop of folders with Japanese names, files their
 photos exactly, and ends with exit code 0 on Esc. Short enough to run the
-32-bit build in an emulated i386 machine (tools/i386-tests.sh).
+32-bit build in an emulated i386 machine (tools/i386/i386-tests.sh).
 
 The names hold characters whose second byte in code page 932 is '\\'
 (ソ, 表), which the program reads through the Japanese ANSI code page.

@@ -7,7 +7,7 @@
 # and never longer. ZORVANE_FUZZ_MEDIA_SECONDS: how long to fuzz each media
 # reader; 20 by default, and never longer than 60.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build_dir="${1:?usage: fuzz.sh BUILD_DIR}"
 
 seconds_from() {  # NAME DEFAULT
