@@ -92,6 +92,7 @@ class RootTest(TempCase):
 TEST_ONLY_PACKAGES = {
     "clang", "libclang-rt-14-dev", "llvm", "libimage-exiftool-perl", "gnuplot-nox", "time",
     "strace", "groff-base", "fuse2fs", "fusefat", "dosfstools",
+    "libheif-examples", "ffmpeg", "golang-github-rwcarlsen-goexif-dev",
     "qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap",
 }
 # What running needs on any machine: the build, MinGW, Wine, the display, the
