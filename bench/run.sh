@@ -17,5 +17,5 @@ cmake --preset win64 -B "$win_build" >/dev/null
 cmake --build "$win_build" --target zorvane-file -j2 >/dev/null
 
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/bench-wineprefix}"
-tools/wine-session.sh /usr/bin/python3 bench/run.py --native "$build/cli/zorvane-file" \
+tools/wine/wine-session.sh /usr/bin/python3 bench/run.py --native "$build/cli/zorvane-file" \
   --windows "$win_build/cli/zorvane-file.exe" --work "$work" "$@"

@@ -5,7 +5,7 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   return()  # the release holds the 32-bit programs only
 endif()
 add_custom_target(windows-package
-  COMMAND ${ZORVANE_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_windows_zip.py
+  COMMAND ${ZORVANE_PYTHON} ${PROJECT_SOURCE_DIR}/tools/release/make_windows_zip.py
           --version ${ZORVANE_VERSION} --out ${ZORVANE_PACKAGE_DIR}
           --readme ${PROJECT_SOURCE_DIR}/packaging/README.txt
           $<TARGET_FILE:Zorvane> $<TARGET_FILE:zorvane-file>

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
 
-preset=$(tools/wine-arch.sh)
+preset=$(tools/wine/wine-arch.sh)
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target Zorvane
 
@@ -20,15 +20,15 @@ mkdir -p "$run_folder"
 cp "build/$preset/app/Zorvane.exe" "$run_folder/"
 echo "run: Zorvane.exe runs from $run_folder; its archive is $run_folder/photo"
 
-tools/wine-prefix.sh
+tools/wine/wine-prefix.sh
 # The program speaks the ANSI code page, which is 932 under this locale.
 export LC_ALL=ja_JP.UTF-8
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec tools/wine-run.sh "$run_folder/Zorvane.exe"
+  exec tools/wine/wine-run.sh "$run_folder/Zorvane.exe"
 fi
 
-tools/with-display.sh tools/wine-session.sh \
-  /usr/bin/python3 tools/run_headless.py "$run_folder" "$@"
+tools/display/with-display.sh tools/wine/wine-session.sh \
+  /usr/bin/python3 tools/display/run_headless.py "$run_folder" "$@"
 echo "run: the archive, $run_folder/photo:"
 find "$run_folder/photo" -type f | sort | sed 's/^/  /'

@@ -1,50 +1,68 @@
 #!/bin/bash
-# Installs what building, testing and running need on Debian 12: as root
-# directly, through sudo otherwise (tools/as-root.sh). Quick when everything
-# is there already: apt is asked only for what is missing.
+# Installs what building and running need on Debian 12, and with --tests
+# what the tests need besides: as root directly, through sudo otherwise
+# (tools/as-root.sh). Quick when everything is there already: apt is asked
+# only for what is missing.
+# Usage: setup.sh [--tests]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-PACKAGES=(
-  cmake ninja-build g++ gcc clang libclang-rt-14-dev llvm
-  googletest
+case "${1:-}" in
+  "") tests=false ;;
+  --tests) tests=true ;;
+  *) echo "usage: setup.sh [--tests]" >&2; exit 2 ;;
+esac
+
+# Building (googletest: every build of the sources configures the tests),
+# Wine's build test (32-bit libraries: tools/wine/wine-arch.sh), Wine, the
+# private display, the drop and keys, the screenshot, and the fonts.
+RUN_PACKAGES=(
+  cmake ninja-build g++ gcc googletest
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64
-  xvfb xdotool x11-utils imagemagick python3 python3-xlib
-  locales fonts-ipafont-gothic fonts-liberation fonts-wine
   libc6-dev-i386 lib32gcc-12-dev
+  wine wine64
+  xvfb xdotool imagemagick python3 python3-xlib
+  locales fonts-ipafont-gothic fonts-liberation fonts-wine
+)
+# The fuzzer, the benchmarks' tools, the fault tests' traces and file
+# systems, the man page's check.
+TEST_PACKAGES=(
+  clang libclang-rt-14-dev llvm
+  x11-utils
   libimage-exiftool-perl gnuplot-nox time strace groff-base tmux
+  libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools
 )
+# Where this machine runs no 32-bit code, the tests run the 32-bit build in
+# an emulated i386 machine (tools/i386/).
+I386_MACHINE_PACKAGES=(qemu-system-x86 qemu-utils qemu-user-static debootstrap e2fsprogs)
 
-missing() {
-  local p
+# Installs those of the given packages that are not installed yet.
+install_missing() {
+  local p missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
-}
-
-install() {
-  [ $# -gt 0 ] || return 0
-  echo "setup: installing $*"
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "setup: installing ${missing[*]}"
   "$here/as-root.sh" apt-get update -qq
-  "$here/as-root.sh" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+  "$here/as-root.sh" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-install $(missing "${PACKAGES[@]}")
+packages=("${RUN_PACKAGES[@]}")
+$tests && packages+=("${TEST_PACKAGES[@]}")
+install_missing "${packages[@]}"
 
 # 32-bit Wine only where this machine can execute 32-bit code at all; some
-# virtual machines cannot, and then the tests run the 64-bit build on wine64.
-if [ "$("$here/wine-arch.sh")" = win32 ]; then
+# virtual machines cannot, and then Wine runs the 64-bit build on wine64.
+if [ "$("$here/wine/wine-arch.sh")" = win32 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "$here/as-root.sh" dpkg --add-architecture i386
   fi
-  install $(missing wine32:i386)
-else
-  # The 32-bit build's tests then run in an emulated i386 machine instead
-  # (tools/i386-image.sh, tools/i386-run.sh).
-  install $(missing qemu-system-x86 qemu-utils qemu-user-static debootstrap e2fsprogs)
+  install_missing wine32:i386
+elif $tests; then
+  install_missing "${I386_MACHINE_PACKAGES[@]}"
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then

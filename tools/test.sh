@@ -4,7 +4,7 @@
 # window under Xvfb), and a bounded fuzz run of the reader.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash tools/setup.sh
+bash tools/setup.sh --tests
 
 jobs=$(nproc)
 configure_and_build() {
@@ -19,7 +19,7 @@ cat build/native/fault-figures/*.txt 2>/dev/null || true
 
 echo "== win32 build: the product"
 configure_and_build win32
-tools/check-product.sh build/win32
+tools/testing/check-product.sh build/win32
 cmake --build --preset win32 --target windows-package
 python3 tests/release/test_windows_zip.py build/win32
 
@@ -27,21 +27,21 @@ echo "== release build: zorvane-file installed with its man page"
 configure_and_build release
 python3 tests/release/test_install.py build/release
 
-wine_preset=$(tools/wine-arch.sh)
+wine_preset=$(tools/wine/wine-arch.sh)
 if [ "$wine_preset" != win32 ]; then
   echo "== this machine runs no 32-bit code: the Windows tests run the win64 build"
   configure_and_build "$wine_preset"
 fi
 
 echo "== $wine_preset build under Wine"
-tools/with-display.sh tools/wine-tests.sh "build/$wine_preset"
+tools/display/with-display.sh tools/wine/wine-tests.sh "build/$wine_preset"
 cat "build/$wine_preset/fault-figures/"*.txt 2>/dev/null || true
 
 if [ "$wine_preset" != win32 ]; then
   echo "== win32 build under 32-bit Wine in an emulated i386 machine"
-  tools/i386-tests.sh build/win32
+  tools/i386/i386-tests.sh build/win32
 fi
 
 echo "== fuzzing the reader"
 configure_and_build fuzz
-tools/fuzz.sh build/fuzz
+tools/testing/fuzz.sh build/fuzz

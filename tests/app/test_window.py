@@ -2,7 +2,7 @@
 """The program's window under Wine, driven with real keys and clicks: what the
 user sees right after start, the About box, and every way out.
 
-Needs ZORVANE_EXE, ZORVANE_WINDOW_PROBE and an X display (tools/with-display.sh);
+Needs ZORVANE_EXE, ZORVANE_WINDOW_PROBE and an X display (tools/display/with-display.sh);
 screenshots go to ZORVANE_ARTIFACTS.
 """
 import os
@@ -132,5 +132,5 @@ class WindowTest(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
-        sys.exit("the window tests need an X display (run them through tools/with-display.sh)")
+        sys.exit("the window tests need an X display (run them through tools/display/with-display.sh)")
     unittest.main(verbosity=2)

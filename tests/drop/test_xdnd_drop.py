@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""A real XDND drop from tools/xdnd_drop.py onto a real Wine window: the probe
+"""A real XDND drop from tools/display/xdnd_drop.py onto a real Wine window: the probe
 program must read exactly the dropped paths, as Windows paths, in order.
 
 Usage: test_xdnd_drop.py PROBE_EXE ARTIFACT_DIR
-Runs on an X display with Wine set up (tools/wine-tests.sh), under a Japanese
+Runs on an X display with Wine set up (tools/wine/wine-tests.sh), under a Japanese
 locale so that the probe's ANSI code page holds Japanese names."""
 import subprocess
 import sys
@@ -130,7 +130,7 @@ class XdndDropOntoWineTest(unittest.TestCase):
                          [windows_path(self.files["with space.jpg"])])
 
     def test_command_line(self):
-        tool = [sys.executable, str(REPO_ROOT / "tools" / "xdnd_drop.py")]
+        tool = [sys.executable, str(REPO_ROOT / "tools" / "display" / "xdnd_drop.py")]
         centre = xdnd_drop.window_point(self.probe.display, self.probe.window)
         photo = str(self.files["写真 2024.jpg"])
         for where in (["--title", PROBE_TITLE], ["--at", *map(str, centre)]):

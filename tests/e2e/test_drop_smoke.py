@@ -3,7 +3,7 @@
 window, takes one real X drop of folders with Japanese names, files their
 photos exactly, says below its status line that one photo could not be
 filed, and ends with exit code 0 on Esc. Short enough to run the
-32-bit build in an emulated i386 machine (tools/i386-tests.sh).
+32-bit build in an emulated i386 machine (tools/i386/i386-tests.sh).
 
 The names hold characters whose second byte in code page 932 is '\\'
 (ソ, 表), which the program reads through the Japanese ANSI code page.

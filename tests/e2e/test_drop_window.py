@@ -3,7 +3,7 @@
 real drops (XDND, which Wine turns into WM_DROPFILES), real keys and clicks,
 and the archive that lands beside a private copy of the program.
 
-Needs ZORVANE_EXE, ZORVANE_WINDOW_PROBE and an X display (tools/with-display.sh);
+Needs ZORVANE_EXE, ZORVANE_WINDOW_PROBE and an X display (tools/display/with-display.sh);
 screenshots go to ZORVANE_ARTIFACTS.
 """
 import contextlib
@@ -24,7 +24,7 @@ import mounts  # noqa: E402
 import photos  # noqa: E402
 from wine_session import (RunningProgram, click, close_box_centre, press,  # noqa: E402
                           red_pixels, screenshot, wait_for)
-import xdnd_drop  # noqa: E402  (tools/, on the path through wine_session)
+import xdnd_drop  # noqa: E402  (tools/display/, on the path through wine_session)
 
 FRAME_TITLE = "無題 - Zorvane"
 ABOUT_TITLE = "バージョン情報 Zorvane"
@@ -404,5 +404,5 @@ class KeysTest(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
-        sys.exit("the end-to-end tests need an X display (run them through tools/with-display.sh)")
+        sys.exit("the end-to-end tests need an X display (run them through tools/display/with-display.sh)")
     unittest.main(verbosity=2)

@@ -17,8 +17,8 @@ import unittest
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
-WINE_RUN = REPO_ROOT / "tools" / "wine-run.sh"
-sys.path.insert(0, str(REPO_ROOT / "tools"))
+WINE_RUN = REPO_ROOT / "tools" / "wine" / "wine-run.sh"
+sys.path.insert(0, str(REPO_ROOT / "tools" / "display"))
 
 from Xlib import X, display as xdisplay  # noqa: E402
 from Xlib.protocol import event as xevent  # noqa: E402
@@ -41,7 +41,7 @@ def main_on_display():
     """unittest.main() for a test file that drives windows, which needs an X
     display."""
     if not os.environ.get("DISPLAY"):
-        sys.exit("the window tests need an X display (run them through tools/with-display.sh)")
+        sys.exit("the window tests need an X display (run them through tools/display/with-display.sh)")
     unittest.main(module="__main__", verbosity=2)
 
 

@@ -1,6 +1,7 @@
 """The set-up and Wine scripts, run for real: README's commands need no sudo
-where you are root, the scripts call sudo only when not root, and Wine is
-run with the loader this machine can execute.
+where you are root, the scripts call sudo only when not root, running
+installs none of what only the tests need, and Wine is run with the loader
+this machine can execute.
 
 Usage: test_tools.py [unittest arguments...]
 """
@@ -14,6 +15,7 @@ import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TOOLS = os.path.join(ROOT, "tools")
+WINE_TOOLS = os.path.join(TOOLS, "wine")
 IS_ROOT = os.geteuid() == 0
 
 
@@ -79,15 +81,80 @@ class RootTest(TempCase):
 
     @unittest.skipUnless(IS_ROOT, "needs root")
     def test_setup_as_root_never_calls_sudo(self):
-        result = subprocess.run(["bash", os.path.join(TOOLS, "setup.sh")],
+        result = subprocess.run(["bash", os.path.join(TOOLS, "setup.sh"), "--tests"],
                                 env=dict(os.environ, PATH=self.fake_sudo()), capture_output=True, text=True,
                                 timeout=600)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(self.sudo_calls(), [])
 
 
+# What only the tests need: running must never wait for these.
+TEST_ONLY_PACKAGES = {
+    "clang", "libclang-rt-14-dev", "llvm", "libimage-exiftool-perl", "gnuplot-nox", "time",
+    "strace", "groff-base", "fuse2fs", "fusefat", "dosfstools",
+    "libheif-examples", "ffmpeg", "golang-github-rwcarlsen-goexif-dev",
+    "qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap",
+}
+# What running needs on any machine: the build, MinGW, Wine, the display, the
+# drop and the fonts.
+RUN_NEEDS = {
+    "cmake", "ninja-build", "g++", "googletest", "g++-mingw-w64-i686-posix",
+    "g++-mingw-w64-x86-64-posix", "wine", "wine64", "xvfb", "xdotool", "python3-xlib",
+    "imagemagick", "locales", "fonts-ipafont-gothic", "fonts-liberation",
+}
+I386_MACHINE = {"qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap"}
+
+
+class SetupPackagesTest(TempCase):
+    """setup.sh on a machine where nothing is installed, with apt, dpkg and
+    the compiler of the 32-bit probe stood in for: what it asks apt for."""
+
+    def installed(self, args, runs_32_bit):
+        case = tempfile.mkdtemp(dir=self.dir)
+        bin_dir, tmp, apt_log = (os.path.join(case, name) for name in ("bin", "tmp", "apt.log"))
+        os.makedirs(bin_dir)
+        os.makedirs(tmp)
+        fakes = {
+            "dpkg-query": "exit 1\n",
+            "apt-get": 'echo "$*" >> "%s"\n' % apt_log,
+            "dpkg": '[ "$1" = --print-foreign-architectures ] && echo i386\nexit 0\n',
+            "locale": "echo ja_JP.utf8\n",
+            "sudo": 'exec "$@"\n',
+            # The probe that tools/wine/wine-arch.sh builds: one that runs, or none.
+            "gcc": ('while [ $# -gt 0 ]; do [ "$1" = -o ] && out="$2"; shift; done\n'
+                    'printf "#!/bin/sh\\nexit 0\\n" > "$out" && chmod +x "$out"\n'
+                    if runs_32_bit else "exit 1\n"),
+        }
+        for name, text in fakes.items():
+            write_script(os.path.join(bin_dir, name), text)
+        env = dict(os.environ, PATH=bin_dir + ":" + os.environ["PATH"], TMPDIR=tmp)
+        result = subprocess.run(["bash", os.path.join(TOOLS, "setup.sh"), *args], env=env,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with open(apt_log) as f:
+            calls = [line.split() for line in f]
+        return {word for call in calls if "install" in call
+                for word in call if word != "install" and not word.startswith("-")}
+
+    def test_running_installs_none_of_what_only_the_tests_need(self):
+        cases = [  # setup's arguments, whether the machine runs 32-bit code, what it must install
+            ([], True, RUN_NEEDS | {"wine32:i386"}),
+            ([], False, RUN_NEEDS),
+            (["--tests"], True, RUN_NEEDS | {"wine32:i386"} | (TEST_ONLY_PACKAGES - I386_MACHINE)),
+            (["--tests"], False, RUN_NEEDS | TEST_ONLY_PACKAGES),
+        ]
+        for args, runs_32_bit, wanted in cases:
+            with self.subTest(args=args, runs_32_bit=runs_32_bit):
+                packages = self.installed(args, runs_32_bit)
+                self.assertEqual(wanted - packages, set())
+                if not args:
+                    self.assertEqual(packages & TEST_ONLY_PACKAGES, set())
+                if not runs_32_bit:
+                    self.assertNotIn("wine32:i386", packages)
+
+
 def machine_runs_32_bit_code():
-    return subprocess.run([os.path.join(TOOLS, "wine-arch.sh")], capture_output=True,
+    return subprocess.run([os.path.join(WINE_TOOLS, "wine-arch.sh")], capture_output=True,
                           text=True).stdout.strip() == "win32"
 
 
@@ -102,7 +169,7 @@ class WineLoaderTest(TempCase):
         os.symlink("/usr/lib/wine/wine64", self.path("lib", "wine64"))
         env = dict(os.environ, ZORVANE_WINE_DIR=self.path("lib"), WINEPREFIX=self.path("prefix"))
 
-        result = subprocess.run([os.path.join(TOOLS, "wine-run.sh"), "--version"], env=env,
+        result = subprocess.run([os.path.join(WINE_TOOLS, "wine-run.sh"), "--version"], env=env,
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertRegex(result.stdout, r"^wine-\d")
@@ -110,11 +177,11 @@ class WineLoaderTest(TempCase):
 
         # Every Wine command the scripts use resolves to the 64-bit loader.
         probe = ('source "%s"; echo "$WINELOADER"; command -v wine; command -v wineboot'
-                 % os.path.join(TOOLS, "wine-env.sh"))
+                 % os.path.join(WINE_TOOLS, "wine-env.sh"))
         result = subprocess.run(["bash", "-c", probe], env=env, capture_output=True, text=True)
         loader, wine, wineboot = result.stdout.split()
         self.assertEqual(loader, self.path("lib", "wine64"))
-        self.assertEqual((wine, wineboot), tuple(os.path.join(TOOLS, "wine64-loader", name)
+        self.assertEqual((wine, wineboot), tuple(os.path.join(WINE_TOOLS, "wine64-loader", name)
                                                  for name in ("wine", "wineboot")))
 
 

@@ -7,7 +7,7 @@ res/ZorvaneDoc.ico  a document page holding a small photo, 32/16 px at 4 bits
 
 Each picture is drawn once as a function of the pixel centre in unit
 coordinates and sampled for every size, so all sizes show the same thing.
-Usage: tools/make_icons.py [OUTPUT_DIR]   (default: res/ beside this script)
+Usage: tools/release/make_icons.py [OUTPUT_DIR]   (default: the project's res/)
 """
 import os
 import struct
@@ -160,7 +160,7 @@ def make(draw, sizes, depths):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'res')
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', '..', 'res')
     with open(os.path.join(out_dir, 'Zorvane.ico'), 'wb') as f:
         f.write(make(app_icon, (48, 32, 16), (4, 8, 24)))
     with open(os.path.join(out_dir, 'ZorvaneDoc.ico'), 'wb') as f:

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The emulated i386 machine's first process (the kernel's init=): runs one
-# job and powers the machine off. tools/i386-run.sh makes the job.
+# job and powers the machine off. tools/i386/i386-run.sh makes the job.
 #
 # Disks, found by their serial numbers:
 #   zorvane-job      read-only, a tar: the job's files at their absolute

@@ -23,8 +23,8 @@ PACKAGES=(linux-image-686 wine wine32 xvfb xdotool python3-xlib imagemagick
 say() { echo "i386-image: $*" >&2; }
 fail() { say "$*"; exit 1; }
 
-key=$(cat "${BASH_SOURCE[0]}" "$here/i386-guest-init.sh" "$here/wine-prefix.sh" \
-          "$here/wine-env.sh" | sha256sum | cut -c1-16)
+key=$(cat "${BASH_SOURCE[0]}" "$here/i386-guest-init.sh" "$here/../wine/wine-prefix.sh" \
+          "$here/../wine/wine-env.sh" | sha256sum | cut -c1-16)
 image="$cache/image-$key"
 if [ -f "$image/ready" ]; then echo "$image"; exit 0; fi
 
@@ -123,8 +123,8 @@ mkfs.ext4 -q -F -L zorvane-i386 -d "$root" "$staging/root.img" 8G >>"$log" 2>&1 
 rm -rf "$root"
 
 step "making the Wine prefix on a first boot"
-(cd "$here/.." && "$here/i386-run.sh" --image "$staging" --commit --timeout 900 \
-   --files "$here" -- tools/with-display.sh tools/wine-prefix.sh) >>"$log" 2>&1 ||
+(cd "$here/../.." && "$here/i386-run.sh" --image "$staging" --commit --timeout 900 \
+   --files "$here/.." -- tools/display/with-display.sh tools/wine/wine-prefix.sh) >>"$log" 2>&1 ||
   fail "the first boot could not make the Wine prefix; see $log"
 
 touch "$staging/ready"

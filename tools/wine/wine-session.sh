@@ -4,7 +4,6 @@
 # Usage: wine-session.sh COMMAND [ARGS...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export WINEPREFIX="${WINEPREFIX:-$(dirname "$here")/build/wineprefix}"
 source "$here/wine-env.sh"
 "$here/wine-prefix.sh"
 wineserver -p >/dev/null 2>&1 || true  # already running for this prefix

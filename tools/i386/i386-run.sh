@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs a command in an emulated i386 machine (QEMU, no KVM needed) booted
-# from the image that tools/i386-image.sh builds or reuses. The machine
+# from the image that tools/i386/i386-image.sh builds or reuses. The machine
 # boots from a copy-on-write overlay, so the cached image never changes.
 #
 # Usage: i386-run.sh [--timeout SECONDS] [--results DIR] [--files PATH]...

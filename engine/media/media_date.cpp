@@ -1,0 +1,32 @@
+#include "media_date.h"
+
+#include "date_result.h"
+
+namespace media {
+
+const char* DateSourceName(DateSource source) {
+  switch (source) {
+    case DateSource::kExifDateTimeOriginal: return "exif:DateTimeOriginal";
+    case DateSource::kExifDateTimeDigitized: return "exif:DateTimeDigitized";
+    case DateSource::kQuickTimeCreationDate: return "quicktime:creationdate";
+    case DateSource::kMvhd: return "mvhd";
+    case DateSource::kName: return "name";
+    case DateSource::kNone: break;
+  }
+  return "";
+}
+
+MediaDate ReadMediaDate(MediaKind kind, MediaSource& source) {
+  switch (kind) {
+    case MediaKind::kJpeg: return ReadJpegDate(source);
+    case MediaKind::kHeif: return ReadHeifDate(source);
+    case MediaKind::kPng: return ReadPngDate(source);
+    case MediaKind::kTiff: return ReadTiffDate(source);
+    case MediaKind::kCr3: return ReadCr3Date(source);
+    case MediaKind::kVideo: return ReadVideoDate(source);
+    case MediaKind::kNone: break;
+  }
+  return NoDate("not a media file");
+}
+
+}  // namespace media

@@ -1,0 +1,63 @@
+#include "media_kind.h"
+
+namespace media {
+
+namespace {
+
+// Every JPEG spelling is archived as .jpg, as the window has always done,
+// and both TIFF spellings as .tif; every other type keeps its own extension,
+// which tells its readers (a RAW developer, a video player) what it is.
+constexpr MediaType kTypes[] = {
+    {".jpg", MediaKind::kJpeg, ".jpg"},    {".jpeg", MediaKind::kJpeg, ".jpg"},
+    {".jpe", MediaKind::kJpeg, ".jpg"},    {".jfif", MediaKind::kJpeg, ".jpg"},
+    {".heic", MediaKind::kHeif, ".heic"},  {".heif", MediaKind::kHeif, ".heif"},
+    {".hif", MediaKind::kHeif, ".hif"},    {".avif", MediaKind::kHeif, ".avif"},
+    {".png", MediaKind::kPng, ".png"},     {".tif", MediaKind::kTiff, ".tif"},
+    {".tiff", MediaKind::kTiff, ".tif"},   {".dng", MediaKind::kTiff, ".dng"},
+    {".nef", MediaKind::kTiff, ".nef"},    {".nrw", MediaKind::kTiff, ".nrw"},
+    {".arw", MediaKind::kTiff, ".arw"},    {".sr2", MediaKind::kTiff, ".sr2"},
+    {".cr2", MediaKind::kTiff, ".cr2"},    {".rw2", MediaKind::kTiff, ".rw2"},
+    {".orf", MediaKind::kTiff, ".orf"},    {".pef", MediaKind::kTiff, ".pef"},
+    {".srw", MediaKind::kTiff, ".srw"},    {".cr3", MediaKind::kCr3, ".cr3"},
+    {".mp4", MediaKind::kVideo, ".mp4"},   {".mov", MediaKind::kVideo, ".mov"},
+    {".m4v", MediaKind::kVideo, ".m4v"},   {".3gp", MediaKind::kVideo, ".3gp"},
+};
+
+// ASCII letters only: a byte of a double-byte character is never folded.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const char* a, const char* listed) {
+  for (; *a != '\0' && *listed != '\0'; ++a, ++listed) {
+    if (Lower(*a) != *listed) return false;
+  }
+  return *a == *listed;
+}
+
+}  // namespace
+
+const char* MediaKindName(MediaKind kind) {
+  switch (kind) {
+    case MediaKind::kJpeg: return "jpeg";
+    case MediaKind::kHeif: return "heif";
+    case MediaKind::kPng: return "png";
+    case MediaKind::kTiff: return "tiff";
+    case MediaKind::kCr3: return "cr3";
+    case MediaKind::kVideo: return "video";
+    case MediaKind::kNone: break;
+  }
+  return "";
+}
+
+const MediaType* FindMediaType(const char* extension) {
+  for (const MediaType& type : kTypes) {
+    if (SameIgnoringCase(extension, type.extension)) return &type;
+  }
+  return nullptr;
+}
+
+const MediaType* MediaTypes(int* count) {
+  *count = static_cast<int>(sizeof kTypes / sizeof kTypes[0]);
+  return kTypes;
+}
+
+}  // namespace media

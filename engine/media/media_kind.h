@@ -1,0 +1,26 @@
+// Which kind of media a file is, by its name's extension in any letter case,
+// and the one lower-case extension its copy in the archive gets.
+#pragma once
+
+namespace media {
+
+enum class MediaKind { kNone, kJpeg, kHeif, kPng, kTiff, kCr3, kVideo };
+
+// "jpeg", "heif", "png", "tiff", "cr3", "video"; "" for kNone.
+const char* MediaKindName(MediaKind kind);
+
+struct MediaType {
+  const char* extension;         // as listed: lower case, with its period
+  MediaKind kind;
+  const char* archiveExtension;  // what the archive's copy is named with
+};
+
+// The type of a file whose extension (with its leading period, as
+// ansi_path::Extension gives it) is extension, matched in any letter case;
+// nullptr for every extension not listed.
+const MediaType* FindMediaType(const char* extension);
+
+// Every listed type, for documentation and tests; count set to how many.
+const MediaType* MediaTypes(int* count);
+
+}  // namespace media

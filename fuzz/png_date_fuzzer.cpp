@@ -1,0 +1,7 @@
+// Any bytes at all, read as a PNG file's.
+#include "media_fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckMediaReader(data, size, media::ReadPngDate);
+  return 0;
+}

@@ -1,0 +1,51 @@
+#!/bin/bash
+# Writes the media readers' real fixtures into OUT: photos and videos made
+# by the tools people use (ImageMagick, ExifTool, heif-enc, ffmpeg) with
+# known capture dates, and copies of goexif's camera samples, so that the
+# Windows build's tests (under Wine, or in the emulated machine, which
+# takes the build folder along) read the very same files.
+# Usage: make_media_fixtures.sh OUT
+set -euo pipefail
+out="${1:?usage: make_media_fixtures.sh OUT}"
+goexif=/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif
+for tool in convert exiftool heif-enc ffmpeg; do
+  command -v "$tool" >/dev/null || { echo "make_media_fixtures: $tool is missing; run tools/setup.sh" >&2; exit 1; }
+done
+[ -d "$goexif/samples" ] || { echo "make_media_fixtures: goexif's samples are missing; run tools/setup.sh" >&2; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out/goexif"
+cd "$out"
+exif() { exiftool -q -q -overwrite_original "$@"; }
+
+# A JPEG as ImageMagick writes it: JFIF's APP0 first; ExifTool puts the
+# EXIF segment behind it. Noise gives the files a camera's sizes, so that
+# the readers' figures tell what they take from files of real size.
+convert -size 1600x1200 gradient:red-blue -attenuate 0.5 +noise Gaussian -quality 90 plain.jpg
+cp plain.jpg photo.jpg
+exif -DateTimeOriginal='2021:03:04 05:06:07' -CreateDate='2021:03:04 05:06:08' photo.jpg
+cp plain.jpg digitized.jpg
+exif -CreateDate='2021:03:04 05:06:08' digitized.jpg
+
+# HEIC encoded from the dated JPEG, which carries its EXIF along.
+heif-enc -q 50 photo.jpg -o photo.heic >/dev/null
+
+convert plain.jpg -resize 400x300 photo.png
+exif -DateTimeOriginal='2021:03:04 05:06:07' photo.png
+
+convert plain.jpg -resize 800x600 -define tiff:endian=lsb photo-ii.tif
+convert plain.jpg -resize 800x600 -define tiff:endian=msb photo-mm.tif
+exif -DateTimeOriginal='2021:03:04 05:06:07' photo-ii.tif photo-mm.tif
+
+# ffmpeg writes moov behind the media data unless told to move it.
+video=(-v error -y -f lavfi -i testsrc=duration=4:size=640x480:rate=30 -c:v mpeg4 -q:v 4
+       -metadata creation_time=2020-08-27T21:16:12Z)
+ffmpeg "${video[@]}" clip.mp4
+ffmpeg "${video[@]}" -movflags +faststart clip-faststart.mp4
+ffmpeg "${video[@]}" clip.mov
+cp clip.mov clip-apple.mov
+exif '-Keys:CreationDate=2020:08:27 23:16:12+02:00' clip-apple.mov
+
+cp "$goexif"/samples/*.jpg goexif/
+cp "$goexif"/sample1.jpg "$goexif"/corrupt/*.jpg goexif/
+touch done.stamp
