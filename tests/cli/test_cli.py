@@ -705,6 +705,8 @@ class ProgressTest(TempCase):
         raise AssertionError("the run did not end")
 
     def check(self, screens):
+        # Wine's console may leave a blank in the first column.
+        screens = [[line.strip() for line in screen] for screen in screens]
         running = [screen for screen in screens if screen and not screen[0].startswith("zorvane-file: ")]
         progress = [screen[0] for screen in running if "%" in screen[0]]
         self.assertTrue(progress, "no progress line seen in %r" % screens[:5])
