@@ -27,3 +27,31 @@ void CDraw::DrawStatusText(LPCSTR lpszText, int nCount) {
   ::SetTextColor(m_hDC, STATUS_COLOR);
   ::TextOutA(m_hDC, STATUS_X, STATUS_Y, lpszText, nCount);
 }
+
+void CDraw::DrawNoteText(LPCSTR lpszText, int nCount) {
+  if (m_hDC == nullptr) return;
+  TEXTMETRICA tm;
+  SIZE size;
+  if (!::GetTextMetricsA(m_hDC, &tm) || !::GetTextExtentPoint32A(m_hDC, lpszText, nCount, &size)) return;
+  const int nTop = STATUS_Y + tm.tmHeight + tm.tmExternalLeading;
+  // A shorter note than the last would leave that one's tail behind.
+  if (size.cx < m_rcNote.right - m_rcNote.left) EraseNoteText();
+  ::SetTextColor(m_hDC, STATUS_COLOR);
+  ::TextOutA(m_hDC, STATUS_X, nTop, lpszText, nCount);
+  m_rcNote = {STATUS_X, nTop, STATUS_X + size.cx, nTop + size.cy};
+}
+
+void CDraw::EraseNoteText() {
+  if (m_hDC == nullptr || m_rcNote.right == m_rcNote.left) return;
+  // The device context is the whole window's; erasing goes by the client
+  // area, which the window's border moves.
+  HWND hWnd = ::WindowFromDC(m_hDC);
+  RECT rcWindow;
+  POINT ptClient = {0, 0};
+  if (hWnd != nullptr && ::GetWindowRect(hWnd, &rcWindow) && ::ClientToScreen(hWnd, &ptClient)) {
+    RECT rc = m_rcNote;
+    ::OffsetRect(&rc, rcWindow.left - ptClient.x, rcWindow.top - ptClient.y);
+    ::RedrawWindow(hWnd, &rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+  }
+  m_rcNote = {0, 0, 0, 0};
+}

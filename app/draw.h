@@ -14,9 +14,20 @@ class CDraw {
   // status font. Nothing is drawn without a device context.
   void DrawStatusText(LPCSTR lpszText, int nCount);
 
+  // Draws a note on the line below the status line, in the same way; only
+  // after a status text, whose draw makes the font.
+  void DrawNoteText(LPCSTR lpszText, int nCount);
+  // Gives the note's place back to the window's own background, when a
+  // note is drawn there.
+  void EraseNoteText();
+
   // The view window's device context: taken when the window is created,
   // given back when it is destroyed.
   HDC m_hDC = nullptr;
+
+ private:
+  // Where the note that is drawn now lies: 0 wide when there is none.
+  RECT m_rcNote = {0, 0, 0, 0};
 };
 
 // The status font, 10.0 point Arial; made at the first draw.

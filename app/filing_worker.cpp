@@ -4,6 +4,7 @@
 
 #include "drop_state.h"
 #include "filing.h"
+#include "filing_observer.h"
 #include "walker.h"
 #include "zorvane_view.h"
 
@@ -44,7 +45,11 @@ void StartFilingThread(LPVOID pView) {
 }
 
 UINT FilingThreadProc(LPVOID pParam) {
-  CDropQueue& drops = static_cast<CZorvaneView*>(pParam)->m_dropQueue;
+  CZorvaneView* pView = static_cast<CZorvaneView*>(pParam);
+  CDropQueue& drops = pView->m_dropQueue;
+  // Every outcome of the engine, on this thread, counted for the note.
+  SetFilingObserver(&CNotFiledNote::OnFiled, &pView->m_notFiledNote);
+  bool bInBatch = false;
   for (;;) {
     int32_t nState = g_nDropState;
     if (nState == DROP_STOPPING) break;
@@ -54,7 +59,16 @@ UINT FilingThreadProc(LPVOID pParam) {
     }
     // The end of the last batch: no drop left, the state goes to DROP_IDLE.
     HDROP hDrop = drops.TakeNext();
-    if (hDrop == nullptr) continue;
+    if (hDrop == nullptr) {
+      bInBatch = false;
+      continue;
+    }
+    // A batch runs from a drop onto an idle window until no drop is left;
+    // the user-interface thread reads the note only once it is over.
+    if (!bInBatch) {
+      pView->m_notFiledNote.Reset();
+      bInBatch = true;
+    }
     // Every copy of the drop is on disk when the drop is done, even when
     // the walk was stopped part-way.
     BeginDrop();
@@ -63,6 +77,7 @@ UINT FilingThreadProc(LPVOID pParam) {
     ::DragFinish(hDrop);
     if (!bGoOn) break;
   }
+  SetFilingObserver(nullptr, nullptr);
   return 0;
 }
 

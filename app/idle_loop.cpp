@@ -42,9 +42,18 @@ void RunIdleLoop(CZorvaneView* pView) {
     // the idle one last.
     if (g_nDropState == DROP_PENDING) {
       pView->m_draw.DrawStatusText(STATUS_PENDING_TEXT, STATUS_PENDING_LENGTH);
+      pView->m_draw.EraseNoteText();
     }
     if (g_nDropState == DROP_IDLE) {
       pView->m_draw.DrawStatusText(STATUS_IDLE_TEXT, STATUS_IDLE_LENGTH);
+      // Below it, after a batch that left photos unfiled, how many and why.
+      char szNote[64];
+      int nNote = pView->m_notFiledNote.Format(szNote, sizeof szNote);
+      if (nNote > 0) {
+        pView->m_draw.DrawNoteText(szNote, nNote);
+      } else {
+        pView->m_draw.EraseNoteText();
+      }
     }
     ::Sleep(10);
   }

@@ -5,6 +5,7 @@
 #include "draw.h"
 #include "drop_queue.h"
 #include "framework.h"
+#include "not_filed_note.h"
 #include "resource.h"
 
 class CZorvaneView : public CFormView {
@@ -24,6 +25,8 @@ class CZorvaneView : public CFormView {
   CDropQueue m_dropQueue;
   // The status line's drawing, with the window's device context.
   CDraw m_draw;
+  // What the last batch left unfiled, for the note below the status line.
+  CNotFiledNote m_notFiledNote;
 
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);

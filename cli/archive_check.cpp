@@ -1,6 +1,7 @@
 #include "archive_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,10 +70,23 @@ struct DayPhoto {
   uint64_t size;
 };
 
+// Names that Windows Explorer and macOS's Finder write into any folder they
+// show, and the folder that fsck keeps at a volume's root.
+bool IsSystemEntry(const std::string& name, int depth, bool folder) {
+  if (folder) return depth == 0 && name == "lost+found";
+  static const char* const kSystemFiles[] = {"thumbs.db", "desktop.ini", ".ds_store"};
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* system : kSystemFiles) {
+    if (lower == system) return true;
+  }
+  return false;
+}
+
 class ArchiveChecker {
  public:
-  ArchiveChecker(bool everyFile, ArchiveCheckListener listener, void* context)
-      : everyFile_(everyFile), listener_(listener), context_(context) {}
+  ArchiveChecker(bool everyFile, ArchiveCheckListener listener, void* context, ArchiveCheckProgress progress)
+      : everyFile_(everyFile), listener_(listener), context_(context), progress_(progress) {}
 
   void CheckFolder(const std::string& folder, const std::string& below, int depth);
   ArchiveCheckTotals totals;
@@ -88,6 +102,7 @@ class ArchiveChecker {
   bool everyFile_;
   ArchiveCheckListener listener_;
   void* context_;
+  ArchiveCheckProgress progress_;
 };
 
 std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
@@ -124,7 +139,12 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
                                 int depth, std::vector<DayPhoto>* day) {
   std::string path = folder + os::kSeparator + name;
   std::string relative = below.empty() ? name : below + '/' + name;
-  if (os::IsFolder(path.c_str())) {
+  bool isFolder = os::IsFolder(path.c_str());
+  if (IsSystemEntry(name, depth, isFolder)) {
+    Tell(path, ArchiveProblem::kSystemEntry, isFolder ? "the file system's repair folder, not a problem" : "written by Explorer or Finder, not a problem");
+    return;
+  }
+  if (isFolder) {
     if (depth < kDayDepth && IsDateFolderName(name, depth)) {
       CheckFolder(path, relative, depth + 1);
     } else {
@@ -151,6 +171,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   ++totals.photos;
   uint64_t size = 0;
   bool good = CheckPhoto(path, named, &size);
+  if (progress_) progress_(size, context_);
   if (size > 0) day->push_back({path, name.substr(0, 15), size});
   if (good && everyFile_) Tell(path, ArchiveProblem::kNone);
 }
@@ -202,7 +223,7 @@ bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& name
   if (!exif.m_bFound) {
     Tell(path, ArchiveProblem::kNoCaptureDate);
   } else if (badField != CaptureField::kNone) {
-    Tell(path, ArchiveProblem::kDateOutOfRange, std::string(CaptureFieldName(badField)) + " in \"" + exif.m_szDate + "\"");
+    Tell(path, ArchiveProblem::kDateOutOfRange, DescribeBadField(exif.m_szDate, exifTime, badField));
   } else if (!(exifTime == named)) {
     Tell(path, ArchiveProblem::kDateDiffers, std::string("EXIF date ") + exif.m_szDate);
   }
@@ -229,7 +250,11 @@ void ArchiveChecker::CheckSameSecond(std::vector<DayPhoto>* day) {
 }
 
 void ArchiveChecker::Tell(const std::string& path, ArchiveProblem problem, const std::string& detail) {
-  if (problem != ArchiveProblem::kNone) ++totals.problems;
+  if (IsNote(problem)) {
+    ++totals.notes;
+  } else if (problem != ArchiveProblem::kNone) {
+    ++totals.problems;
+  }
   ArchiveFinding finding{path.c_str(), problem, detail.c_str()};
   listener_(finding, context_);
 }
@@ -251,12 +276,16 @@ const char* ArchiveProblemText(ArchiveProblem problem) {
     case ArchiveProblem::kDateDiffers: return "name's date differs from its EXIF date";
     case ArchiveProblem::kDuplicate: return "duplicate";
     case ArchiveProblem::kUnreadable: return "unreadable";
+    case ArchiveProblem::kSystemEntry: return "note";
   }
   return "unknown";
 }
 
-ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context) {
-  ArchiveChecker checker(everyFile, listener, context);
+bool IsNote(ArchiveProblem problem) { return problem == ArchiveProblem::kSystemEntry; }
+
+ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context,
+                                ArchiveCheckProgress progress) {
+  ArchiveChecker checker(everyFile, listener, context, progress);
   checker.CheckFolder(root, "", 0);
   return checker.totals;
 }

@@ -21,6 +21,7 @@ enum class ArchiveProblem {
   kDateDiffers,     // the name's date is not the EXIF date (detail: the EXIF date)
   kDuplicate,       // the same bytes as another file of its second (detail: that file)
   kUnreadable,      // cannot be listed, opened or read to its end
+  kSystemEntry,     // a note, not a problem: Thumbs.db, desktop.ini, .DS_Store, or lost+found at the root
 };
 
 // A short description of a problem, e.g. "cut short".
@@ -32,15 +33,24 @@ struct ArchiveFinding {
   const char* detail;  // "" when there is nothing to add
 };
 
+// True for the problems that are notes only: what systems leave in any
+// folder they show, which says nothing against the archive.
+bool IsNote(ArchiveProblem problem);
+
 struct ArchiveCheckTotals {
   uint64_t photos = 0;      // files of the archive's form in their day folder
   uint64_t dayFolders = 0;
   uint64_t problems = 0;
+  uint64_t notes = 0;
 };
 
 using ArchiveCheckListener = void (*)(const ArchiveFinding& finding, void* context);
+// Told after each photo has been read, with its size.
+using ArchiveCheckProgress = void (*)(uint64_t bytes, void* context);
 
 // Checks the archive below root (an existing folder). The listener hears
-// every problem, in the order of the sorted names, and with everyFile each
-// good photo as kNone too.
-ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context);
+// every problem and note, in the order of the sorted names, and with
+// everyFile each good photo as kNone too; progress, when given, hears each
+// photo read. Both get context.
+ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context,
+                                ArchiveCheckProgress progress = nullptr);

@@ -11,12 +11,35 @@ namespace {
 // length matters).
 const char kLongestPhotoPath[] = "2100/12/31/21001231-235959-999.jpg";
 
+std::string LastError() {
+  char message[256];
+  os::DescribeLastError(message, sizeof message);
+  return message;
+}
+
+std::string Refusal(ArchiveUse use, const std::string& folder, const std::string& why) {
+  return (use == ArchiveUse::kVerify ? "no archive folder at " : "cannot make archive folder ") + folder + ": " +
+         why;
+}
+
+// Why no folder stands at path, where a folder was looked for.
+std::string WhyNoFolder(const char* path) {
+  return os::PathExists(path) ? "a file, not a folder, stands there" : "no such folder";
+}
+
 // Hands a named folder to the engine as its full path.
 bool NameRoot(const char* folder, ArchiveUse use, std::string* error) {
-  if (use == ArchiveUse::kFile && !os::PathExists(folder)) os::CreateFolder(folder);
+  if (use == ArchiveUse::kFile && !os::PathExists(folder) && !os::CreateFolder(folder)) {
+    *error = Refusal(use, folder, LastError());
+    return false;
+  }
   std::string full;
   if (!console::FullPath(folder, &full)) {
-    *error = std::string(use == ArchiveUse::kVerify ? "no archive folder at " : "cannot make archive folder ") + folder;
+    // A missing folder resolves only when its parent does.
+    *error = Refusal(use, folder,
+                     os::PathExists(folder)        ? LastError()
+                     : use == ArchiveUse::kVerify ? WhyNoFolder(folder)
+                                                  : "its parent folder does not exist");
     return false;
   }
   SetArchiveRoot(full.c_str());
@@ -40,14 +63,19 @@ bool SetUpArchive(const char* archiveOption, ArchiveUse use, std::string* root, 
     return false;
   }
   *root = rootPath;
-  if (use == ArchiveUse::kFile) EnsureArchiveRoot();
+  if (use == ArchiveUse::kFile && !os::PathExists(rootPath) && !os::CreateFolder(rootPath)) {
+    *error = Refusal(use, rootPath, LastError());
+    return false;
+  }
   if (os::IsFolder(rootPath)) return true;
   // A dry run goes on where a real run would make the root.
   if (use == ArchiveUse::kDryRun && !os::PathExists(rootPath)) {
     const char* last = ansi_path::FindLast(rootPath, os::kSeparator);
     std::string parent(rootPath, last && last != rootPath ? last - rootPath : 1);
     if (last && os::IsFolder(parent.c_str())) return true;
+    *error = Refusal(use, rootPath, "its parent folder " + parent + " does not exist");
+    return false;
   }
-  *error = std::string(use == ArchiveUse::kVerify ? "no archive folder at " : "cannot make archive folder ") + rootPath;
+  *error = Refusal(use, rootPath, WhyNoFolder(rootPath));
   return false;
 }

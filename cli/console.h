@@ -9,6 +9,10 @@ namespace console {
 // True when stream writes to a terminal (a console window on Windows).
 bool IsTerminal(FILE* stream);
 
+// How many characters one line of the terminal that stream writes to holds,
+// or 0 when that can't be told.
+int TerminalColumns(FILE* stream);
+
 // From now on Ctrl+C (and, on POSIX, SIGTERM) asks the filing to stop the
 // way Esc does in the window: the file in progress is completed, nothing
 // after it is filed.

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -27,6 +28,12 @@ bool RealPath(const char* path, std::string* resolved) {
 }  // namespace
 
 bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+int TerminalColumns(FILE* stream) {
+  struct winsize size;
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 void InstallStopHandler() {
   struct sigaction action;

@@ -24,6 +24,13 @@ bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] =
 
 bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
+int TerminalColumns(FILE* stream) {
+  HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(console, &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 void InstallStopHandler() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
 bool FullPath(const char* path, std::string* full) {

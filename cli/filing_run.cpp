@@ -11,6 +11,7 @@
 #include "filing.h"
 #include "filing_observer.h"
 #include "filing_tally.h"
+#include "listing_pass.h"
 #include "os.h"
 #include "outcome_text.h"
 #include "progress_line.h"
@@ -21,25 +22,32 @@ namespace {
 
 struct FilingRun {
   FilingTally tally;
+  uint64_t bytesDone = 0;
   ProgressLine* progress;
   ReportFile* report;
+  FILE* lines;  // the -v lines and the summary: stderr when the report is on stdout
   bool printEachFile;
   bool dryRun;
 };
 
 void OnFiled(const FilingReport& report, void* context) {
   FilingRun* run = static_cast<FilingRun*>(context);
-  run->tally.Count(report.outcome);
+  run->tally.Count(report);
   run->report->Write(report, run->dryRun);
   bool failedForReal = report.outcome == FilingOutcome::kFailed && !run->dryRun;
   if (run->printEachFile || failedForReal) run->progress->Clear();
   if (run->printEachFile) {
-    std::printf("%s\n", DecisionLine(report, run->dryRun).c_str());
-    std::fflush(stdout);
+    std::fprintf(run->lines, "%s\n", DecisionLine(report, run->dryRun).c_str());
+    std::fflush(run->lines);
   }
   if (failedForReal) std::fprintf(stderr, "zorvane-file: could not file %s: %s\n", report.path, ReasonText(report).c_str());
-  run->progress->Update(run->tally);
+  if (!run->progress->Enabled()) return;
+  uint64_t size = 0;
+  if (os::GetFileSize(report.path, &size)) run->bytesDone += size;
+  run->progress->Update(run->tally.seen, run->bytesDone);
 }
+
+void OnListed(uint64_t files, void* context) { static_cast<ProgressLine*>(context)->Counting(files); }
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "zorvane-file: %s\n", message.c_str());
@@ -67,15 +75,21 @@ int RunFiling(const CliOptions& options) {
   }
 
   bool quiet = options.verbosity == Verbosity::kQuiet;
+  bool verbose = options.verbosity == Verbosity::kVerbose;
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
-  FilingRun run{FilingTally(), &progress, &report,
-                options.verbosity == Verbosity::kVerbose || (options.dryRun && !quiet), options.dryRun};
+  FilingRun run{FilingTally(), 0, &progress, &report, report.ToStdout() ? stderr : stdout,
+                verbose || (options.dryRun && !quiet), options.dryRun};
   run.tally.dryRun = options.dryRun;
-  SetFilingObserver(OnFiled, &run);
-  SetFilingDryRun(options.dryRun);
   g_nDropState.store(DROP_PENDING);
   console::InstallStopHandler();
+  if (progress.Enabled()) {
+    ListingTotals total = ListFiles(paths, true, OnListed, &progress);
+    progress.SetTotal(total.files, total.bytes);
+  }
 
+  SetFilingObserver(OnFiled, &run);
+  SetFilingDryRun(options.dryRun);
+  SetFilingStopOnFullArchive(!options.dryRun);
   BeginDrop();
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
@@ -86,14 +100,19 @@ int RunFiling(const CliOptions& options) {
   EndDrop();
   SetFilingObserver(nullptr, nullptr);
   SetFilingDryRun(false);
+  SetFilingStopOnFullArchive(false);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();
   bool reportWritten = report.Close();
   if (!reportWritten) std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", options.report);
-  std::printf("zorvane-file: %s in %.2f s%s%s\n", FormatCounts(run.tally).c_str(), progress.Elapsed(),
-              stopped ? ", stopped" : "", options.dryRun ? "; dry run, nothing written" : "");
-  std::fflush(stdout);
-  if (run.tally.failed > 0 || !reportWritten) return kExitFailed;
+  std::fprintf(run.lines, "zorvane-file: %s in %.2f s%s%s\n", FormatCounts(run.tally).c_str(), progress.Elapsed(),
+               stopped ? ", stopped" : "", options.dryRun ? "; dry run, nothing written" : "");
+  const FilingTally& t = run.tally;
+  if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
+    std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
+  }
+  std::fflush(run.lines);
+  if (t.failed > 0 || t.notAttempted > 0 || !reportWritten) return kExitFailed;
   return stopped ? kExitStopped : kExitFiled;
 }

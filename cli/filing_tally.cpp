@@ -3,21 +3,64 @@
 #include <cinttypes>
 #include <cstdio>
 
-void FilingTally::Count(FilingOutcome outcome) {
+namespace {
+
+PassedOverGroup GroupOf(FilingReason reason) {
+  switch (reason) {
+    case FilingReason::kNotJpegName: return PassedOverGroup::kNotPhotoName;
+    case FilingReason::kNotRegularFile: return PassedOverGroup::kNotRegularFile;
+    default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
+  }
+}
+
+const char* GroupWords(PassedOverGroup group) {
+  switch (group) {
+    case PassedOverGroup::kNotPhotoName: return "not a photo name";
+    case PassedOverGroup::kNoDate: return "no usable date";
+    case PassedOverGroup::kNotRegularFile: return "not a regular file";
+    case PassedOverGroup::kCount: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void FilingTally::Count(const FilingReport& report) {
   ++seen;
-  switch (outcome) {
+  switch (report.outcome) {
     case FilingOutcome::kCopied: ++filed; break;
     case FilingOutcome::kAlreadyHeld: ++alreadyHeld; break;
-    case FilingOutcome::kPassedOver: ++passedOver; break;
+    case FilingOutcome::kPassedOver:
+      ++passedOver;
+      ++passedOverBy[static_cast<int>(GroupOf(report.reason))];
+      break;
     case FilingOutcome::kFailed: ++failed; break;
+    case FilingOutcome::kNotAttempted:
+      ++notAttempted;
+      stoppedBy = report.reason;
+      break;
   }
 }
 
 std::string FormatCounts(const FilingTally& tally) {
   char text[200];
-  std::snprintf(text, sizeof text,
-                "%" PRIu64 " seen, %" PRIu64 " %s, %" PRIu64 " already held, %" PRIu64 " passed over, %" PRIu64 " %s",
-                tally.seen, tally.filed, tally.dryRun ? "would be filed" : "filed", tally.alreadyHeld, tally.passedOver,
-                tally.failed, tally.dryRun ? "would fail" : "failed");
-  return text;
+  std::snprintf(text, sizeof text, "%" PRIu64 " seen, %" PRIu64 " %s, %" PRIu64 " already held, %" PRIu64 " passed over",
+                tally.seen, tally.filed, tally.dryRun ? "would be filed" : "filed", tally.alreadyHeld, tally.passedOver);
+  std::string counts = text;
+  std::string groups;
+  for (int g = 0; g < static_cast<int>(PassedOverGroup::kCount); ++g) {
+    if (tally.passedOverBy[g] == 0) continue;
+    std::snprintf(text, sizeof text, "%s%" PRIu64 " %s", groups.empty() ? "" : ", ", tally.passedOverBy[g],
+                  GroupWords(static_cast<PassedOverGroup>(g)));
+    groups += text;
+  }
+  if (!groups.empty()) counts += " (" + groups + ")";
+  std::snprintf(text, sizeof text, ", %" PRIu64 " %s", tally.failed, tally.dryRun ? "would fail" : "failed");
+  counts += text;
+  if (tally.notAttempted > 0) {
+    std::snprintf(text, sizeof text, ", %" PRIu64 " not attempted (%s)", tally.notAttempted,
+                  FilingReasonText(tally.stoppedBy));
+    counts += text;
+  }
+  return counts;
 }

@@ -6,17 +6,25 @@
 
 #include "filing_observer.h"
 
+// The broad reasons a file is passed over, for the summary.
+enum class PassedOverGroup { kNotPhotoName, kNoDate, kNotRegularFile, kCount };
+
 struct FilingTally {
   uint64_t seen = 0;
   uint64_t filed = 0;
   uint64_t alreadyHeld = 0;
   uint64_t passedOver = 0;
+  uint64_t passedOverBy[static_cast<int>(PassedOverGroup::kCount)] = {};
   uint64_t failed = 0;
+  uint64_t notAttempted = 0;
+  FilingReason stoppedBy = FilingReason::kNone;  // what the files not attempted wait for
   bool dryRun = false;  // the counts are decisions: nothing was written
 
-  void Count(FilingOutcome outcome);
+  void Count(const FilingReport& report);
 };
 
-// "S seen, F filed, H already held, P passed over, X failed"; in a dry run
-// "F would be filed" and "X would fail".
+// "S seen, F filed, H already held, P passed over (A not a photo name, B no
+// date), X failed", with ", N not attempted (disk full)" when the run stopped
+// copying; in a dry run "F would be filed" and "X would fail". Groups of
+// passed-over files that are empty are left out.
 std::string FormatCounts(const FilingTally& tally);

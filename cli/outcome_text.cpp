@@ -8,27 +8,12 @@ const char* OutcomeToken(FilingOutcome outcome) {
     case FilingOutcome::kAlreadyHeld: return "already-held";
     case FilingOutcome::kPassedOver: return "passed-over";
     case FilingOutcome::kFailed: return "failed";
+    case FilingOutcome::kNotAttempted: return "not-attempted";
   }
   return "unknown";
 }
 
 namespace {
-
-const char* ReasonWords(FilingReason reason) {
-  switch (reason) {
-    case FilingReason::kNone: return "no reason given";
-    case FilingReason::kNotJpegName: return "not a .jpg/.jpeg name";
-    case FilingReason::kNoExifFirst: return "no EXIF segment first";
-    case FilingReason::kNoCaptureDate: return "no capture date";
-    case FilingReason::kDateOutOfRange: return "capture date out of range";
-    case FilingReason::kNotRegularFile: return "not a regular file";
-    case FilingReason::kUnreadable: return "unreadable";
-    case FilingReason::kSourceChanged: return "the source changed while it was copied";
-    case FilingReason::kNoFreeNumber: return "no free number left in its second";
-    case FilingReason::kCopyFailed: return "copy failed";
-  }
-  return "unknown reason";
-}
 
 const char* Label(FilingOutcome outcome, bool dryRun) {
   switch (outcome) {
@@ -36,6 +21,7 @@ const char* Label(FilingOutcome outcome, bool dryRun) {
     case FilingOutcome::kAlreadyHeld: return "already held";
     case FilingOutcome::kPassedOver: return "passed over";
     case FilingOutcome::kFailed: return dryRun ? "would fail" : "failed";
+    case FilingOutcome::kNotAttempted: return "not attempted";
   }
   return "?";
 }
@@ -43,7 +29,7 @@ const char* Label(FilingOutcome outcome, bool dryRun) {
 }  // namespace
 
 std::string ReasonText(const FilingReport& report) {
-  std::string text = ReasonWords(report.reason);
+  std::string text = FilingReasonText(report.reason);
   if (report.detail && report.detail[0]) text += std::string(": ") + report.detail;
   return text;
 }

@@ -10,6 +10,10 @@
 ReportFile::~ReportFile() { Close(); }
 
 bool ReportFile::Open(const char* path, std::string* error) {
+  if (std::strcmp(path, "-") == 0) {
+    file_ = stdout;
+    return true;
+  }
   file_ = std::fopen(path, "wb");
   if (!file_) {
     *error = std::string("cannot write report ") + path + ": " + std::strerror(errno);
@@ -47,7 +51,7 @@ void ReportFile::Write(const FilingReport& report, bool dryRun) {
 
 bool ReportFile::Close() {
   if (!file_) return !failed_;
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (file_ == stdout ? std::fflush(file_) != 0 : std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
 }

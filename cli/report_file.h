@@ -15,8 +15,8 @@ class ReportFile {
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
-  // Creates the file, or empties one that is there. False, with a message
-  // in *error, when it can't be written.
+  // Creates the file, or empties one that is there; "-" is standard
+  // output. False, with a message in *error, when it can't be written.
   bool Open(const char* path, std::string* error);
   // {"path": ..., "outcome": ..., "archive": ... or null, "reason": ... or
   // null, "detail": ...}, with "dry_run": true in a dry run.
@@ -24,6 +24,7 @@ class ReportFile {
   // Closes it; false when any write or the close failed.
   bool Close();
   bool IsOpen() const { return file_ != nullptr; }
+  bool ToStdout() const { return file_ == stdout; }
 
  private:
   FILE* file_ = nullptr;

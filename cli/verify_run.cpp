@@ -1,24 +1,46 @@
 #include "verify_run.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "archive_check.h"
 #include "archive_setup.h"
+#include "console.h"
 #include "exit_status.h"
+#include "listing_pass.h"
+#include "plural.h"
+#include "progress_line.h"
 
 namespace {
 
+struct VerifyRun {
+  bool printFindings;
+  bool printEveryFile;
+  ProgressLine* progress;
+  uint64_t photos = 0;
+  uint64_t bytes = 0;
+};
+
 void OnFinding(const ArchiveFinding& finding, void* context) {
-  if (!*static_cast<bool*>(context)) return;
+  VerifyRun* run = static_cast<VerifyRun*>(context);
+  if (!run->printFindings || (finding.problem == ArchiveProblem::kNone && !run->printEveryFile)) return;
+  run->progress->Clear();
   if (finding.detail[0]) {
     std::printf("%s: %s: %s\n", finding.path, ArchiveProblemText(finding.problem), finding.detail);
   } else {
     std::printf("%s: %s\n", finding.path, ArchiveProblemText(finding.problem));
   }
+  std::fflush(stdout);
 }
+
+void OnPhotoRead(uint64_t bytes, void* context) {
+  VerifyRun* run = static_cast<VerifyRun*>(context);
+  run->bytes += bytes;
+  run->progress->Update(++run->photos, run->bytes);
+}
+
+void OnListed(uint64_t files, void* context) { static_cast<ProgressLine*>(context)->Counting(files); }
 
 }  // namespace
 
@@ -29,14 +51,20 @@ int RunVerify(const CliOptions& options) {
     std::fprintf(stderr, "zorvane-file: %s\n", error.c_str());
     return kExitUsage;
   }
-  auto start = std::chrono::steady_clock::now();
-  bool printFindings = options.verbosity != Verbosity::kQuiet;
-  ArchiveCheckTotals totals =
-      CheckArchive(root.c_str(), options.verbosity == Verbosity::kVerbose, OnFinding, &printFindings);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("zorvane-file: verified %s: %" PRIu64 " photos in %" PRIu64 " day folders, %" PRIu64
-              " problems in %.2f s\n",
-              root.c_str(), totals.photos, totals.dayFolders, totals.problems, seconds);
+  bool quiet = options.verbosity == Verbosity::kQuiet;
+  ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
+  if (progress.Enabled()) {
+    // Every file of the archive counts towards the total: most are photos.
+    ListingTotals total = ListFiles({root}, false, OnListed, &progress);
+    progress.SetTotal(total.files, total.bytes);
+  }
+  VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress};
+  ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnPhotoRead);
+  progress.Clear();
+  std::string notes = totals.notes ? ", " + Counted(totals.notes, "note") : "";
+  std::printf("zorvane-file: verified %s: %s in %s, %s%s in %.2f s\n", root.c_str(),
+              Counted(totals.photos, "photo").c_str(), Counted(totals.dayFolders, "day folder").c_str(),
+              Counted(totals.problems, "problem").c_str(), notes.c_str(), progress.Elapsed());
   std::fflush(stdout);
   return totals.problems == 0 ? kExitFiled : kExitFailed;
 }

@@ -44,6 +44,10 @@ CaptureField ReadCaptureTime(const char (&date)[20], CaptureTime* time) {
   return CaptureField::kNone;
 }
 
+std::string DescribeBadField(const char (&date)[20], const CaptureTime& time, CaptureField field) {
+  return std::string(CaptureFieldName(field)) + ' ' + std::to_string(time[field]) + " in \"" + date + '"';
+}
+
 const char* CaptureFieldName(CaptureField field) {
   int i = static_cast<int>(field);
   return i >= 0 && i < FIELD_COUNT ? DATE_FIELDS[i].name : "";

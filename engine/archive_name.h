@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Sequence numbers of one second: 00 to 99 printed with two digits, then
 // 100 to 999 with three.
@@ -27,6 +28,10 @@ CaptureField ReadCaptureTime(const char (&date)[20], CaptureTime* time);
 
 // "year", "month", "day", "hour", "minute", "second".
 const char* CaptureFieldName(CaptureField field);
+
+// An out-of-range field as ReadCaptureTime read it, with the date text:
+// `year 1949 in "1949:12:31 23:59:59"`.
+std::string DescribeBadField(const char (&date)[20], const CaptureTime& time, CaptureField field);
 
 // The archive file's path below the root, "YYYY<sep>MM<sep>DD<sep>
 // YYYYMMDD-HHMMSS-NN.jpg", or with folders false its bare file name. False

@@ -36,11 +36,12 @@ struct PendingCopy {
   std::unique_ptr<os::CopyJob> job;
   std::vector<HeldReport> reports;
 
-  void Fail(const char* why) {
+  void Fail(const char* why, FilingReason reason = FilingReason::kCopyFailed) {
     ++g_nFailedCopies;
+    drop_session::NoteFailure(reason);
     for (HeldReport& report : reports) {
       report.outcome = FilingOutcome::kFailed;
-      report.reason = FilingReason::kCopyFailed;
+      report.reason = reason;
       report.detail = why;
     }
   }
@@ -49,6 +50,8 @@ struct PendingCopy {
 FilingObserver g_pfnObserver = nullptr;
 void* g_pObserverContext = nullptr;
 bool g_bDryRun = false;
+bool g_bStopOnFullArchive = false;
+FilingReason g_eCopiesStoppedBy = FilingReason::kNone;
 
 int g_nDepth = 0;
 std::set<os::FolderId> g_visited;
@@ -115,7 +118,7 @@ void Commit(bool last) {
         copy.Fail("another file took the archive name meanwhile");
         break;
       default:
-        copy.Fail(copy.job->Error());
+        copy.Fail(copy.job->Error(), drop_session::ArchiveFailureReason(copy.job->ErrorKindOf()));
         break;
     }
     unnamed.push_back(std::move(copy));
@@ -158,6 +161,23 @@ void Report(const FilingReport& report, bool afterPendingCopies) {
 
 size_t FailedCopies() { return g_nFailedCopies; }
 
+void NoteFailure(FilingReason reason) {
+  bool refusedForGood = reason == FilingReason::kDiskFull || reason == FilingReason::kArchiveReadOnly;
+  if (g_bStopOnFullArchive && refusedForGood && g_eCopiesStoppedBy == FilingReason::kNone) {
+    g_eCopiesStoppedBy = reason;
+  }
+}
+
+FilingReason CopiesStoppedBy() { return g_eCopiesStoppedBy; }
+
+FilingReason ArchiveFailureReason(os::ErrorKind kind) {
+  switch (kind) {
+    case os::ErrorKind::kDiskFull: return FilingReason::kDiskFull;
+    case os::ErrorKind::kReadOnly: return FilingReason::kArchiveReadOnly;
+    default: return FilingReason::kCopyFailed;
+  }
+}
+
 bool FirstVisit(const os::FolderId& id) { return g_visited.insert(id).second; }
 
 bool IsReady(const char* folder) { return g_ready.count(folder) != 0; }
@@ -190,11 +210,14 @@ void SetFilingObserver(FilingObserver observer, void* context) {
 
 void SetFilingDryRun(bool dryRun) { g_bDryRun = dryRun; }
 
+void SetFilingStopOnFullArchive(bool stop) { g_bStopOnFullArchive = stop; }
+
 void BeginDrop() { ++g_nDepth; }
 
 void EndDrop() {
   if (g_nDepth > 0 && --g_nDepth > 0) return;
   Commit(true);
+  g_eCopiesStoppedBy = FilingReason::kNone;
   g_visited.clear();
   g_ready.clear();
   g_planned.clear();
@@ -212,6 +235,8 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kSourceChanged: return "source-changed";
     case FilingReason::kNoFreeNumber: return "no-free-number";
     case FilingReason::kCopyFailed: return "copy-failed";
+    case FilingReason::kDiskFull: return "disk-full";
+    case FilingReason::kArchiveReadOnly: return "archive-read-only";
   }
   return "unknown";
 }

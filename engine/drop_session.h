@@ -19,6 +19,16 @@ void Report(const FilingReport& report, bool afterPendingCopies = false);
 // How many written copies have failed to reach their archive name so far.
 size_t FailedCopies();
 
+// Tells the drop of a failed filing; a full or read-only archive stops
+// later copies when the drop stops on it.
+void NoteFailure(FilingReason reason);
+
+// The reason that stopped this drop's copies, or kNone while they go on.
+FilingReason CopiesStoppedBy();
+
+// The reason for a write into the archive that failed with an error of kind.
+FilingReason ArchiveFailureReason(os::ErrorKind kind);
+
 // True the first time a folder is met in this drop.
 bool FirstVisit(const os::FolderId& id);
 

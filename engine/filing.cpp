@@ -8,11 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "ansi_path.h"
 #include "archive_name.h"
 #include "archive_path.h"
 #include "drop_session.h"
 #include "exif_date.h"
 #include "file_compare.h"
+#include "file_start.h"
 #include "filing_observer.h"
 #include "os.h"
 
@@ -52,6 +54,19 @@ std::string LastError() {
   return message;
 }
 
+// What a file passed over for reason turned out to be, in words.
+std::string WhatWasFound(const char* sourcePath, FilingReason reason) {
+  switch (reason) {
+    case FilingReason::kNotJpegName: {
+      const char* extension = ansi_path::Extension(sourcePath);
+      return extension[0] ? std::string("named ") + extension : "a name without an extension";
+    }
+    case FilingReason::kNoExifFirst: return DescribeFileStart(sourcePath);
+    case FilingReason::kNoCaptureDate: return "an EXIF record without DateTimeOriginal";
+    default: return "";
+  }
+}
+
 // The capture date text of sourcePath into date, or why there is none: a
 // file that can't be opened has failed, one read without a date is passed
 // over.
@@ -67,7 +82,8 @@ bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
   } else if (exif->m_nStatus == EXIF_UNREADABLE) {
     *refusal = Failed(FilingReason::kUnreadable, LastError());
   } else {
-    *refusal = PassedOver(ReasonFor(exif->m_nStatus));
+    FilingReason reason = ReasonFor(exif->m_nStatus);
+    *refusal = PassedOver(reason, WhatWasFound(sourcePath, reason));
   }
   delete exif;
   return found;
@@ -93,29 +109,41 @@ bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[PATH_BUFFER_
   return FormatArchiveName(t, number, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
 }
 
-// True when nothing but folders stands on the day folder's path, so that a
-// real run could make what is missing of it.
-bool DateFoldersCouldBeMade(const CaptureTime& t) {
+// Makes the year, month and day folders of t, one level at a time. False
+// at the first that does not stand afterwards, with the failure that says
+// why in *refusal. Without make (a dry run) nothing is made: true when
+// nothing but folders stands in the way, so that a real run could.
+bool MakeDateFoldersOf(const CaptureTime& t, bool make, Decision* refusal) {
   using F = CaptureField;
   for (int levels = 1; levels <= 3; ++levels) {
     char path[PATH_BUFFER_SIZE];
-    if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], levels, path)) return false;
-    if (!os::PathExists(path)) return true;
-    if (!os::IsFolder(path)) return false;
+    if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], levels, path)) {
+      *refusal = Failed(FilingReason::kCopyFailed, "the archive path is too long");
+      return false;
+    }
+    if (os::IsFolder(path)) continue;
+    if (os::PathExists(path)) {
+      *refusal = Failed(FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path);
+      return false;
+    }
+    if (!make) return true;
+    if (os::CreateFolder(path)) continue;
+    // The error is taken before the test below overwrites it: another
+    // program may have made the folder meanwhile.
+    FilingReason reason = drop_session::ArchiveFailureReason(os::LastErrorKind());
+    std::string why = std::string("cannot make the folder ") + path + ": " + LastError();
+    if (!os::IsFolder(path)) {
+      *refusal = Failed(reason, why);
+      return false;
+    }
   }
   return true;
 }
 
 // Writes the copy under a temporary name; it is published and reported by
-// the drop once it is on disk. A dry run only asks whether the day folder
-// could be made: nothing but folders may stand in its way.
-Decision CopyInto(const char* sourcePath, const CaptureTime& t, const char* dest, const char* folder) {
-  if (drop_session::DryRun()) {
-    if (!DateFoldersCouldBeMade(t)) {
-      return Failed(FilingReason::kCopyFailed, "a file stands where a date folder belongs", dest);
-    }
-    return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-  }
+// the drop once it is on disk. A dry run writes nothing.
+Decision CopyInto(const char* sourcePath, const char* dest, const char* folder) {
+  if (drop_session::DryRun()) return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   if (!job) return Failed(FilingReason::kCopyFailed, "out of memory", dest);
   switch (job->Write(sourcePath, folder)) {
@@ -129,26 +157,37 @@ Decision CopyInto(const char* sourcePath, const CaptureTime& t, const char* dest
     case os::CopyResult::kSourceChanged:
       return Failed(FilingReason::kSourceChanged, job->Error(), dest);
     default:
-      return Failed(FilingReason::kCopyFailed, job->Error(), dest);
+      return Failed(drop_session::ArchiveFailureReason(job->ErrorKindOf()), job->Error(), dest);
   }
 }
 
 Decision FileIntoArchive(const char* sourcePath) {
+  // Once the archive has refused a copy for good (full, read-only), a drop
+  // that stops on it leaves every later file alone.
+  if (drop_session::CopiesStoppedBy() != FilingReason::kNone) {
+    return Decision{FilingOutcome::kNotAttempted, drop_session::CopiesStoppedBy(),
+                    "no copy tried after the archive refused one", ""};
+  }
   char date[20] = {};
   Decision refusal;
   if (!ReadDateText(sourcePath, date, &refusal)) return refusal;
   CaptureTime t;
   CaptureField wrong = ReadCaptureTime(date, &t);
-  if (wrong != CaptureField::kNone) return PassedOver(FilingReason::kDateOutOfRange, CaptureFieldName(wrong));
+  if (wrong != CaptureField::kNone) {
+    return PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(date, t, wrong));
+  }
 
-  // A folder that could not be made shows as a failed copy below. Once a
-  // day folder stands, the drop takes it as standing, and what killed copies
-  // left in it has been cleaned away. A dry run makes none.
+  // A date folder that can't be made fails the filing with the system's
+  // reason. Once a day folder stands, the drop takes it as standing, and
+  // what killed copies left in it has been cleaned away. A dry run makes
+  // none, and only asks whether a real run could.
   using F = CaptureField;
   char folder[PATH_BUFFER_SIZE];
   if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], 3, folder)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-  if (!drop_session::DryRun() && !drop_session::IsReady(folder) &&
-      MakeDateFolders(t[F::kYear], t[F::kMonth], t[F::kDay])) {
+  if (drop_session::DryRun()) {
+    if (!MakeDateFoldersOf(t, false, &refusal)) return refusal;
+  } else if (!drop_session::IsReady(folder)) {
+    if (!MakeDateFoldersOf(t, true, &refusal)) return refusal;
     os::RemoveStaleCopies(folder);
     drop_session::MarkReady(folder);
   }
@@ -170,22 +209,20 @@ Decision FileIntoArchive(const char* sourcePath) {
     }
     // The first free number takes the copy, whatever later numbers hold.
     // The copy is named without replacing: a name taken meanwhile fails it.
-    if (!os::PathExists(dest)) return CopyInto(sourcePath, t, dest, folder);
+    if (!os::PathExists(dest)) return CopyInto(sourcePath, dest, folder);
     if (CompareFiles(sourcePath, dest) == 0) {
       return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
     }
   }
-  return Failed(FilingReason::kNoFreeNumber, "");
+  return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
 }
 
 }  // namespace
 
 bool MakeDateFolders(int year, int month, int day) {
-  for (int levels = 1; levels <= 3; ++levels) {
-    char path[PATH_BUFFER_SIZE];
-    if (!MakeDateFolderPath(year, month, day, levels, path) || !EnsureFolderAt(path)) return false;
-  }
-  return true;
+  CaptureTime t{{year, month, day, 0, 0, 0}};
+  Decision refusal;
+  return MakeDateFoldersOf(t, true, &refusal);
 }
 
 // Within a drop a written copy is published with the drop's next batch, so
@@ -195,6 +232,7 @@ bool FilePhoto(const char* sourcePath) {
   BeginDrop();
   const size_t failedBefore = drop_session::FailedCopies();
   Decision decision = FileIntoArchive(sourcePath);
+  if (decision.outcome == FilingOutcome::kFailed) drop_session::NoteFailure(decision.reason);
   if (!decision.reported) {
     FilingReport report{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
                         decision.archivePath.c_str()};

@@ -5,8 +5,8 @@
 #pragma once
 
 // Makes the year, month and day folders below the archive root, one level
-// at a time. False at the first level that something other than a folder
-// holds (or whose path can't be made).
+// at a time. False at the first level that does not stand afterwards:
+// something other than a folder holds it, or the system could not make it.
 bool MakeDateFolders(int year, int month, int day);
 
 // True when the photo at sourcePath is in the archive afterwards: copied now
@@ -17,6 +17,12 @@ bool FilePhoto(const char* sourcePath);
 // photos it planned earlier in the same drop, and reports each decision, but
 // makes no folder and writes no file. Set before a drop begins.
 void SetFilingDryRun(bool dryRun);
+
+// When set, a copy that the archive refuses for good (its disk is full or
+// takes no writes) ends the drop's copying: what was written is still made
+// durable, and every later file of the drop is reported not attempted,
+// unread. Unset, each file is tried. Set before a drop begins.
+void SetFilingStopOnFullArchive(bool stop);
 
 // A drop: every path of one drop is walked between BeginDrop and EndDrop.
 // Within a drop, each real folder is walked once, and copies may be held

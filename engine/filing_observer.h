@@ -7,6 +7,7 @@ enum class FilingOutcome {
   kAlreadyHeld,  // an identical copy was found under the photo's date
   kPassedOver,   // read, and not a photo to file: not a JPEG, no usable date
   kFailed,       // could not be read, or a photo that could not be filed
+  kNotAttempted,  // left alone: an earlier copy found the archive unable to take any
 };
 
 // Why a file was passed over or failed; kNone for the other outcomes.
@@ -21,18 +22,23 @@ enum class FilingReason {
   kSourceChanged,    // the source changed while it was copied
   kNoFreeNumber,     // every number of that second holds another photo
   kCopyFailed,       // detail holds the system's message
+  kDiskFull,         // the archive's disk is full (detail: the system's message)
+  kArchiveReadOnly,  // the archive's disk takes no writes (detail: the system's message)
 };
 
 struct FilingReport {
   const char* path;         // the path as the walker handed it over
   FilingOutcome outcome;
   FilingReason reason;
-  const char* detail;       // the date field or the system's message, or ""
+  const char* detail;       // what was found (the date, the file's kind, the system's message), or ""
   const char* archivePath;  // the archive file taken or matched, or ""
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).
 const char* FilingReasonToken(FilingReason reason);
+
+// A reason in a few words for people ("not a .jpg/.jpeg name", "disk full").
+const char* FilingReasonText(FilingReason reason);
 
 using FilingObserver = void (*)(const FilingReport& report, void* context);
 

@@ -42,8 +42,9 @@ bool PathExists(const char* path);
 // True when a folder exists at path.
 bool IsFolder(const char* path);
 
-// Asks for one folder to be made; the outcome is not reported.
-void CreateFolder(const char* path);
+// Makes one folder (its parent must exist). False, with the system's last
+// error left for DescribeLastError and LastErrorKind, when it was not made.
+bool CreateFolder(const char* path);
 
 // How an open for reading went.
 enum class OpenStatus {
@@ -63,6 +64,16 @@ bool GetFileSize(const char* path, uint64_t* size);
 
 // The system's message for the calling thread's last failed call, into buf.
 void DescribeLastError(char* buf, size_t size);
+
+// The kinds of failure that stop every later copy into the same archive.
+enum class ErrorKind {
+  kOther,
+  kDiskFull,  // no space left (or the quota is used up)
+  kReadOnly,  // the file system or medium takes no writes
+};
+
+// What kind of failure the calling thread's last failed call was.
+ErrorKind LastErrorKind();
 
 enum class CopyResult {
   kCopied,         // done (for Publish: dest now names the whole copy)
@@ -92,8 +103,9 @@ class CopyJob {
   CopyResult Publish(const char* dest);
   // The bytes written, for batching.
   uint64_t Size() const;
-  // The system's message for the last failure.
+  // The system's message for the last failure, and its kind.
   const char* Error() const;
+  ErrorKind ErrorKindOf() const;
 
   struct State;
   State* state() const { return state_; }

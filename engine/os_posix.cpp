@@ -168,7 +168,7 @@ bool IsFolder(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void CreateFolder(const char* path) { (void)mkdir(path, 0777); }
+bool CreateFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
 FILE* OpenRead(const char* path, OpenStatus* status) {
   OpenStatus ignored;
@@ -196,6 +196,15 @@ void DescribeLastError(char* buf, size_t size) {
   std::snprintf(buf, size, "%s", errno ? std::strerror(errno) : "the source ended early");
 }
 
+ErrorKind LastErrorKind() {
+  switch (errno) {
+    case ENOSPC:
+    case EDQUOT: return ErrorKind::kDiskFull;
+    case EROFS: return ErrorKind::kReadOnly;
+    default: return ErrorKind::kOther;
+  }
+}
+
 // A copy is written to an unnamed file (O_TMPFILE) where the file system
 // has them: a copy killed part-way leaves nothing at all. Elsewhere it is
 // written under a temporary dot-name, which its writer holds an exclusive
@@ -209,6 +218,7 @@ struct CopyJob::State {
   bool published = false;
   uint64_t size = 0;
   std::string error;
+  ErrorKind errorKind = ErrorKind::kOther;
 
   ~State() {
     Discard();
@@ -230,6 +240,7 @@ struct CopyJob::State {
     char message[256];
     DescribeLastError(message, sizeof message);
     error = std::string(what) + ": " + message;
+    errorKind = LastErrorKind();
   }
 
   bool OpenUnnamed() {
@@ -355,6 +366,7 @@ CopyResult CopyJob::Publish(const char* dest) {
 
 uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
 const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
+ErrorKind CopyJob::ErrorKindOf() const { return state_ ? state_->errorKind : ErrorKind::kOther; }
 
 // One syncfs for each file system flushes every copy on it, data, inodes
 // and folder entries, in one go: far cheaper than a flush per file when a

@@ -105,7 +105,16 @@ bool PathExists(const char* path) { return PathFileExistsA(path) != FALSE; }
 // PathIsDirectoryA answers the folder's attribute bits, not TRUE.
 bool IsFolder(const char* path) { return PathIsDirectoryA(path) != 0; }
 
-void CreateFolder(const char* path) { (void)CreateDirectoryA(path, nullptr); }
+bool CreateFolder(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
+
+ErrorKind LastErrorKind() {
+  switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ErrorKind::kDiskFull;
+    case ERROR_WRITE_PROTECT: return ErrorKind::kReadOnly;
+    default: return ErrorKind::kOther;
+  }
+}
 
 // Searches with the wide calls and reads ahead to the next entry that has a
 // usable name, so Next can tell whether one more follows.

@@ -136,6 +136,7 @@ struct CopyJob::State {
   bool published = false;
   uint64_t size = 0;
   std::string error;
+  ErrorKind errorKind = ErrorKind::kOther;
 
   ~State() { Discard(); }
 
@@ -155,6 +156,7 @@ struct CopyJob::State {
     char message[256];
     DescribeLastError(message, sizeof message);
     error = std::string(what) + ": " + message;
+    errorKind = LastErrorKind();
   }
 
   bool OpenTemp(const char* folder) {
@@ -252,6 +254,7 @@ CopyResult CopyJob::Publish(const char* dest) {
 
 uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
 const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
+ErrorKind CopyJob::ErrorKindOf() const { return state_ ? state_->errorKind : ErrorKind::kOther; }
 
 // Each copy is flushed through its own handle, before its rename (its bytes)
 // and after it (its new name: write-through).

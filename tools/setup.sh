@@ -30,7 +30,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   clang libclang-rt-14-dev llvm
   x11-utils
-  libimage-exiftool-perl gnuplot-nox time strace groff-base
+  libimage-exiftool-perl gnuplot-nox time strace groff-base tmux
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools
 )

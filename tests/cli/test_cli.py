@@ -7,6 +7,7 @@ ZORVANE_CLI_RUNNER, when set, is a command that runs the program (Wine for
 the Windows build); paths are then handed over in Windows form.
 """
 
+import contextlib
 import json
 import os
 import re
@@ -19,21 +20,28 @@ import time
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
+sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support"),
+                os.path.join(ROOT, "tests", "faults")]
 import exif_jpeg  # noqa: E402
+import mounts  # noqa: E402
 import path_argument_main  # noqa: E402
 
 PROGRAM = None  # set from the command line
 RUNNER = os.environ.get("ZORVANE_CLI_RUNNER", "")
 UNDER_WINE = bool(RUNNER)
 
+# Passed-over files by broad reason in brackets, and the files not attempted
+# after the archive refused a copy for good, with that reason.
 SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) filed, (\d+) already held, "
-                     r"(\d+) passed over, (\d+) failed in [0-9.]+ s(, stopped)?$", re.M)
+                     r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) failed"
+                     r"(?:, (?P<not_attempted>\d+) not attempted \((?P<stopped_by>[^)]*)\))? in [0-9.]+ s"
+                     r"(?P<stopped>, stopped)?$", re.M)
 DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+) already held, "
-                         r"(\d+) passed over, (\d+) would fail in [0-9.]+ s(, stopped)?; dry run, nothing written$",
-                         re.M)
-VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos in (\d+) day folders, "
-                            r"(\d+) problems in [0-9.]+ s$", re.M)
+                         r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) would fail in [0-9.]+ s"
+                         r"(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
+HINT = "zorvane-file: to see which files and why: -v, or --report FILE"
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos? in (\d+) day folders?, "
+                            r"(\d+) problems?(?:, (\d+) notes?)? in [0-9.]+ s$", re.M)
 
 
 def target_path(path):
@@ -88,11 +96,18 @@ def count_files(root):
     return sum(len(names) for _, _, names in os.walk(root))
 
 
-def summary_counts(result, pattern=SUMMARY):
-    match = pattern.search(result.stdout)
+def summary_match(result, pattern=SUMMARY, stream="stdout"):
+    match = pattern.search(getattr(result, stream))
     if not match:
         raise AssertionError("no summary line in %r (stderr %r)" % (result.stdout, result.stderr))
-    return tuple(int(n) for n in match.groups()[:5]), bool(match.group(6))
+    return match
+
+
+def summary_counts(result, pattern=SUMMARY, stream="stdout"):
+    """(seen, filed, held, passed over, failed), and whether it was stopped."""
+    match = summary_match(result, pattern, stream)
+    counts = [int(n) for i, n in enumerate(match.groups()) if i in (0, 1, 2, 3, 5)]
+    return tuple(counts), bool(match.group("stopped"))
 
 
 def tree_snapshot(root):
@@ -175,6 +190,9 @@ class FilingTest(TempCase):
         first = run(args)
         self.assertEqual(first.returncode, 0, first.stderr)
         self.assertEqual(summary_counts(first), ((7, 3, 1, 3, 0), False))
+        self.assertEqual(summary_match(first).group("groups"), "1 not a photo name, 2 no usable date")
+        # Something was passed over and neither -v nor --report was given.
+        self.assertEqual(first.stdout.splitlines()[-1], HINT)
         filed = archive_files(archive)
         self.assertEqual(set(filed), MIXED_ARCHIVE_NAMES)
         self.assertEqual({filed["2013/07/05/20130705-090807-00.jpg"],
@@ -302,10 +320,9 @@ class UsageTest(TempCase):
                 self.assertTrue(option in man, "the man page does not describe " + option)
 
     def test_version_is_the_version_records_number(self):
-        with open(os.path.join(ROOT, "res", "Zorvane.rc"), encoding="utf-8") as f:
-            rc = f.read()
-        version = re.search(r'VALUE "ProductVersion", "([0-9.]+)"', rc).group(1)
-        self.assertEqual(re.search(r"FILEVERSION (\S+)", rc).group(1), version.replace(".", ","))
+        with open(os.path.join(ROOT, "res", "version.h"), encoding="utf-8") as f:
+            numbers = dict(re.findall(r"^#define ZORVANE_VERSION_(MAJOR|MINOR|PATCH|BUILD) (\d+)$", f.read(), re.M))
+        version = ".".join(numbers[part] for part in ("MAJOR", "MINOR", "PATCH", "BUILD"))
         result = run(["--version"])
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "zorvane-file %s\n" % version, ""))
 
@@ -316,10 +333,10 @@ class OptionFormsTest(TempCase):
         write(self.path("work", "src", "notes.txt"), b"x")
         write(self.path("work", "-dash", "IMG_2.JPG"), PHOTO_B)
         seen = 2
-        cases = [  # arguments after the archive's; per-file lines printed
-            (["--archive=%s", "src"], 0),
-            (["--arch", "%s", "src"], 0),           # an unambiguous abbreviation
-            (["src", "--archive", "%s"], 0),        # options among the PATHs
+        cases = [  # arguments after the archive's; per-file lines printed (-1: none, but the hint)
+            (["--archive=%s", "src"], -1),
+            (["--arch", "%s", "src"], -1),           # an unambiguous abbreviation
+            (["src", "--archive", "%s"], -1),        # options among the PATHs
             (["-v", "--archive", "%s", "src"], seen),
             (["--verb", "--archive", "%s", "src"], seen),
             (["-q", "--archive", "%s", "src"], 0),
@@ -329,6 +346,7 @@ class OptionFormsTest(TempCase):
             (["-n", "--archive", "%s", "src"], seen),   # a dry run prints each decision...
             (["-nq", "--archive", "%s", "src"], 0),     # ...unless told to be quiet
             (["--archive", "%s", "--", "-dash"], 0),    # "--" ends the options
+            (["--report", "%s.jsonl", "--archive", "%s", "src"], 0),  # the report names the files
         ]
         for number, (template, lines) in enumerate(cases):
             archive = self.path("work", "archive-%d" % number)
@@ -337,6 +355,12 @@ class OptionFormsTest(TempCase):
                 result = run(args, cwd=self.path("work"))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 out = result.stdout.splitlines()
+                if lines < 0:
+                    # A file was passed over: how to see which is said below the summary.
+                    self.assertEqual(out.pop(), HINT)
+                    lines = 0
+                else:
+                    self.assertNotIn(HINT, result.stdout + result.stderr)
                 self.assertEqual(len(out), lines + 1, result.stdout)
                 self.assertTrue(out[-1].startswith("zorvane-file: "), out[-1])
                 dry = "-n" in args[0]
@@ -434,16 +458,25 @@ class ReportTest(TempCase):
             ("IMG_B.JPG", PHOTO_B, "copied", None, "", "2013/07/05/20130705-090807-01.jpg"),
             ("held/copy.jpeg", PHOTO_A, "already-held", None, "", "2013/07/05/20130705-090807-00.jpg"),
             ("写真/leap.JPEG", PHOTO_LEAP, "copied", None, "", "2020/02/29/20200229-235959-00.jpg"),
-            ("notes.txt", b"not a photo", "passed-over", "not-jpeg-name", "", None),
-            ("photo.png.jpg.bak", PHOTO_A, "passed-over", "not-jpeg-name", "", None),
-            ("jfif.jpg", exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no exif"), "passed-over", "no-exif-first", "", None),
-            ("empty.jpg", b"", "passed-over", "no-exif-first", "", None),
+            # What was found, in the detail: the name's extension, the first
+            # bytes' kind, the date's value.
+            ("notes.txt", b"not a photo", "passed-over", "not-jpeg-name", "named .txt", None),
+            ("photo.png.jpg.bak", PHOTO_A, "passed-over", "not-jpeg-name", "named .bak", None),
+            ("README", b"x", "passed-over", "not-jpeg-name", "a name without an extension", None),
+            ("jfif.jpg", exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no exif"), "passed-over", "no-exif-first",
+             "JPEG with JFIF first, no EXIF", None),
+            ("empty.jpg", b"", "passed-over", "no-exif-first", "empty file", None),
+            ("png.jpg", b"\x89PNG\r\n\x1a\n" + bytes(64), "passed-over", "no-exif-first", "PNG image", None),
+            ("heic.jpg", b"\0\0\0\x18ftypheic" + bytes(64), "passed-over", "no-exif-first", "HEIC image", None),
+            ("text.jpg", b"just some words\n", "passed-over", "no-exif-first", "text", None),
             ("undated.jpg", exif_jpeg.jpeg(exif_jpeg.exif_app1("2013:07:05 09:08:07", with_capture_date=False), b""),
-             "passed-over", "no-capture-date", "", None),
-            ("old.jpg", exif_jpeg.photo("1949:12:31 23:59:59"), "passed-over", "date-out-of-range", "year", None),
-            ("month.jpg", exif_jpeg.photo("2013:13:05 09:08:07"), "passed-over", "date-out-of-range", "month", None),
-            ("second.jpg", exif_jpeg.photo("2013:07:05 09:08:60"), "passed-over", "date-out-of-range", "second",
-             None),
+             "passed-over", "no-capture-date", "an EXIF record without DateTimeOriginal", None),
+            ("old.jpg", exif_jpeg.photo("1949:12:31 23:59:59"), "passed-over", "date-out-of-range",
+             'year 1949 in "1949:12:31 23:59:59"', None),
+            ("month.jpg", exif_jpeg.photo("2013:13:05 09:08:07"), "passed-over", "date-out-of-range",
+             'month 13 in "2013:13:05 09:08:07"', None),
+            ("second.jpg", exif_jpeg.photo("2013:07:05 09:08:60"), "passed-over", "date-out-of-range",
+             'second 60 in "2013:07:05 09:08:60"', None),
         ]
         for source, data, *_ in cases:
             write(self.path("src", source), data)
@@ -463,7 +496,7 @@ class ReportTest(TempCase):
                 record = records[self.path("src", source)]
                 self.assertEqual(set(record), {"path", "outcome", "archive", "reason", "detail"})
                 self.assertEqual((record["outcome"], record["reason"]), (outcome, reason))
-                self.assertIn(detail, record["detail"])
+                self.assertEqual(record["detail"], detail)
                 if name is None:
                     self.assertIsNone(record["archive"])
                 else:
@@ -484,7 +517,7 @@ class ReportTest(TempCase):
                       target_path(self.path("src"))])
         self.assertEqual(result.returncode, 1, result.stderr)
         (record,) = read_report(report)
-        self.assertEqual((record["outcome"], record["reason"]), ("failed", "copy-failed"))
+        self.assertEqual((record["outcome"], record["reason"]), ("failed", "disk-full"))
         # The system's own words, in the system's language under Wine.
         self.assertRegex(record["detail"], r"." if UNDER_WINE else r"No space left on device")
         self.assertIn("could not file", result.stderr)
@@ -504,6 +537,198 @@ class ReportTest(TempCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         (record,) = read_report(report)
         self.assertEqual(os.fsencode(record["path"]), os.path.join(src, name))
+
+
+class ArchiveDiskTest(TempCase):
+    """A real archive disk that refuses copies: a small ext4 that fills up,
+    and one mounted read-only. What is written stays whole and reported; the
+    system's reason reaches the report and standard error; a full disk stops
+    the copies and the rest are reported not attempted."""
+
+    COUNT = 20
+    PHOTO_SIZE = 200 * 1024
+
+    def mounted(self, options, size_mib=2):
+        why = mounts.why_not_mountable()
+        if why:
+            self.skipTest(why)
+        image = self.path("disk.img")
+        mounts.make_ext4_image(image, size_mib)
+        stack = contextlib.ExitStack()
+        self.addCleanup(stack.close)
+        stack.enter_context(mounts.loop_mount(image, self.path("disk"), options))
+        return self.path("disk")
+
+    def sources(self):
+        photos = {}
+        for i in range(self.COUNT):
+            data = exif_jpeg.photo("2013:07:%02d 09:08:07" % (i + 1), os.urandom(self.PHOTO_SIZE))
+            write(self.path("src", "IMG_%02d.JPG" % i), data)
+            photos[data] = i
+        return photos
+
+    def file(self, archive):
+        report = self.path("report.jsonl")
+        result = run(["--report", target_path(report), "--archive", target_path(archive),
+                      target_path(self.path("src"))])
+        return result, records_by_source(read_report(report))
+
+    def test_a_full_disk_stops_the_copies_and_the_rest_are_not_attempted(self):
+        sources = self.sources()
+        archive = os.path.join(self.mounted("defaults"), "archive")
+        result, records = self.file(archive)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        match = summary_match(result)
+        (seen, filed, held, passed, failed), _ = summary_counts(result)
+        not_attempted = int(match.group("not_attempted"))
+        self.assertEqual((seen, held, passed, failed), (self.COUNT, 0, 0, 1))
+        self.assertGreater(filed, 0)
+        self.assertEqual(filed + failed + not_attempted, self.COUNT)
+        self.assertEqual(match.group("stopped_by"), "disk full")
+        outcomes = sorted((r["outcome"], r["reason"]) for r in records.values())
+        self.assertEqual(outcomes, sorted([("copied", None)] * filed + [("failed", "disk-full")]
+                                          + [("not-attempted", "disk-full")] * not_attempted))
+        (failure,) = [r for r in records.values() if r["outcome"] == "failed"]
+        # The system's own words ("Disk full" under Wine), said once.
+        self.assertRegex(failure["detail"], r"[Dd]isk full|ディスクがいっぱい" if UNDER_WINE else r"No space left on device")
+        self.assertEqual(result.stderr.count("could not file"), 1, result.stderr)
+        self.assertIn(failure["detail"], result.stderr)
+        # What was reported copied is whole; nothing else is there, not even
+        # a partial copy under a temporary name.
+        filed_files = archive_files(archive)
+        self.assertEqual(len(filed_files), filed)
+        for name, data in filed_files.items():
+            self.assertIn(data, sources, name)
+        checked = run(["--verify", "--archive", target_path(archive)])
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+
+    def test_a_read_only_disk_names_its_cause(self):
+        self.sources()
+        disk = self.mounted("ro")
+        # The folder can't be made: the set-up says why.
+        refused = run(["--archive", target_path(os.path.join(disk, "archive")), target_path(self.path("src"))])
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertRegex(refused.stderr, r"cannot make archive folder .*archive: " +
+                         (r"\S" if UNDER_WINE else r"Read-only file system"))
+
+        # The disk's root is there: each year folder can't be made.
+        result, records = self.file(disk)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(archive_files(disk), {})
+        failed = [r for r in records.values() if r["outcome"] == "failed"]
+        for record in failed:
+            self.assertRegex(record["detail"], r"^cannot make the folder .*2013: \S")
+            self.assertIn(record["detail"], result.stderr)
+        if UNDER_WINE:
+            # Wine reports a read-only file system as access denied, which
+            # stops nothing: each photo is tried.
+            self.assertEqual(len(failed), self.COUNT)
+        else:
+            self.assertEqual(len(failed), 1)
+            self.assertEqual(failed[0]["reason"], "archive-read-only")
+            self.assertIn("Read-only file system", failed[0]["detail"])
+            self.assertEqual(summary_match(result).group("stopped_by"), "archive read-only")
+
+
+class OutputTest(TempCase):
+    def test_report_to_standard_output_leaves_it_to_the_report(self):
+        make_mixed_tree(self.path("src"))
+        for options in (["--report", "-"], ["--report=-", "-v"]):
+            with self.subTest(options=options):
+                archive = self.path("archive-%d" % len(options[0]))
+                result = run(options + ["--archive", target_path(archive), target_path(self.path("src"))])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                records = [json.loads(line) for line in result.stdout.splitlines()]
+                self.assertEqual(len(records), 7)
+                self.assertFalse(os.path.exists("-"))
+                # The summary, and the -v lines, went to standard error.
+                self.assertEqual(summary_counts(result, stream="stderr"), ((7, 3, 1, 3, 0), False))
+                self.assertEqual(len(result.stderr.splitlines()), 8 if "-v" in options else 1)
+
+    def test_counts_take_the_singular_and_plural_forms(self):
+        cases = [  # photos of distinct days filed, then checked; the verify summary
+            (1, "1 photo in 1 day folder, 0 problems"),
+            (2, "2 photos in 2 day folders, 0 problems"),
+        ]
+        for count, words in cases:
+            with self.subTest(count=count):
+                archive = self.path("archive-%d" % count)
+                for i in range(count):
+                    write(self.path("src-%d" % count, "IMG_%d.JPG" % i),
+                          exif_jpeg.photo("2013:07:%02d 09:08:07" % (i + 1)))
+                self.assertEqual(run(["--archive", target_path(archive),
+                                      target_path(self.path("src-%d" % count))]).returncode, 0)
+                checked = run(["--verify", "--archive", target_path(archive)])
+                self.assertIn(words + " in ", checked.stdout)
+        write(self.path("archive-1", "2013", "07", "01", "stray.txt"), b"x")
+        checked = run(["--verify", "--archive", target_path(self.path("archive-1"))])
+        self.assertIn("1 photo in 1 day folder, 1 problem in ", checked.stdout)
+
+    def test_no_progress_line_on_a_pipe(self):
+        make_mixed_tree(self.path("src"))
+        for args in ([target_path(self.path("src"))], ["--verify"]):
+            with self.subTest(args=args):
+                result = run(["--archive", target_path(self.path("archive"))] + args)
+                self.assertNotIn("\r", result.stdout + result.stderr)
+                self.assertNotIn("%", result.stdout + result.stderr)
+
+
+class ProgressTest(TempCase):
+    """The progress line on a real terminal: tmux, 50 columns wide. While
+    the run goes, the screen holds one line, never a wrapped or partial one;
+    at the end the summary stands alone."""
+
+    COLUMNS = 50
+    COUNT = 3000
+
+    def watch(self, args):
+        """The pane's non-empty lines, captured every few hundredths of a
+        second until the program's summary shows."""
+        if not shutil.which("tmux"):
+            self.skipTest("needs tmux")
+        session = "zorvane-progress-%d-%d" % (os.getpid(), len(os.listdir(self.dir)))
+        done = self.path(session + ".done")
+        command = " ".join("'%s'" % a.replace("'", "'\\''") for a in command_line(args))
+        subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", str(self.COLUMNS), "-y", "20",
+                        "%s; touch '%s'; sleep 600" % (command, done)], check=True, cwd=self.dir)
+        self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", session], capture_output=True)
+        screens = []
+        deadline = time.monotonic() + 300
+        while time.monotonic() < deadline:
+            finished = os.path.exists(done)
+            pane = subprocess.run(["tmux", "capture-pane", "-p", "-t", session], capture_output=True,
+                                  check=True, encoding="utf-8", errors="replace").stdout
+            screens.append([line for line in pane.splitlines() if line.strip()])
+            if finished:
+                return screens
+            time.sleep(0.03)
+        raise AssertionError("the run did not end")
+
+    def check(self, screens):
+        # Wine's console may leave a blank in the first column.
+        screens = [[line.strip() for line in screen] for screen in screens]
+        running = [screen for screen in screens if screen and not screen[0].startswith("zorvane-file: ")]
+        progress = [screen[0] for screen in running if "%" in screen[0]]
+        self.assertTrue(progress, "no progress line seen in %r" % screens[:5])
+        for screen in running:
+            self.assertEqual(len(screen), 1, "more than one line while running: %r" % screen)
+        # Wine's console redraws a changed line in parts, which a capture may
+        # catch half done; the whole line shows in the others.
+        whole = [line for line in progress if re.match(r"^[0-9,]+(?: of |/)[0-9,]+(?: files?)?, .*\d+%", line)]
+        self.assertTrue(whole if UNDER_WINE else whole == progress, progress)
+        self.assertTrue(screens[-1][0].startswith("zorvane-file: "), screens[-1])
+
+    def test_filing_and_verify_show_one_line_that_fits_a_narrow_terminal(self):
+        for i in range(self.COUNT):
+            write(self.path("src", "%02d" % (i // 100), "IMG_%04d.JPG" % i),
+                  exif_jpeg.photo("2014:%02d:%02d 09:%02d:%02d" % (i % 12 + 1, i % 28 + 1, i % 60, i // 60 % 60),
+                                  b"%d" % i * 200))
+        archive = target_path(self.path("archive"))
+        self.check(self.watch(["--archive", archive, target_path(self.path("src"))]))
+        self.assertEqual(count_files(self.path("archive")), self.COUNT)
+        self.check(self.watch(["--verify", "--archive", archive]))
+        quiet = self.watch(["-q", "--verify", "--archive", archive])
+        self.assertEqual([screen for screen in quiet if screen and "%" in screen[0]], [])
 
 
 class VerifyTest(TempCase):
@@ -533,8 +758,26 @@ class VerifyTest(TempCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         match = VERIFY_SUMMARY.search(result.stdout)
         self.assertEqual(host_path(match.group(1)), archive)
-        self.assertEqual(match.groups()[1:], ("4", "3", "0"))
+        self.assertEqual(match.groups()[1:], ("4", "3", "0", None))
         self.assertEqual(len([l for l in result.stdout.splitlines() if l.endswith(": ok")]), 4)
+
+    def test_what_systems_leave_in_folders_is_named_as_a_note_and_is_no_problem(self):
+        archive = self.path("archive")
+        self.filed_archive(archive)
+        litter = ["Thumbs.db", "desktop.ini", ".DS_Store", "2013/07/05/Thumbs.db", "2013/DESKTOP.INI"]
+        for name in litter:
+            write(os.path.join(archive, name), b"x")
+        os.mkdir(os.path.join(archive, "lost+found"))
+        for options in ([], ["-q"]):
+            with self.subTest(options=options):
+                result = self.verify(archive, *options)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                match = VERIFY_SUMMARY.search(result.stdout)
+                self.assertEqual(match.groups()[1:], ("4", "3", "0", "6"))
+                notes = [host_path(line).split(": ")[:2] for line in result.stdout.splitlines()[:-1]]
+                expected = [] if options else sorted(
+                    [os.path.join(archive, *name.split("/")), "note"] for name in litter + ["lost+found"])
+                self.assertEqual(sorted(notes), expected)
 
     def test_each_kind_of_damage_is_found_and_named(self):
         day = "2013/07/05/"
@@ -569,7 +812,7 @@ class VerifyTest(TempCase):
             (put(day + "20130705-090807-02.JPG", PHOTO_A), [(day + "20130705-090807-02.JPG", "stray file")]),
             (put(day + "20130705-090807-000.jpg", PHOTO_A), [(day + "20130705-090807-000.jpg", "stray file")]),
             (put("notes.txt", b"x"), [("notes.txt", "stray file")]),
-            (put("2013/Thumbs.db", b"x"), [("2013/Thumbs.db", "stray file")]),
+            (put("2013/lost+found/x", b"x"), [("2013/lost+found", "stray folder")]),  # only the root's is the system's
             (put("misc/a.jpg", PHOTO_A), [("misc", "stray folder")]),
             (put(day + "sub/a.jpg", PHOTO_A), [(day + "sub", "stray folder")]),
             (put("2013/13/01/20131301-000000-00.jpg", PHOTO_A), [("2013/13", "stray folder")]),

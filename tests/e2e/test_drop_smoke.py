@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Zorvane.exe end to end, briefly: the real program starts and shows its
 window, takes one real X drop of folders with Japanese names, files their
-photos exactly, and ends with exit code 0 on Esc. Short enough to run the
+photos exactly, says below its status line that one photo could not be
+filed, and ends with exit code 0 on Esc. Short enough to run the
 32-bit build in an emulated i386 machine (tools/i386/i386-tests.sh).
 
 The names hold characters whose second byte in code page 932 is '\\'
@@ -50,17 +51,25 @@ class DropSmokeTest(unittest.TestCase):
         (root / "plain card" / "コピー.jpg").write_bytes(first_same)
         (root / "カード" / "メモ.txt").write_text("not a photo")
         expected = photos.expected_archive(filed)
+        # One photo can't be filed: a file stands where its year folder
+        # belongs. The window then says so below the status line.
+        photos.write_photo(root / "カード" / "DCIM" / "OLD_0001.JPG", "2001:02:03 04:05:06")
+        blocker = b"a file where the year folder belongs"
+        expected["2001"] = blocker
 
         session = Session(self)
+        (session.program.archive / "2001").write_bytes(blocker)
         session.wait_for_idle_loop()
         started = time.monotonic()
         session.drop([root / folder for folder in folders])
         wait_for(lambda: session.archive_count() >= len(expected), "the drop filed",
                  timeout=120, interval=0.1)
-        wait_for(lambda: session.stable_text() == session.idle_text, "idle text", timeout=30)
-        print(f"{len(expected)} photos filed {time.monotonic() - started:.1f} s after the drop",
+        text = wait_for(lambda: (t := session.stable_text()) and session.note(t) and t,
+                        "idle text with the note below it", timeout=60)
+        print(f"{len(expected) - 1} photos filed {time.monotonic() - started:.1f} s after the drop",
               file=sys.stderr)
         screenshot("smoke-filed")
+        self.assertEqual(text - session.note(text), session.idle_text)
 
         archive = session.archive()
         self.assertEqual(sorted(archive), sorted(expected))

@@ -6,7 +6,9 @@ and the archive that lands beside a private copy of the program.
 Needs ZORVANE_EXE, ZORVANE_WINDOW_PROBE and an X display (tools/display/with-display.sh);
 screenshots go to ZORVANE_ARTIFACTS.
 """
+import contextlib
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -14,9 +16,11 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "faults"))
 
 from Xlib import X, display as xdisplay  # noqa: E402
 
+import mounts  # noqa: E402
 import photos  # noqa: E402
 from wine_session import (RunningProgram, click, close_box_centre, press,  # noqa: E402
                           red_pixels, screenshot, wait_for)
@@ -70,15 +74,15 @@ def cards():
 class Session:
     """One private copy of the program on screen, ready for drops."""
 
-    def __init__(self, test, on_start=None):
+    def __init__(self, test, on_start=None, prepare=None):
         """ON_START(display), if given, runs on the display just before the
-        program starts."""
+        program starts; PREPARE(folder) in the program's folder before that."""
         self.test = test
         self.display = xdisplay.Display()
         test.addCleanup(self.display.close)
         if on_start is not None:
             on_start(self.display)
-        self.program = RunningProgram()
+        self.program = RunningProgram(prepare=prepare)
         test.addCleanup(self.program.stop)
         self.window = self.program.wait_for_x_window(self.display, FRAME_TITLE, timeout=120)
 
@@ -106,6 +110,11 @@ class Session:
         first = self.status_text()
         time.sleep(0.05)
         return first if first and self.status_text() == first else None
+
+    def note(self, text):
+        """The red pixels of TEXT below the idle status line: the note."""
+        bottom = max(y for _, y in self.idle_text)
+        return frozenset((x, y) for x, y in text if y > bottom)
 
     def drop(self, paths):
         xdnd_drop.drop_files(paths, window=self.window.id)
@@ -251,6 +260,87 @@ class FilingTest(unittest.TestCase):
         archive = session.archive()
         self.assertEqual(sorted(archive), sorted(expected))
         self.assertTrue(archive == expected, "archived bytes differ from the sources")
+
+class NotFiledNoteTest(unittest.TestCase):
+    """After a batch that left photos unfiled, a second line below the status
+    line says how many and why, until the next drop begins. The archive is a
+    real small disk: full, or mounted read-only."""
+
+    DISK_MIB = 2
+    PHOTO_SIZE = 256 * 1024
+
+    def session_on_disk(self, mount_options):
+        why = mounts.why_not_mountable()
+        if why:
+            self.skipTest(why)
+        # Closed after the program has ended (cleanups run last first).
+        stack = contextlib.ExitStack()
+        self.addCleanup(stack.close)
+        images = tempfile.mkdtemp(prefix="zorvane-disk-")
+        stack.callback(shutil.rmtree, images, True)
+        image = os.path.join(images, "archive.img")
+        mounts.make_ext4_image(image, self.DISK_MIB)
+
+        def mount_archive(folder):
+            stack.callback(shutil.rmtree, folder, True)
+            stack.enter_context(mounts.loop_mount(image, str(folder / "photo"), mount_options))
+        session = Session(self, prepare=mount_archive)
+        session.wait_for_idle_loop()
+        return session
+
+    def card(self, name, count):
+        folder = Path(tempfile.mkdtemp(prefix="zorvane-note-", dir=SOURCES.name)) / name
+        for i in range(count):
+            photos.write_photo(folder / f"IMG_{i:04d}.JPG", photos.dated(i), self.PHOTO_SIZE)
+        return folder
+
+    def wait_for_note(self, session):
+        text = wait_for(lambda: (t := session.stable_text()) and t != session.idle_text and session.note(t) and t,
+                        "the note below the status line", timeout=120, interval=0.1)
+        note = session.note(text)
+        # Red, from the status text's left edge, on a line of its own below it.
+        self.assertTrue(40 <= min(x for x, _ in note) <= 44, min(x for x, _ in note))
+        self.assertGreater(len(note), 100, "a line of text")
+        self.assertEqual(text - note, session.idle_text, "the status line as it always is")
+        return note
+
+    def test_a_full_disk_leaves_a_note_until_the_next_drop_and_a_clean_batch_leaves_none(self):
+        session = self.session_on_disk("defaults")
+        card = self.card("card", 24)
+        session.drop([card])
+        self.wait_for_note(session)
+        screenshot("e2e-not-filed")
+        filed = session.archive()
+        self.assertGreater(len(filed), 0, "some photos fit")
+        self.assertLess(len(filed), 24, "the disk was never full")
+        sources = {p.read_bytes() for p in card.iterdir()}
+        for name, data in filed.items():
+            self.assertTrue(data in sources, f"{name} is not a whole copy")
+
+        # The next drop begins a batch: the note goes at once, and a batch in
+        # which nothing failed (a photo already held, a file passed over)
+        # leaves the status line alone.
+        later = card.parent / "later"
+        later.mkdir()
+        (later / "IMG_0000.JPG").write_bytes((card / "IMG_0000.JPG").read_bytes())
+        (later / "notes.txt").write_text("not a photo")
+        session.drop([later])
+        wait_for(lambda: session.stable_text() == session.idle_text, "the idle text without the note",
+                 timeout=60, interval=0.1)
+        time.sleep(1)
+        self.assertEqual(session.stable_text(), session.idle_text)
+        screenshot("e2e-idle-normal")
+        self.assertEqual(session.archive(), filed)
+
+    def test_a_read_only_archive_leaves_the_note_too(self):
+        # Wine reports a read-only file system as access denied: the note
+        # says "copy failed" here, "archive read-only" on a write-protected
+        # Windows disk.
+        session = self.session_on_disk("ro")
+        session.drop([self.card("card", 3)])
+        self.wait_for_note(session)
+        screenshot("e2e-not-filed-read-only")
+        self.assertEqual(session.archive(), {})
 
 
 class EndingTest(unittest.TestCase):

@@ -93,11 +93,22 @@ TEST(DropReports, SayWhatBecameOfEachFileAndWhy) {
       {"a.jpg", MakePhoto(kDate, "a"), FilingOutcome::kCopied, FilingReason::kNone, "", kFirstName},
       {"a-again.JPEG", MakePhoto(kDate, "a"), FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", kFirstName},
       {"b.jpg", MakePhoto(kDate, "b"), FilingOutcome::kCopied, FilingReason::kNone, "", kSecondName},
-      {"notes.txt", MakePhoto(kDate), FilingOutcome::kPassedOver, FilingReason::kNotJpegName, "", ""},
-      {"plain.jpg", "\xFF\xD8\xFF\xE0 no EXIF", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst, "", ""},
-      {"undated.jpg", BuildJpeg(noDate), FilingOutcome::kPassedOver, FilingReason::kNoCaptureDate, "", ""},
+      // The detail says what was found.
+      {"notes.txt", MakePhoto(kDate), FilingOutcome::kPassedOver, FilingReason::kNotJpegName, "named .txt", ""},
+      {"plain.jpg", "\xFF\xD8\xFF\xE0 no EXIF", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,
+       "JPEG with JFIF first, no EXIF", ""},
+      {"empty.jpg", "", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst, "empty file", ""},
+      {"gif.jpg", "GIF89a....", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst, "GIF image", ""},
+      {"clip.jpg", std::string("\0\0\0\x14" "ftypqt  ", 12), FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,
+       "QuickTime movie", ""},
+      {"blob.jpg", std::string("\x01\x02\x03", 3), FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,
+       "unknown data", ""},
+      {"undated.jpg", BuildJpeg(noDate), FilingOutcome::kPassedOver, FilingReason::kNoCaptureDate,
+       "an EXIF record without DateTimeOriginal", ""},
       {"month13.jpg", MakePhoto("2013:13:05 09:08:07"), FilingOutcome::kPassedOver, FilingReason::kDateOutOfRange,
-       "month", ""},
+       "month 13 in \"2013:13:05 09:08:07\"", ""},
+      {"old.jpg", MakePhoto("1949:12:31 23:59:59"), FilingOutcome::kPassedOver, FilingReason::kDateOutOfRange,
+       "year 1949 in \"1949:12:31 23:59:59\"", ""},
   };
   const std::string drop = archive.dir() / "drop";
   for (const Case& c : cases) ASSERT_TRUE(WriteFile(JoinPath(drop, c.name), c.bytes));

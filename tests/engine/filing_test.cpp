@@ -259,7 +259,8 @@ TEST(FilingFaults, NothingIsFiledOnceTheRootIsRemoved) {
 
 // The test set-up mounts a small file system (as root) and names it in
 // ZORVANE_SMALL_DISK; Windows programs under Wine reach it through Z:.
-TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
+// Empty when there is none.
+std::string SmallDisk() {
   const char* mount = std::getenv("ZORVANE_SMALL_DISK");
   std::string disk = mount ? mount : "";
 #ifdef _WIN32
@@ -268,9 +269,12 @@ TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
     disk = "Z:" + disk;
   }
 #endif
-  if (disk.empty() || !Exists(JoinPath(disk, "small-disk"))) {
-    GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
-  }
+  return !disk.empty() && Exists(JoinPath(disk, "small-disk")) ? disk : "";
+}
+
+TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
+  const std::string disk = SmallDisk();
+  if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
   TempDir sources;
   std::string source = sources / "big.jpg";
   ASSERT_TRUE(WriteFile(source, MakePhoto(kDate, std::string(512 * 1024, 'x'))));
@@ -286,6 +290,62 @@ TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
   EXPECT_FALSE(Exists(JoinPath(day, "20130705-090807-00.jpg"))) << "a partial copy was left";
   os::SetProgramPathForTesting(nullptr);
   RemoveTree(home);
+}
+
+// A copy the full disk refuses says so; a drop that stops on it leaves every
+// later file alone, one that does not (the window's) tries each.
+TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
+  const std::string disk = SmallDisk();
+  if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    TestArchive archive;
+    const std::string root = JoinPath(disk, "stop");
+    RemoveTree(root);
+    ASSERT_TRUE(MakeFolders(root));
+    const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
+    const std::string small = archive.Source("small.jpg", MakePhoto("2014:01:02 03:04:05", "fits"));
+    SetArchiveRoot(root.c_str());
+    SetFilingStopOnFullArchive(stop);
+    BeginDrop();
+    EXPECT_FALSE(FilePhoto(big.c_str()));
+    FilePhoto(small.c_str());
+    EndDrop();
+    SetFilingStopOnFullArchive(false);
+    SetArchiveRoot(nullptr);
+
+    ASSERT_EQ(archive.filed.size(), 2u);
+    EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kFailed);
+    EXPECT_EQ(archive.filed[0].reason, FilingReason::kDiskFull);
+    EXPECT_NE(archive.filed[0].detail, "");
+    const std::string smallCopy = JoinPath(root, "2014/01/02/20140102-030405-00.jpg");
+    if (stop) {
+      EXPECT_EQ(archive.filed[1].outcome, FilingOutcome::kNotAttempted);
+      EXPECT_EQ(archive.filed[1].reason, FilingReason::kDiskFull);
+      EXPECT_FALSE(Exists(JoinPath(root, "2014"))) << "nothing made for a file not attempted";
+    } else {
+      EXPECT_EQ(archive.filed[1].outcome, FilingOutcome::kCopied);
+      EXPECT_EQ(Contents(smallCopy), MakePhoto("2014:01:02 03:04:05", "fits"));
+    }
+    EXPECT_FALSE(Exists(JoinPath(root, "2013/07/05/20130705-090807-00.jpg"))) << "a partial copy was left";
+    RemoveTree(root);
+  }
+}
+
+// A date folder that can't be made fails the filing with the cause, before
+// any copy is tried.
+TEST(FilingFaults, ADateFolderThatCannotBeMadeSaysWhy) {
+  TestArchive archive;
+  ASSERT_TRUE(WriteFile(archive.At("2013"), "a file where the year folder belongs"));
+  std::string source = archive.Source("a.jpg", MakePhoto(kDate));
+  EXPECT_FALSE(FilePhoto(source.c_str()));
+  ASSERT_EQ(archive.filed.size(), 1u);
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kFailed);
+  EXPECT_EQ(archive.filed[0].reason, FilingReason::kCopyFailed);
+  EXPECT_EQ(archive.filed[0].detail, "a file stands where the date folder belongs: " + archive.At("2013"));
+  EXPECT_FALSE(MakeDateFolders(2013, 7, 5));
+  EXPECT_TRUE(MakeDateFolders(2014, 7, 5));
+  EXPECT_TRUE(os::IsFolder(archive.At("2014/07/05").c_str()));
 }
 
 TEST(AppPath, JoinsTheProgramFolderAndFailsRatherThanCut) {

@@ -2,8 +2,8 @@
 the version record's version; it holds exactly the two programs, README.txt
 and SHA256SUMS; README.txt is Japanese and English text that Notepad shows
 correctly (UTF-8 with a byte-order mark, CRLF line ends); the sums are right;
-both programs are the build's, 32-bit PE (i386) programs of the right
-subsystem that import no DLL beyond Windows' own.
+both programs are the build's, stripped 32-bit PE (i386) programs of the
+right subsystem that import no DLL beyond Windows' own.
 
 Usage: test_windows_zip.py WIN32_BUILD_DIR [unittest arguments...]
 """
@@ -32,8 +32,9 @@ SUBSYSTEM_GUI, SUBSYSTEM_CONSOLE = 2, 3
 
 
 def version_record():
-    with open(os.path.join(ROOT, "res", "Zorvane.rc"), encoding="utf-8") as f:
-        return re.search(r'VALUE "ProductVersion", "([0-9.]+)"', f.read()).group(1)
+    with open(os.path.join(ROOT, "res", "version.h"), encoding="utf-8") as f:
+        numbers = dict(re.findall(r"^#define ZORVANE_VERSION_(MAJOR|MINOR|PATCH|BUILD) (\d+)$", f.read(), re.M))
+    return ".".join(numbers[part] for part in ("MAJOR", "MINOR", "PATCH", "BUILD"))
 
 
 class PeImage:
@@ -45,17 +46,22 @@ class PeImage:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise AssertionError("no PE signature")
-        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        self.machine, sections, _, self.symbol_table, self.symbols, optional_size, _ = struct.unpack_from(
+            "<HHIIIHH", data, pe + 4)
         optional = pe + 24
         self.magic = struct.unpack_from("<H", data, optional)[0]
         self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
         # PE32: the data directories start 96 bytes into the optional header.
         import_rva = struct.unpack_from("<I", data, optional + 96 + 8)[0]
         self.sections = []
+        self.section_names = []
         table = optional + optional_size
         for i in range(sections):
-            _, virtual_size, rva, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, table + 40 * i)
+            name, virtual_size, rva, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, table + 40 * i)
             self.sections.append((rva, max(virtual_size, raw_size), raw_offset))
+            # A long name ("/4": an offset into the symbols' string table)
+            # belongs to a debug section: .debug_info and the like.
+            self.section_names.append(name.rstrip(b"\0").decode("ascii", "replace"))
         self.data = data
         self.imports = self.read_imports(import_rva) if import_rva else []
 
@@ -131,6 +137,9 @@ class WindowsZipTest(unittest.TestCase):
                 self.assertEqual(image.subsystem, subsystem)
                 self.assertIn("kernel32.dll", image.imports)
                 self.assertLessEqual(set(image.imports), SYSTEM_DLLS)
+                # Stripped: no symbol table, no debug sections.
+                self.assertEqual((image.symbol_table, image.symbols), (0, 0))
+                self.assertEqual([n for n in image.section_names if n.startswith(("/", ".debug"))], [])
 
 
 if __name__ == "__main__":

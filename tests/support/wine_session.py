@@ -205,15 +205,19 @@ class WineProgram:
 
 class RunningProgram(WineProcess):
     """One private copy of ZORVANE_EXE (its archive goes beside it), started
-    with ARGS in a folder of its own, under the Japanese ANSI code page."""
+    with ARGS in a folder of its own, under the Japanese ANSI code page.
+    PREPARE(folder), if given, runs before the program starts: to put
+    something where its archive goes."""
 
-    def __init__(self, args=()):
+    def __init__(self, args=(), prepare=None):
         exe = Path(os.environ["ZORVANE_EXE"])
         self.probe_exe = Path(os.environ.get("ZORVANE_WINDOW_PROBE", ""))
         self.folder = Path(tempfile.mkdtemp(prefix="zorvane-app-"))
         self.copy = self.folder / exe.name
         shutil.copy2(exe, self.copy)
         self.archive = self.folder / "photo"
+        if prepare is not None:
+            prepare(self.folder)
         super().__init__(self.copy, args, self.folder / "wine.log",
                          env=dict(os.environ, LC_ALL="ja_JP.UTF-8"))
 

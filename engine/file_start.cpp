@@ -1,0 +1,59 @@
+#include "file_start.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "os.h"
+
+namespace {
+
+struct Signature {
+  size_t offset;
+  const char* bytes;
+  size_t length;
+  const char* kind;
+};
+
+// Checked in order: the first match names the file.
+const Signature kSignatures[] = {
+    {0, "\xFF\xD8\xFF\xE0", 4, "JPEG with JFIF first, no EXIF"},
+    {0, "\xFF\xD8\xFF\xE1", 4, "JPEG with an APP1 segment that is not EXIF"},
+    {0, "\xFF\xD8\xFF", 3, "JPEG with no EXIF segment first"},
+    {0, "\x89PNG", 4, "PNG image"},
+    {0, "GIF8", 4, "GIF image"},
+    {0, "II*\0", 4, "TIFF or raw image"},
+    {0, "MM\0*", 4, "TIFF or raw image"},
+    {0, "BM", 2, "BMP image"},
+    {0, "RIFF", 4, "RIFF file (WebP, AVI, WAV)"},
+    {0, "%PDF", 4, "PDF document"},
+    {0, "PK\x03\x04", 4, "ZIP archive"},
+    {4, "ftypheic", 8, "HEIC image"},
+    {4, "ftypheix", 8, "HEIC image"},
+    {4, "ftypmif1", 8, "HEIF image"},
+    {4, "ftypavif", 8, "AVIF image"},
+    {4, "ftypqt", 6, "QuickTime movie"},
+    {4, "ftyp", 4, "MP4 or MOV video"},
+};
+
+bool Matches(const unsigned char* head, size_t size, const Signature& s) {
+  return s.offset + s.length <= size && std::memcmp(head + s.offset, s.bytes, s.length) == 0;
+}
+
+}  // namespace
+
+std::string DescribeFileStart(const char* path) {
+  FILE* file = os::OpenRead(path);
+  if (!file) return "";
+  unsigned char head[16];
+  size_t size = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  if (size == 0) return "empty file";
+  for (const Signature& s : kSignatures) {
+    if (Matches(head, size, s)) return s.kind;
+  }
+  bool text = true;
+  for (size_t i = 0; i < size; ++i) {
+    if (head[i] < 0x09 || (head[i] > 0x0D && head[i] < 0x20)) text = false;
+  }
+  return text ? "text" : "unknown data";
+}

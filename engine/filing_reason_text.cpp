@@ -1,0 +1,19 @@
+#include "filing_observer.h"
+
+const char* FilingReasonText(FilingReason reason) {
+  switch (reason) {
+    case FilingReason::kNone: return "no reason given";
+    case FilingReason::kNotJpegName: return "not a .jpg/.jpeg name";
+    case FilingReason::kNoExifFirst: return "no EXIF segment first";
+    case FilingReason::kNoCaptureDate: return "no capture date";
+    case FilingReason::kDateOutOfRange: return "capture date out of range";
+    case FilingReason::kNotRegularFile: return "not a regular file";
+    case FilingReason::kUnreadable: return "unreadable";
+    case FilingReason::kSourceChanged: return "source changed while copied";
+    case FilingReason::kNoFreeNumber: return "no free number in its second";
+    case FilingReason::kCopyFailed: return "copy failed";
+    case FilingReason::kDiskFull: return "disk full";
+    case FilingReason::kArchiveReadOnly: return "archive read-only";
+  }
+  return "unknown reason";
+}
