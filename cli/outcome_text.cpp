@@ -26,6 +26,7 @@ const char* ReasonWords(FilingReason reason) {
     case FilingReason::kSourceChanged: return "the source changed while it was copied";
     case FilingReason::kNoFreeNumber: return "no free number left in its second";
     case FilingReason::kCopyFailed: return "copy failed";
+    case FilingReason::kPathTooLong: return "path too long for this system";
   }
   return "unknown reason";
 }

@@ -134,6 +134,8 @@ Decision CopyInto(const char* sourcePath, const CaptureTime& t, const char* dest
 }
 
 Decision FileIntoArchive(const char* sourcePath) {
+  // Nothing is read from a path cut short.
+  if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
   char date[20] = {};
   Decision refusal;
   if (!ReadDateText(sourcePath, date, &refusal)) return refusal;

@@ -21,6 +21,7 @@ enum class FilingReason {
   kSourceChanged,    // the source changed while it was copied
   kNoFreeNumber,     // every number of that second holds another photo
   kCopyFailed,       // detail holds the system's message
+  kPathTooLong,      // longer than this side of the system can take
 };
 
 struct FilingReport {

@@ -21,6 +21,18 @@ namespace {
 // Copies pass through a block of this size.
 constexpr DWORD kCopyBlockSize = 64 * 1024;
 
+// Windows tells a process no limit on its handles that could be planned
+// with, and under Wine every open file is also a descriptor of the Wine
+// process, under a limit that Windows can't see. Copies are flushed one by
+// one on this side anyway, so a small batch costs little: at most this many
+// copies are held open at once. The C run-time's streams are used only to
+// read a photo's header and to compare two files, at most two at a time,
+// far within its limit.
+constexpr size_t kCopyHandleBudget = 32;
+
+// Copies held open now.
+LONG g_nCopyHandles = 0;
+
 // A handle closed when it goes.
 struct Handle {
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -149,6 +161,7 @@ struct CopyJob::State {
     }
     CloseHandle(out);
     out = INVALID_HANDLE_VALUE;
+    InterlockedDecrement(&g_nCopyHandles);
   }
 
   void NoteError(const char* what) {
@@ -169,7 +182,10 @@ struct CopyJob::State {
         return false;
       }
       out = CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (out != INVALID_HANDLE_VALUE) return true;
+      if (out != INVALID_HANDLE_VALUE) {
+        InterlockedIncrement(&g_nCopyHandles);
+        return true;
+      }
       DWORD err = GetLastError();
       if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return false;
     }
@@ -252,6 +268,10 @@ CopyResult CopyJob::Publish(const char* dest) {
 
 uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
 const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
+
+size_t CopyHandleBudget() { return kCopyHandleBudget; }
+
+size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchange(&g_nCopyHandles, 0, 0)); }
 
 // Each copy is flushed through its own handle, before its rename (its bytes)
 // and after it (its new name: write-through).
