@@ -80,8 +80,9 @@ enum class CopyResult {
 // stands under an archive name: Write copies the source into a file under a
 // temporary name (or none) in the destination's folder; once SyncCopies has
 // put it on disk, Publish gives it its archive name without replacing
-// anything; a second SyncCopies makes that name durable. A copy that is
-// destroyed unpublished leaves nothing behind.
+// anything; a second SyncCopies makes that name durable (the Win32 side
+// makes it durable as it gives it). A copy that is destroyed unpublished
+// leaves nothing behind.
 class CopyJob {
  public:
   CopyJob();
@@ -117,8 +118,8 @@ class CopyJob {
 size_t CopyHandleBudget();
 
 // How many handles the copies in flight hold now. A copy holds one until it
-// is named (on the Win32 side, until its name is on disk); copies written
-// into one day folder share one handle on it.
+// is named; copies written into one day folder share one handle on it where
+// the name is put on disk through the folder (POSIX).
 size_t CopyHandlesInUse();
 
 // Puts every copy written (and, after Publish, every name given) on disk.

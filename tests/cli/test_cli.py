@@ -719,7 +719,7 @@ class ConcurrentRunsTest(TempCase):
                      for paths in (first_paths, second_paths)]
         for process in processes:
             stdout, stderr = process.communicate(timeout=600)
-            self.assertEqual(process.returncode, 0, stdout + stderr)
+            self.assertEqual(process.returncode, 0, stdout + stderr[-3000:])
 
     def test_two_runs_over_one_card_or_overlapping_parts_of_it_both_exit_0_and_hold_each_photo_once(self):
         sources = write_card(self.path("card"), 3, 60, size=64 * 1024)

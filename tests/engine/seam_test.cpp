@@ -227,16 +227,13 @@ TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
 }
 
 // Copies in flight are counted against the handle budget: each holds one
-// handle until it is named (on the Win32 side, until it is gone, as its
-// name is flushed through it), and copies into one folder share one handle
-// on it (POSIX).
+// handle until it is named, and copies into one folder share one handle on
+// it where names are put on disk through the folder (POSIX).
 TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesACopysOnceItIsNamed) {
 #ifdef _WIN32
   const size_t kFolderHandles = 0;
-  const size_t kHandlesPerNamedCopy = 1;
 #else
   const size_t kFolderHandles = 1;
-  const size_t kHandlesPerNamedCopy = 0;
 #endif
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
@@ -249,7 +246,7 @@ TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesACopysOnceItIsNamed) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(jobs[i].Publish((dir / ("day/" + std::to_string(i))).c_str()), os::CopyResult::kCopied);
     }
-    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles + 3 * kHandlesPerNamedCopy);
+    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles);
     os::CopyJob* all[] = {&jobs[0], &jobs[1], &jobs[2]};
     EXPECT_TRUE(os::SyncCopies(all, 3));
   }

@@ -226,9 +226,12 @@ TEST(Walker, AFolderIsWalkedOrFailsWithItsReasonHoweverLongItsPath) {
 // own, not a file read by a cut-short name.
 TEST(Walker, APhotoBeyondMaxPathFailsWithItsReason) {
   TestArchive archive;
-  const std::string folder = archive.dir().path() + "\\" + std::string(MAX_PATH, 'f');
+  const std::string parent = archive.dir() / std::string(100, 'p');
+  ASSERT_TRUE(MakeFolders(parent));
+  const std::string folder = parent + "\\" + std::string(200, 'f');
   ASSERT_TRUE(MakeFolderWithPhoto(folder, MakePhoto(kDate)));
   const std::string photo = JoinPath(folder, "p.jpg");
+  ASSERT_GT(photo.size(), static_cast<size_t>(MAX_PATH));
   EXPECT_FALSE(FilePhoto(photo.c_str()));
   RemoveFolderWithPhoto(folder);
   ASSERT_EQ(archive.filed.size(), 1u);
