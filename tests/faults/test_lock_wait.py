@@ -31,9 +31,7 @@ START_TIMEOUT = 60
 class LockWaitTest(fault_case.FaultCase):
     def setUp(self):
         super().setUp()
-        why = mounts.why_not_mountable("fusefat", "mkfs.vfat")
-        if why:
-            fault_figures.skip(self, why)
+        self.require_mounts("fusefat", "mkfs.vfat")
 
     def wait_for_the_lock(self, process, day):
         """Until the run has written its copy (under a temporary name) and

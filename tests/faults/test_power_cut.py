@@ -34,9 +34,7 @@ OPEN_FILES = 24
 class PowerCutTest(fault_case.FaultCase):
     def setUp(self):
         super().setUp()
-        why = mounts.why_not_mountable()
-        if why:
-            fault_figures.skip(self, why)
+        self.require_mounts()
 
     def file_and_cut(self, program, photos, image, cut, open_files):
         """Files the photos into an archive on IMAGE (under OPEN_FILES, when
