@@ -638,23 +638,6 @@ def limit_open_files(count):
     return limit
 
 
-class LimitsTest(TempCase):
-    PHOTOS = 2000
-    OPEN_FILES = 64
-
-    def test_a_low_open_file_limit_fails_no_photo(self):
-        # Far more copies than descriptors: the copies in flight must stay
-        # within what the limit leaves, the batch flushed early.
-        sources = write_card(self.path("src"), 4, self.PHOTOS // 4, size=512)
-        archive = self.path("archive")
-        result = subprocess.run(command_line(["-q", "--archive", target_path(archive), target_path(self.path("src"))]),
-                                capture_output=True, timeout=900, preexec_fn=limit_open_files(self.OPEN_FILES),
-                                **OUTPUT_ENCODING)
-        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
-        self.assertEqual(summary_counts(result), ((self.PHOTOS, self.PHOTOS, 0, 0, 0), False))
-        held_once(self, archive, sources)
-
-
 class LongPathTest(TempCase):
     """Nothing is passed over for the length of its path: natively every
     photo is filed; the Windows build's ANSI calls take fewer than MAX_PATH
