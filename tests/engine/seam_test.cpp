@@ -229,7 +229,7 @@ TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
 // Copies in flight are counted against the handle budget: each holds one
 // handle until it is named, and copies into one folder share one handle on
 // it where names are put on disk through the folder (POSIX).
-TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesACopysOnceItIsNamed) {
+TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
 #ifdef _WIN32
   const size_t kFolderHandles = 0;
 #else
