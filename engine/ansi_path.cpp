@@ -7,8 +7,6 @@
 namespace ansi_path {
 namespace {
 
-constexpr size_t kPartLimit = 260;
-
 // Steps over one character: two bytes for a lead byte that has a trail byte
 // behind it, else one. A lead byte right before the terminator is one byte,
 // so the scan never runs past the end.
@@ -36,29 +34,16 @@ const char* FindLast(const char* path, char c) {
 }
 
 const char* Extension(const char* path) {
-  const char* start = path;
-#ifdef _WIN32
-  if (path[0] != '\0' && path[1] == ':') start = path + 2;  // the drive
-#endif
-  const char* nameStart = start;
   const char* dot = nullptr;
-  const char* p = start;
+  const char* p = path;
   for (; *p; p = NextChar(p)) {
     if (IsSeparator(*p)) {
-      nameStart = p + 1;
       dot = nullptr;
     } else if (*p == '.') {
       dot = p;
     }
   }
-  const char* end = p;
-  const char* nameEnd = dot ? dot : end;
-  if (static_cast<size_t>(nameStart - start) >= kPartLimit ||
-      static_cast<size_t>(nameEnd - nameStart) >= kPartLimit ||
-      static_cast<size_t>(end - nameEnd) >= kPartLimit) {
-    return end;
-  }
-  return dot ? dot : end;
+  return dot ? dot : p;
 }
 
 }  // namespace ansi_path

@@ -13,9 +13,8 @@ const char* FindLast(const char* path, char c);
 
 // The extension of path, with its leading period: from the last period
 // that no separator follows, to the end. Empty (a pointer to the path's
-// terminator) when there is none, or when the folder part (behind the
-// drive, up to and including the last separator), the name or the extension
-// is 260 characters or longer.
+// terminator) when there is none. Read whole at any length: a path too long
+// for the system is refused before anything is read from it.
 const char* Extension(const char* path);
 
 }  // namespace ansi_path

@@ -6,17 +6,27 @@
 #include <utility>
 #include <vector>
 
+#include "ansi_path.h"
+#include "archive_name.h"
+#include "file_compare.h"
 #include "filing.h"
 
 namespace {
 
 // Copies are held back to be flushed together: one flush of many copies
 // costs little more than a flush of one. Bounded so that a drop's copies
-// reach the disk, and are reported, as it goes.
+// reach the disk, and are reported, as it goes, and so that the handles
+// they hold stay within the seam's budget.
 constexpr size_t MAX_PENDING_COPIES = 256;
 constexpr uint64_t MAX_PENDING_BYTES = uint64_t{256} << 20;
+// What writing one more copy may add: its own handle and its folder's.
+constexpr size_t HANDLES_PER_NEW_COPY = 2;
 
 size_t g_nFailedCopies = 0;
+
+// Archive names this drop planned whose copies did not get them: another
+// run may have put a file there since.
+std::set<std::string> g_lostNames;
 
 struct HeldReport {
   std::string path;
@@ -33,17 +43,30 @@ struct HeldReport {
 // found identical to it: they all hold only once it is there.
 struct PendingCopy {
   std::string dest;
+  std::string source;
   std::unique_ptr<os::CopyJob> job;
   std::vector<HeldReport> reports;
 
   void Fail(const char* why, FilingReason reason = FilingReason::kCopyFailed) {
     ++g_nFailedCopies;
     drop_session::NoteFailure(reason);
+    g_lostNames.insert(dest);
     for (HeldReport& report : reports) {
       report.outcome = FilingOutcome::kFailed;
       report.reason = reason;
       report.detail = why;
     }
+  }
+
+  // True when the file at name holds the source's bytes: the photo is held
+  // there already, and this copy is not needed.
+  bool HeldAt(const std::string& name) {
+    if (CompareFiles(source.c_str(), name.c_str()) != 0) return false;
+    for (HeldReport& report : reports) {
+      report.outcome = FilingOutcome::kAlreadyHeld;
+      report.archivePath = name;
+    }
+    return true;
   }
 };
 
@@ -83,6 +106,30 @@ void FailAll(std::vector<PendingCopy>& copies, const char* why) {
   for (PendingCopy& copy : copies) copy.Fail(why);
 }
 
+bool RoomForAnotherCopy() {
+  return os::CopyHandlesInUse() + HANDLES_PER_NEW_COPY <= os::CopyHandleBudget();
+}
+
+// Another run filing the same photos may have taken, since this drop
+// planned copy, a name of its second that this drop meant for another
+// photo; what stands there now may be this very photo. True when it is.
+bool HeldUnderANameTakenMeanwhile(PendingCopy& copy) {
+  if (g_lostNames.empty()) return false;
+  const char* dest = copy.dest.c_str();
+  const char* separator = ansi_path::FindLast(dest, os::kSeparator);
+  CaptureTime time;
+  int number;
+  if (!separator || !ParseArchiveFileName(separator + 1, &time, &number)) return false;
+  const std::string folder(dest, static_cast<size_t>(separator - dest) + 1);
+  for (int earlier = 0; earlier < number; ++earlier) {
+    char name[64];
+    if (!FormatArchiveName(time, earlier, os::kSeparator, false, name, sizeof name)) continue;
+    const std::string path = folder + name;
+    if (g_lostNames.count(path) && os::PathExists(path.c_str()) && copy.HeldAt(path)) return true;
+  }
+  return false;
+}
+
 std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*> lists) {
   std::vector<os::CopyJob*> jobs;
   for (auto* list : lists) {
@@ -93,8 +140,10 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*
 
 // One flush puts the written copies' bytes on disk and, with them, the
 // names given to the batch before; then the written copies are named. The
-// last commit of a drop flushes their names too, and a copy is reported
-// only once its name is on disk.
+// last commit of a drop flushes their names too, as does one that leaves
+// no room in the handle budget; a copy is reported only once its name is
+// on disk. A name taken meanwhile by the same photo holds it: the copy is
+// dropped, and the photo reported already held.
 void Commit(bool last) {
   std::vector<os::CopyJob*> jobs = JobsOf({&g_written, &g_named});
   const bool flushed = jobs.empty() || os::SyncCopies(jobs.data(), jobs.size());
@@ -106,7 +155,7 @@ void Commit(bool last) {
 
   std::vector<PendingCopy> unnamed;
   for (PendingCopy& copy : g_written) {
-    if (!flushed) {
+    if (!flushed || HeldUnderANameTakenMeanwhile(copy)) {
       unnamed.push_back(std::move(copy));
       continue;
     }
@@ -115,7 +164,7 @@ void Commit(bool last) {
         g_named.push_back(std::move(copy));
         continue;
       case os::CopyResult::kExists:
-        copy.Fail("another file took the archive name meanwhile");
+        if (!copy.HeldAt(copy.dest)) copy.Fail("another file took the archive name meanwhile");
         break;
       default:
         copy.Fail(copy.job->Error(), drop_session::ArchiveFailureReason(copy.job->ErrorKindOf()));
@@ -128,7 +177,7 @@ void Commit(bool last) {
   // Copies that got no name vanish with their jobs.
   Finish(unnamed);
 
-  if (last && !g_named.empty()) {
+  if ((last || !RoomForAnotherCopy()) && !g_named.empty()) {
     jobs = JobsOf({&g_named});
     if (!os::SyncCopies(jobs.data(), jobs.size())) FailAll(g_named, "the copy's name could not be put on disk");
     Finish(g_named);
@@ -195,10 +244,12 @@ void Plan(const char* dest, const char* source, std::unique_ptr<os::CopyJob> job
     return;
   }
   g_nWrittenBytes += job->Size();
-  PendingCopy copy{dest, std::move(job), {}};
+  PendingCopy copy{dest, source, std::move(job), {}};
   copy.reports.emplace_back(report);
   g_written.push_back(std::move(copy));
-  if (g_written.size() >= MAX_PENDING_COPIES || g_nWrittenBytes >= MAX_PENDING_BYTES) Commit(false);
+  if (g_written.size() >= MAX_PENDING_COPIES || g_nWrittenBytes >= MAX_PENDING_BYTES || !RoomForAnotherCopy()) {
+    Commit(false);
+  }
 }
 
 }  // namespace drop_session
@@ -221,6 +272,7 @@ void EndDrop() {
   g_visited.clear();
   g_ready.clear();
   g_planned.clear();
+  g_lostNames.clear();
 }
 
 const char* FilingReasonToken(FilingReason reason) {
@@ -237,6 +289,7 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kCopyFailed: return "copy-failed";
     case FilingReason::kDiskFull: return "disk-full";
     case FilingReason::kArchiveReadOnly: return "archive-read-only";
+    case FilingReason::kPathTooLong: return "path-too-long";
   }
   return "unknown";
 }

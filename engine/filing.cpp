@@ -168,6 +168,8 @@ Decision FileIntoArchive(const char* sourcePath) {
     return Decision{FilingOutcome::kNotAttempted, drop_session::CopiesStoppedBy(),
                     "no copy tried after the archive refused one", ""};
   }
+  // Nothing is read from a path cut short.
+  if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
   char date[20] = {};
   Decision refusal;
   if (!ReadDateText(sourcePath, date, &refusal)) return refusal;

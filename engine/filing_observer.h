@@ -24,6 +24,7 @@ enum class FilingReason {
   kCopyFailed,       // detail holds the system's message
   kDiskFull,         // the archive's disk is full (detail: the system's message)
   kArchiveReadOnly,  // the archive's disk takes no writes (detail: the system's message)
+  kPathTooLong,      // longer than this side of the system can take
 };
 
 struct FilingReport {

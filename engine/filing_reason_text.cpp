@@ -14,6 +14,7 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kCopyFailed: return "copy failed";
     case FilingReason::kDiskFull: return "disk full";
     case FilingReason::kArchiveReadOnly: return "archive read-only";
+    case FilingReason::kPathTooLong: return "path too long for this system";
   }
   return "unknown reason";
 }

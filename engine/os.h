@@ -36,6 +36,11 @@ void SetProgramPathForTesting(const char* path);
 // regardless of letter case where kPathsIgnoreCase, else byte for byte.
 bool SamePath(const char* a, const char* b);
 
+// True when path can be handed to this side's calls whole. The Win32 side's
+// ANSI calls stop at MAX_PATH characters; the POSIX side takes a path of any
+// length, resolving one of PATH_MAX bytes or more a folder at a time.
+bool PathFits(const char* path);
+
 // True when a file or a folder exists at path.
 bool PathExists(const char* path);
 
@@ -86,8 +91,9 @@ enum class CopyResult {
 // stands under an archive name: Write copies the source into a file under a
 // temporary name (or none) in the destination's folder; once SyncCopies has
 // put it on disk, Publish gives it its archive name without replacing
-// anything; a second SyncCopies makes that name durable. A copy that is
-// destroyed unpublished leaves nothing behind.
+// anything; a second SyncCopies makes that name durable (the Win32 side
+// makes it durable as it gives it). A copy that is destroyed unpublished
+// leaves nothing behind.
 class CopyJob {
  public:
   CopyJob();
@@ -99,7 +105,9 @@ class CopyJob {
   // kSourceChanged when the source moved meanwhile.
   CopyResult Write(const char* source, const char* folder);
   // Names the written copy dest (in the folder given to Write); kExists when
-  // the name is taken, which is left as it is.
+  // the name is taken, which is left as it is. Where the name is given under
+  // a lock on the folder, another run holding it is waited for until the
+  // drop is told to stop; the copy then fails.
   CopyResult Publish(const char* dest);
   // The bytes written, for batching.
   uint64_t Size() const;
@@ -113,6 +121,18 @@ class CopyJob {
  private:
   State* state_;
 };
+
+// How many handles the copies in flight may hold at once (the copies not yet
+// named, and the day folders they are written into), so that the filing
+// never runs the process out of them. Worked out on the first call, from the
+// process's limit (raised first as far as the system lets it), less what the
+// process holds already and a margin for the files it opens for a moment.
+size_t CopyHandleBudget();
+
+// How many handles the copies in flight hold now. A copy holds one until it
+// is named; copies written into one day folder share one handle on it where
+// the name is put on disk through the folder (POSIX).
+size_t CopyHandlesInUse();
 
 // Puts every copy written (and, after Publish, every name given) on disk.
 // False when the system reports that it could not.

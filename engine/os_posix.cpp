@@ -5,13 +5,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -22,9 +29,142 @@
 #endif
 
 #include "copy_temp_name.h"
+#include "drop_state.h"
+#include "folder_listing.h"
 
 namespace os {
 namespace {
+
+// A path of PATH_MAX bytes or more is more than the system takes whole. It
+// is opened a folder at a time, each piece relative to the folder before
+// (following links and "..", as the system would), and the call is then
+// made relative to the last folder with the rest of the path. At most two
+// descriptors are open at once, for the length of one call.
+class AtPath {
+ public:
+  explicit AtPath(const char* path) : rest_(path) {
+    while (ok_ && std::strlen(rest_) >= PATH_MAX) {
+      // The longest run of whole folder names that fits, with its separator.
+      const char* cut = nullptr;
+      for (const char* p = rest_; p < rest_ + PATH_MAX - 1; ++p) {
+        if (*p == '/') cut = p;
+      }
+      if (!cut) {
+        errno = ENAMETOOLONG;
+        ok_ = false;
+        break;
+      }
+      std::string piece(rest_, static_cast<size_t>(cut - rest_) + 1);
+      int next = openat(dir_, piece.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC);
+      int err = errno;
+      Release();
+      errno = err;
+      dir_ = next;
+      ok_ = next >= 0;
+      rest_ = cut + 1;
+      while (*rest_ == '/') ++rest_;
+      if (*rest_ == '\0') rest_ = ".";
+    }
+  }
+  ~AtPath() { Release(); }
+  AtPath(const AtPath&) = delete;
+  AtPath& operator=(const AtPath&) = delete;
+
+  // False when the leading folders could not be opened; errno says why.
+  bool ok() const { return ok_; }
+  int dir() const { return dir_; }
+  const char* rest() const { return rest_; }
+
+ private:
+#ifdef O_PATH
+  static constexpr int kFolderOnly = O_PATH;  // resolving needs no read right, as for the system
+#else
+  static constexpr int kFolderOnly = O_RDONLY;
+#endif
+
+  void Release() {
+    if (dir_ >= 0) close(dir_);
+    dir_ = AT_FDCWD;
+  }
+
+  int dir_ = AT_FDCWD;
+  const char* rest_;
+  bool ok_ = true;
+};
+
+int StatPath(const char* path, struct stat* st) {
+  AtPath at(path);
+  return at.ok() ? fstatat(at.dir(), at.rest(), st, 0) : -1;
+}
+
+int OpenPath(const char* path, int flags, mode_t mode = 0) {
+  AtPath at(path);
+  return at.ok() ? openat(at.dir(), at.rest(), flags, mode) : -1;
+}
+
+// Handles held by copies in flight, counted as they are opened and closed.
+std::atomic<size_t> g_nCopyHandles{0};
+
+// A day folder's handle, shared by every copy in flight into it and closed
+// with the last of them.
+struct SharedFolder {
+  int fd;
+  std::string path;
+  ~SharedFolder();
+};
+
+std::mutex g_foldersLock;
+std::map<std::string, std::weak_ptr<SharedFolder>> g_folders;
+
+SharedFolder::~SharedFolder() {
+  close(fd);
+  --g_nCopyHandles;
+  std::lock_guard<std::mutex> hold(g_foldersLock);
+  auto found = g_folders.find(path);
+  if (found != g_folders.end() && found->second.expired()) g_folders.erase(found);
+}
+
+// The handle of the folder at path, opened now or shared with the copies
+// already in flight into it; nullptr, errno set, when it can't be opened.
+std::shared_ptr<SharedFolder> OpenSharedFolder(const char* path) {
+  std::lock_guard<std::mutex> hold(g_foldersLock);
+  std::weak_ptr<SharedFolder>& entry = g_folders[path];
+  if (std::shared_ptr<SharedFolder> open = entry.lock()) return open;
+  int fd = OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    g_folders.erase(path);
+    errno = err;
+    return nullptr;
+  }
+  ++g_nCopyHandles;
+  std::shared_ptr<SharedFolder> folder(new (std::nothrow) SharedFolder{fd, path});
+  if (!folder) {
+    close(fd);
+    --g_nCopyHandles;
+    g_folders.erase(path);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  entry = folder;
+  return folder;
+}
+
+// How many descriptors the process holds now.
+size_t OpenDescriptors() {
+  size_t count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (struct dirent* e = readdir(fds)) {
+      if (e->d_name[0] != '.') ++count;
+    }
+    closedir(fds);
+    return count > 0 ? count - 1 : 0;  // less the listing's own
+  }
+  for (int fd = 0; fd < 1024; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) ++count;
+  }
+  return count;
+}
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -82,7 +222,7 @@ bool CopyBytes(int in, int out, uint64_t size) {
 // device from blocking the open, and what was opened is checked before any
 // read, so no swap of the name in between can make a read block.
 int OpenRegular(const char* path, OpenStatus* status, struct stat* st) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *status = OpenStatus::kUnreadable;
     return -1;
@@ -120,12 +260,35 @@ bool NameLeadsTo(int dir, const char* name, int fd) {
          SameFile(byName, byHandle);
 }
 
+// RenameIfFree's answer when the drop was told to stop while another run
+// held the folder's lock.
+constexpr int kStoppedWaiting = -2;
+
+// Takes the folder's lock without ever blocking: the run that holds it may
+// be stopped for good (Ctrl+Z), so the lock is tried again every few
+// milliseconds while this drop has not been told to stop. False, errno set,
+// when the lock can't be had; *stopped tells whether the stop ended it.
+bool LockFolder(int folder, bool* stopped) {
+  *stopped = false;
+  for (;;) {
+    if (flock(folder, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (g_nDropState.load() == DROP_STOPPING) {
+      *stopped = true;
+      return false;
+    }
+    struct timespec pause = {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 // For file systems with neither a rename that refuses to replace nor hard
 // links (FAT through FUSE): a plain rename once the name is seen free, with
 // the folder locked, so that no other copy of this program can take the name
 // in between. Another program could still, in that instant.
 int RenameIfFree(int folder, const char* from, const char* to) {
-  if (flock(folder, LOCK_EX) != 0) return -1;
+  bool stopped;
+  if (!LockFolder(folder, &stopped)) return stopped ? kStoppedWaiting : -1;
   struct stat st;
   int result;
   if (fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -158,17 +321,22 @@ bool GetProgramPath(char* buf, size_t size) {
 
 bool SamePath(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+bool PathFits(const char*) { return true; }
+
 bool PathExists(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0;
+  return StatPath(path, &st) == 0;
 }
 
 bool IsFolder(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return StatPath(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateFolder(const char* path) { return mkdir(path, 0777) == 0; }
+bool CreateFolder(const char* path) {
+  AtPath at(path);
+  return at.ok() && mkdirat(at.dir(), at.rest(), 0777) == 0;
+}
 
 FILE* OpenRead(const char* path, OpenStatus* status) {
   OpenStatus ignored;
@@ -186,7 +354,7 @@ FILE* OpenRead(const char* path, OpenStatus* status) {
 
 bool GetFileSize(const char* path, uint64_t* size) {
   struct stat st;
-  if (stat(path, &st) != 0) return false;
+  if (StatPath(path, &st) != 0) return false;
   *size = static_cast<uint64_t>(st.st_size);
   return true;
 }
@@ -211,8 +379,11 @@ ErrorKind LastErrorKind() {
 // lock on from before its first byte until it is published or removed; a
 // leftover is removed only by whoever takes that lock, which a live
 // writer never gives up.
+// The copy's descriptor is closed once it is named: from then on only its
+// folder's handle is needed, to put the name on disk.
 struct CopyJob::State {
-  int folder = -1;
+  std::shared_ptr<SharedFolder> folderHandle;
+  int folder = -1;  // folderHandle's descriptor
   int fd = -1;
   std::string tempName;  // empty for an unnamed file
   bool published = false;
@@ -220,10 +391,7 @@ struct CopyJob::State {
   std::string error;
   ErrorKind errorKind = ErrorKind::kOther;
 
-  ~State() {
-    Discard();
-    if (folder >= 0) close(folder);
-  }
+  ~State() { Discard(); }
 
   // Drops an unpublished copy: an unnamed file vanishes with its handle; a
   // named one is removed while its lock is still held.
@@ -232,8 +400,13 @@ struct CopyJob::State {
     if (!published && !tempName.empty() && NameLeadsTo(folder, tempName.c_str(), fd)) {
       unlinkat(folder, tempName.c_str(), 0);
     }
+    CloseCopy();
+  }
+
+  void CloseCopy() {
     close(fd);
     fd = -1;
+    --g_nCopyHandles;
   }
 
   void NoteError(const char* what) {
@@ -247,7 +420,9 @@ struct CopyJob::State {
 #ifdef O_TMPFILE
     if (g_bNamedTempsOnly) return false;
     fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    return fd >= 0;
+    if (fd < 0) return false;
+    ++g_nCopyHandles;
+    return true;
 #else
     return false;
 #endif
@@ -266,12 +441,12 @@ struct CopyJob::State {
       }
       // A cleaner may have taken the lock first and removed the name; then
       // this file is no longer ours to write, and another name is tried.
+      ++g_nCopyHandles;
       if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder, name, fd)) {
         tempName = name;
         return true;
       }
-      close(fd);
-      fd = -1;
+      CloseCopy();
     }
     errno = EEXIST;
     return false;
@@ -294,7 +469,8 @@ CopyResult CopyJob::Write(const char* source, const char* folder) {
     s.NoteError("cannot open the source");
     return CopyResult::kFailed;
   }
-  s.folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  s.folderHandle = OpenSharedFolder(folder);
+  if (s.folderHandle) s.folder = s.folderHandle->fd;
   if (s.folder < 0 || !(s.OpenUnnamed() || s.OpenNamed())) {
     s.NoteError("cannot create the copy");
     close(in);
@@ -355,18 +531,56 @@ CopyResult CopyJob::Publish(const char* dest) {
       result = RenameIfFree(s.folder, s.tempName.c_str(), name);
     }
   }
+  if (result == kStoppedWaiting) {
+    s.error = "cannot name the copy: stopped while another run held its day folder";
+    return CopyResult::kFailed;
+  }
   if (result != 0) {
     if (errno == EEXIST) return CopyResult::kExists;
     s.NoteError("cannot name the copy");
     return CopyResult::kFailed;
   }
   s.published = true;
+  s.CloseCopy();
   return CopyResult::kCopied;
 }
 
 uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
 const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
 ErrorKind CopyJob::ErrorKindOf() const { return state_ ? state_->errorKind : ErrorKind::kOther; }
+
+namespace {
+
+// What the process may open beyond the copies: its standard streams and
+// whatever it held already are counted at the first call; this margin is for
+// the files opened for a moment (a source, two files compared, a folder
+// listed or cleaned, a long path resolved) and the libraries' own.
+constexpr size_t kSpareDescriptors = 16;
+// One copy and its folder: the least a filing can do with.
+constexpr size_t kLeastBudget = 2;
+
+}  // namespace
+
+size_t CopyHandleBudget() {
+  static const size_t budget = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kLeastBudget;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
+      struct rlimit raised = limit;
+      raised.rlim_cur = limit.rlim_max;
+      if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    const size_t most = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > SIZE_MAX
+                            ? SIZE_MAX
+                            : static_cast<size_t>(limit.rlim_cur);
+    const size_t open = OpenDescriptors();
+    const size_t taken = open - std::min(open, CopyHandlesInUse()) + kSpareDescriptors;
+    return most > taken + kLeastBudget ? most - taken : kLeastBudget;
+  }();
+  return budget;
+}
+
+size_t CopyHandlesInUse() { return g_nCopyHandles.load(); }
 
 // One syncfs for each file system flushes every copy on it, data, inodes
 // and folder entries, in one go: far cheaper than a flush per file when a
@@ -388,14 +602,15 @@ bool SyncCopies(CopyJob* const* jobs, size_t count) {
 #else
   for (size_t i = 0; i < count; ++i) {
     CopyJob::State* s = jobs[i]->state();
-    if (!s || fsync(s->fd) != 0 || fsync(s->folder) != 0) ok = false;
+    // A named copy's bytes went to disk before its name was given.
+    if (!s || s->folder < 0 || (s->fd >= 0 && fsync(s->fd) != 0) || fsync(s->folder) != 0) ok = false;
   }
 #endif
   return ok;
 }
 
 void RemoveStaleCopies(const char* folder) {
-  int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = OpenPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
   int listing = dup(dir);
   DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
@@ -420,7 +635,7 @@ void UseNamedTempFilesForTesting(bool namedOnly) { g_bNamedTempsOnly = namedOnly
 
 bool GetFolderId(const char* path, FolderId* id) {
   struct stat st;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (StatPath(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   id->volume = static_cast<uint64_t>(st.st_dev);
   id->index = static_cast<uint64_t>(st.st_ino);
   return true;
@@ -446,16 +661,8 @@ bool NtfsOrder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-// The whole folder is listed at Start and taken in NTFS's order, so photos
-// of one second are numbered alike on every file system.
-struct FolderSearch::State {
-  std::vector<std::string> names;
-  size_t next = 0;
-};
-
-FolderSearch::FolderSearch() : state_(nullptr), failed_(false) {}
-FolderSearch::~FolderSearch() { Close(); }
-
+// The listing is taken in NTFS's order, so photos of one second are numbered
+// alike on every file system.
 bool FolderSearch::Start(const char* pattern) {
   Close();
   failed_ = false;
@@ -464,8 +671,10 @@ bool FolderSearch::Start(const char* pattern) {
   if (!tail || std::strcmp(tail, "/*.*") != 0) return false;
   std::string folder(pattern, static_cast<size_t>(tail - pattern));
   if (folder.empty()) folder = "/";
-  DIR* dir = opendir(folder.c_str());
+  int fd = OpenPath(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
+    if (fd >= 0) close(fd);
     failed_ = true;
     return false;
   }
@@ -491,23 +700,6 @@ bool FolderSearch::Start(const char* pattern) {
     return false;
   }
   return true;
-}
-
-bool FolderSearch::Next() {
-  if (!state_ || state_->next >= state_->names.size()) return false;
-  ++state_->next;
-  return state_->next < state_->names.size();
-}
-
-bool FolderSearch::Failed() const { return failed_; }
-
-const char* FolderSearch::Name() const {
-  return state_ && state_->next > 0 ? state_->names[state_->next - 1].c_str() : "";
-}
-
-void FolderSearch::Close() {
-  delete state_;
-  state_ = nullptr;
 }
 
 }  // namespace os

@@ -4,6 +4,7 @@
 // characters, cut paths), the wide call is made and its answer taken only
 // when the code page holds it exactly.
 #include "os.h"
+#include "folder_listing.h"
 #include "os_program_path.h"
 
 #include <windows.h>
@@ -100,6 +101,13 @@ bool SamePath(const char* a, const char* b) {
   return CompareStringOrdinal(wideA, -1, wideB, -1, TRUE) == CSTR_EQUAL;
 }
 
+// The ANSI calls turn a path into its wide form in a buffer of MAX_PATH
+// characters, the terminator included.
+bool PathFits(const char* path) {
+  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  return n > 0 && n <= MAX_PATH;
+}
+
 bool PathExists(const char* path) { return PathFileExistsA(path) != FALSE; }
 
 // PathIsDirectoryA answers the folder's attribute bits, not TRUE.
@@ -116,73 +124,45 @@ ErrorKind LastErrorKind() {
   }
 }
 
-// Searches with the wide calls and reads ahead to the next entry that has a
-// usable name, so Next can tell whether one more follows.
-struct FolderSearch::State {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  WIN32_FIND_DATAW data;
-  char current[kNameSize];
-  char next[kNameSize];
-  bool hasNext = false;
-
-  // data holds a fresh entry when found is true.
-  void TakeNextUsable(bool found) {
-    while (found && !UsableName(data, next)) found = FindNextFileW(handle, &data) != FALSE;
-    hasNext = found;
-  }
-};
-
-FolderSearch::FolderSearch() : state_(nullptr), failed_(false) {}
-FolderSearch::~FolderSearch() { Close(); }
-
 // A listing that ends for any reason but its last entry broke off.
 static bool ListingBrokeOff() {
   DWORD err = GetLastError();
   return err != ERROR_NO_MORE_FILES && err != ERROR_FILE_NOT_FOUND;
 }
 
+// Listed with the wide calls, keeping the entries that have a usable name,
+// in the order the file system gives them.
 bool FolderSearch::Start(const char* pattern) {
   Close();
   failed_ = false;
   wchar_t widePattern[MAX_PATH];
-  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pattern, -1, widePattern, MAX_PATH) == 0) return false;
-  state_ = new (std::nothrow) State;
-  if (!state_) {
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pattern, -1, widePattern, MAX_PATH) == 0) {
     failed_ = true;
     return false;
   }
-  state_->handle = FindFirstFileW(widePattern, &state_->data);
-  if (state_->handle == INVALID_HANDLE_VALUE) {
+  WIN32_FIND_DATAW data;
+  HANDLE handle = FindFirstFileW(widePattern, &data);
+  if (handle == INVALID_HANDLE_VALUE) {
     failed_ = ListingBrokeOff();
-    Close();
     return false;
   }
-  state_->TakeNextUsable(true);
-  if (!state_->hasNext) {
-    failed_ = ListingBrokeOff();
+  state_ = new (std::nothrow) State;
+  if (!state_) {
+    FindClose(handle);
+    failed_ = true;
+    return false;
+  }
+  char name[kNameSize];
+  do {
+    if (UsableName(data, name)) state_->names.emplace_back(name);
+  } while (FindNextFileW(handle, &data));
+  failed_ = ListingBrokeOff();
+  FindClose(handle);
+  if (state_->names.empty()) {
     Close();
     return false;
   }
   return true;
-}
-
-bool FolderSearch::Next() {
-  if (!state_ || !state_->hasNext) return false;
-  std::strcpy(state_->current, state_->next);
-  state_->TakeNextUsable(FindNextFileW(state_->handle, &state_->data) != FALSE);
-  if (!state_->hasNext && ListingBrokeOff()) failed_ = true;
-  return state_->hasNext;
-}
-
-bool FolderSearch::Failed() const { return failed_; }
-
-const char* FolderSearch::Name() const { return state_ ? state_->current : ""; }
-
-void FolderSearch::Close() {
-  if (!state_) return;
-  if (state_->handle != INVALID_HANDLE_VALUE) FindClose(state_->handle);
-  delete state_;
-  state_ = nullptr;
 }
 
 }  // namespace os

@@ -14,12 +14,32 @@
 #include <string>
 
 #include "copy_temp_name.h"
+#include "drop_state.h"
 
 namespace os {
 namespace {
 
 // Copies pass through a block of this size.
 constexpr DWORD kCopyBlockSize = 64 * 1024;
+
+// Windows tells a process no limit on its handles that could be planned
+// with, and under Wine every open file is also a descriptor of the Wine
+// process, under a limit that Windows can't see. Copies are flushed one by
+// one on this side anyway, so a small batch costs little: at most this many
+// copies are held open at once. The C run-time's streams are used only to
+// read a photo's header and to compare two files, at most two at a time,
+// far within its limit.
+constexpr size_t kCopyHandleBudget = 32;
+
+// Copies held open now.
+LONG g_nCopyHandles = 0;
+
+// Another run holds a copy it has just named, with no sharing, for as long
+// as it takes to put the name on disk: an open that finds a file held so is
+// tried again for up to this long (while the drop is not told to stop)
+// before the file is taken for unreadable. Longer, a writer holds it.
+constexpr DWORD kHeldFileWaitMs = 2000;
+constexpr DWORD kHeldFileRetryMs = 10;
 
 // A handle closed when it goes.
 struct Handle {
@@ -38,8 +58,15 @@ struct Handle {
 // are not, so the file can't change while it is read. Only files on a disk
 // are kept; a pipe, console or device is closed unread.
 HANDLE OpenSource(const char* path, OpenStatus* status) {
-  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                         nullptr);
+  HANDLE h;
+  for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
+    h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || waited >= kHeldFileWaitMs ||
+        g_nDropState.load() == DROP_STOPPING) {
+      break;
+    }
+    Sleep(kHeldFileRetryMs);
+  }
   if (h == INVALID_HANDLE_VALUE) {
     *status = OpenStatus::kUnreadable;
     return h;
@@ -130,7 +157,8 @@ void DescribeLastError(char* buf, size_t size) {
 // The copy is written under a temporary dot-name in its day folder, held
 // open by its writer with no sharing at all until it is published, so a
 // cleaner's exclusive open fails on it. It is published by a rename on that
-// same handle that never replaces.
+// same handle that never replaces; the new name is flushed through it at
+// once, and the copy let go, so that no other run finds the named file held.
 struct CopyJob::State {
   HANDLE out = INVALID_HANDLE_VALUE;
   bool published = false;
@@ -150,6 +178,7 @@ struct CopyJob::State {
     }
     CloseHandle(out);
     out = INVALID_HANDLE_VALUE;
+    InterlockedDecrement(&g_nCopyHandles);
   }
 
   void NoteError(const char* what) {
@@ -171,7 +200,10 @@ struct CopyJob::State {
         return false;
       }
       out = CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (out != INVALID_HANDLE_VALUE) return true;
+      if (out != INVALID_HANDLE_VALUE) {
+        InterlockedIncrement(&g_nCopyHandles);
+        return true;
+      }
       DWORD err = GetLastError();
       if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return false;
     }
@@ -249,20 +281,33 @@ CopyResult CopyJob::Publish(const char* dest) {
     return CopyResult::kFailed;
   }
   s.published = true;
-  return CopyResult::kCopied;
+  const bool flushed = FlushFileBuffers(s.out) != FALSE;
+  if (!flushed) s.NoteError("the copy's name could not be put on disk");
+  s.Discard();
+  return flushed ? CopyResult::kCopied : CopyResult::kFailed;
 }
 
 uint64_t CopyJob::Size() const { return state_ ? state_->size : 0; }
 const char* CopyJob::Error() const { return state_ ? state_->error.c_str() : ""; }
 ErrorKind CopyJob::ErrorKindOf() const { return state_ ? state_->errorKind : ErrorKind::kOther; }
 
-// Each copy is flushed through its own handle, before its rename (its bytes)
-// and after it (its new name: write-through).
+size_t CopyHandleBudget() { return kCopyHandleBudget; }
+
+size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchange(&g_nCopyHandles, 0, 0)); }
+
+// Each copy is flushed through its own handle before its rename (its
+// bytes); its new name was flushed as it was given.
 bool SyncCopies(CopyJob* const* jobs, size_t count) {
   bool ok = true;
   for (size_t i = 0; i < count; ++i) {
     CopyJob::State* s = jobs[i]->state();
-    if (!s || s->out == INVALID_HANDLE_VALUE || !FlushFileBuffers(s->out)) ok = false;
+    if (!s) {
+      ok = false;
+    } else if (s->out == INVALID_HANDLE_VALUE) {
+      if (!s->published) ok = false;
+    } else if (!FlushFileBuffers(s->out)) {
+      ok = false;
+    }
   }
   return ok;
 }

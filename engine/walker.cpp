@@ -1,8 +1,7 @@
 #include "walker.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "archive_path.h"
 #include "drop_session.h"
@@ -12,19 +11,21 @@
 
 namespace {
 
-constexpr size_t CHILD_PATH_SIZE = 4096;
-
 bool IsArchiveRoot(const char* path) {
   char root[PATH_BUFFER_SIZE];
   return MakeArchivePath("", root) && os::SamePath(path, root);
+}
+
+void ReportFolderFailure(const char* path, FilingReason reason, const char* detail) {
+  FilingReport report{path, FilingOutcome::kFailed, reason, detail, ""};
+  drop_session::Report(report);
 }
 
 // A folder that exists but can't be listed is a failure, not an empty one.
 void ReportUnlistable(const char* path) {
   char message[256];
   os::DescribeLastError(message, sizeof message);
-  FilingReport report{path, FilingOutcome::kFailed, FilingReason::kUnreadable, message, ""};
-  drop_session::Report(report);
+  ReportFolderFailure(path, FilingReason::kUnreadable, message);
 }
 
 void Walk(char* path);
@@ -36,30 +37,29 @@ void WalkFolder(const char* path) {
   os::FolderId id;
   if (os::GetFolderId(path, &id) && !drop_session::FirstVisit(id)) return;
 
-  // A folder whose path leaves no room for the pattern is passed over like
-  // one that can't be searched.
-  char entry[PATH_BUFFER_SIZE];
-  int n = std::snprintf(entry, sizeof entry, "%s%c*.*", path, os::kSeparator);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof entry) return;
+  // A folder whose search pattern is too long for this side is a failure,
+  // never passed over in silence.
+  const std::string pattern = std::string(path) + os::kSeparator + "*.*";
+  if (!os::PathFits(pattern.c_str())) {
+    ReportFolderFailure(path, FilingReason::kPathTooLong, "");
+    return;
+  }
 
   os::FolderSearch search;
-  if (!search.Start(entry)) {
+  if (!search.Start(pattern.c_str())) {
     if (search.Failed()) ReportUnlistable(path);
     return;
   }
-  char child[CHILD_PATH_SIZE];
+  std::string child;
   bool more;
   do {
     // Find-next semantics: the entry made current stays valid even when no
     // more follow. The stop is tested by each child call, not here.
     more = search.Next();
     const char* name = search.Name();
-    if (std::strlen(name) >= sizeof entry) continue;
-    std::strcpy(entry, name);
-    if (entry[0] == '.') continue;  // ".", ".." and every other dot-name
-    n = std::snprintf(child, sizeof child, "%s%c%s", path, os::kSeparator, entry);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof child) continue;
-    Walk(child);
+    if (name[0] == '.') continue;  // ".", ".." and every other dot-name
+    child.assign(path).append(1, os::kSeparator).append(name);
+    Walk(&child[0]);
   } while (more);
   if (search.Failed()) ReportUnlistable(path);
 }
@@ -72,7 +72,9 @@ void Walk(char* path) {
 
   if (IsArchiveRoot(path)) return;
 
-  if (!os::IsFolder(path)) {
+  // A path too long for this side can't be told to be a folder: FilePhoto
+  // fails it with its reason.
+  if (!os::PathFits(path) || !os::IsFolder(path)) {
     (void)FilePhoto(path);
     return;
   }

@@ -844,6 +844,121 @@ class VerifyTest(TempCase):
                 self.assertEqual((quiet.returncode, len(quiet.stdout.splitlines())), (1, 1))
 
 
+def held_once(test, archive, sources):
+    """Asserts that the archive holds each of SOURCES' bytes under exactly one
+    name and nothing else: no second copy, no temporary one."""
+    filed = archive_files(archive)
+    names_by_bytes = {}
+    for name, data in filed.items():
+        names_by_bytes.setdefault(data, []).append(name)
+    for path in sources:
+        with test.subTest(source=path):
+            test.assertEqual(len(names_by_bytes.pop(read(path), [])), 1, "held once")
+    test.assertEqual(names_by_bytes, {}, "nothing else is in the archive")
+
+
+def write_card(folder, rolls, photos_per_roll, burst=3, size=16 * 1024):
+    """ROLLS folders of photos below FOLDER, each roll in seconds of its own,
+    every BURST photos of a roll in one second; the paths, in name order."""
+    paths = []
+    for roll in range(rolls):
+        for i in range(photos_per_roll):
+            second = roll * photos_per_roll + i // burst
+            date19 = "2018:05:%02d 12:%02d:%02d" % (1 + second // 3600, second // 60 % 60, second % 60)
+            path = os.path.join(folder, "roll%d" % roll, "IMG_%05d.JPG" % (roll * photos_per_roll + i))
+            write(path, exif_jpeg.photo(date19, os.urandom(size)))
+            paths.append(path)
+    return paths
+
+
+def limit_open_files(count):
+    """A preexec_fn: the child may hold COUNT files open, soft and hard, as
+    after `ulimit -n COUNT`, so it can't raise the limit itself."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (count, count))
+    return limit
+
+
+class LongPathTest(TempCase):
+    """Nothing is passed over for the length of its path: natively every
+    photo is filed; the Windows build's ANSI calls take fewer than MAX_PATH
+    characters, and what lies beyond fails with its reason."""
+
+    def deep_tree(self, src):
+        """A tree 200 folders deep with a photo in each folder."""
+        paths = []
+        folder = src
+        for level in range(200):
+            folder = os.path.join(folder, "d")
+            paths.append(os.path.join(folder, "IMG_%04d.JPG" % level))
+            write(paths[-1], exif_jpeg.photo("2019:01:01 %02d:%02d:00" % (level // 60, level % 60), b"%d" % level))
+        return paths
+
+    def long_path(self, src):
+        """One photo at a path of about 4,000 bytes."""
+        folder = src
+        while len(folder) < 3800:
+            folder = os.path.join(folder, "f" * 200)
+        path = os.path.join(folder, "IMG_0001.JPG")
+        write(path, PHOTO_A)
+        return [path]
+
+    def test_every_photo_is_filed_or_fails_with_its_reason_however_long_its_path(self):
+        for what, make in (("a tree 200 folders deep", self.deep_tree), ("a photo at 4,000 bytes", self.long_path)):
+            with self.subTest(what):
+                src, archive, report = self.path(what, "src"), self.path(what, "archive"), self.path(what, "r.jsonl")
+                sources = make(src)
+                result = run(["--report", target_path(report), "--archive", target_path(archive), target_path(src)])
+                records = read_report(report)
+                (seen, filed, held, passed, failed), _ = summary_counts(result)
+                self.assertEqual((seen, held, passed), (len(records), 0, 0))
+                if not UNDER_WINE:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual((filed, failed), (len(sources), 0))
+                    held_once(self, archive, sources)
+                    continue
+                # Every photo is filed, or it or a folder above it failed for
+                # the length of its path: counted, named, and the run exits 1.
+                too_long = [host_path(r["path"]) for r in records if r["outcome"] == "failed"]
+                self.assertEqual({r["reason"] for r in records if r["outcome"] == "failed"}, {"path-too-long"})
+                self.assertGreater(failed, 0)
+                self.assertEqual(failed, len(too_long))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("path too long", result.stderr)
+                in_archive = set(archive_files(archive).values())
+                for path in sources:
+                    self.assertTrue(read(path) in in_archive or any(path == t or path.startswith(t + os.sep)
+                                                                    for t in too_long), path)
+
+
+class ConcurrentRunsTest(TempCase):
+    """Two runs at once, the second started as the first goes: a name that
+    the other run took with the same photo holds it, and no photo is held
+    twice."""
+
+    def run_both(self, first_paths, second_paths, archive):
+        processes = [subprocess.Popen(command_line(["-q", "--archive", target_path(archive)] +
+                                                   [target_path(p) for p in paths]),
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, **OUTPUT_ENCODING)
+                     for paths in (first_paths, second_paths)]
+        for process in processes:
+            stdout, stderr = process.communicate(timeout=600)
+            self.assertEqual(process.returncode, 0, stdout + stderr[-3000:])
+
+    def test_two_runs_over_one_card_or_overlapping_parts_of_it_both_exit_0_and_hold_each_photo_once(self):
+        sources = write_card(self.path("card"), 3, 60, size=64 * 1024)
+        rolls = [self.path("card", "roll%d" % i) for i in range(3)]
+        cases = [("one card", [self.path("card")], [self.path("card")]),
+                 ("overlapping parts", rolls[:2], rolls[1:])]
+        for what, first, second in cases:
+            with self.subTest(what):
+                archive = self.path("archive " + what)
+                self.run_both(first, second, archive)
+                held_once(self, archive, sources)
+
+
 class StopTest(TempCase):
     COUNT = 400
     UNNAMED_COPIES_AT_MOST = 256  # copies written but not yet named, at any moment

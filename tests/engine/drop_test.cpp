@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filing.h"
@@ -147,6 +148,57 @@ TEST(DropCopies, AreNamedAndReportedOnlyOnceOnDisk) {
   EXPECT_TRUE(os::PathExists(archive.At(kFirstName).c_str()));
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+}
+
+// Another run filing the same card may name a file between this drop's
+// planning and its publishing. A name it took with the same photo holds
+// that photo; one it took with another photo fails the copy; and a photo
+// planned under a later number of that second is not copied again when the
+// name taken meanwhile holds it.
+TEST(DropCopies, ANameTakenMeanwhileHoldsThePhotoWhenItIsTheSame) {
+  const std::string p = MakePhoto(kDate, "p");
+  const std::string q = MakePhoto(kDate, "q");
+  struct Filed {
+    const char* name;
+    FilingOutcome outcome;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> drop;  // in the order filed
+    std::string takenMeanwhile;                             // put at -00 by another run
+    std::vector<Filed> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the same photo", {{"p.jpg", p}}, p, {{"p.jpg", FilingOutcome::kAlreadyHeld}}},
+      {"another photo", {{"p.jpg", p}}, q, {{"p.jpg", FilingOutcome::kFailed}}},
+      {"the photo planned next, by a run without the first",
+       {{"q.jpg", q}, {"p.jpg", p}},
+       p,
+       {{"q.jpg", FilingOutcome::kFailed}, {"p.jpg", FilingOutcome::kAlreadyHeld}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestArchive archive;
+    const std::string drop = archive.dir() / "drop";
+    for (const auto& photo : c.drop) ASSERT_TRUE(WriteFile(JoinPath(drop, photo.first), photo.second));
+    BeginDrop();
+    for (const auto& photo : c.drop) FilePhoto(JoinPath(drop, photo.first).c_str());
+    ASSERT_TRUE(WriteFile(archive.At(kFirstName), c.takenMeanwhile));
+    EndDrop();
+
+    for (const Filed& e : c.expected) {
+      const TestArchive::Filed* report = ReportOn(archive, JoinPath(drop, e.name));
+      ASSERT_NE(report, nullptr) << e.name;
+      EXPECT_EQ(report->outcome, e.outcome) << e.name;
+      // The name that holds the photo, or that a failed copy was meant for.
+      EXPECT_EQ(report->archivePath, archive.At(kFirstName)) << e.name;
+      if (e.outcome == FilingOutcome::kFailed) {
+        EXPECT_EQ(report->reason, FilingReason::kCopyFailed) << e.name;
+      }
+    }
+    EXPECT_EQ(Contents(archive.At(kFirstName)), c.takenMeanwhile);
+    EXPECT_EQ(archive.CountFiles(), 1u) << "the photo is held once, and nothing else is left";
+  }
 }
 
 TEST(DryRun, DecidesAsARealRunAndWritesNothing) {

@@ -226,6 +226,39 @@ TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
   EXPECT_FALSE(os::PathExists((dir / "day/photo.jpg").c_str()));
 }
 
+// Copies in flight are counted against the handle budget: each holds one
+// handle until it is named, and copies into one folder share one handle on
+// it where names are put on disk through the folder (POSIX).
+TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
+#ifdef _WIN32
+  const size_t kFolderHandles = 0;
+#else
+  const size_t kFolderHandles = 1;
+#endif
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  const size_t before = os::CopyHandlesInUse();
+  {
+    os::CopyJob jobs[3];
+    for (os::CopyJob& job : jobs) ASSERT_EQ(job.Write((dir / "src").c_str(), (dir / "day").c_str()), os::CopyResult::kCopied);
+    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles + 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(jobs[i].Publish((dir / ("day/" + std::to_string(i))).c_str()), os::CopyResult::kCopied);
+    }
+    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles);
+    os::CopyJob* all[] = {&jobs[0], &jobs[1], &jobs[2]};
+    EXPECT_TRUE(os::SyncCopies(all, 3));
+  }
+  EXPECT_EQ(os::CopyHandlesInUse(), before);
+  EXPECT_GE(os::CopyHandleBudget(), 2u);
+  for (int i = 0; i < 3; ++i) {
+    std::string bytes;
+    EXPECT_TRUE(ReadFile(dir / ("day/" + std::to_string(i)), &bytes));
+    EXPECT_EQ(bytes, "bytes");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(TempFiles, CopyJobTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +19,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 using testing_support::JoinPath;
@@ -177,24 +184,129 @@ bool MakeFolderWithPhoto(const std::string& folder, const std::string& photo) {
 void RemoveFolderWithPhoto(const std::string& folder) { testing_support::RemoveTree(folder); }
 #endif
 
-// "<folder><separator>*.*" must fit in 260 bytes: a folder path of 256 bytes
-// or more is passed over, with nothing overrun. At 255 it is still searched.
-TEST(Walker, AFolderTooLongForTheSearchPatternIsPassedOver) {
+// No folder or photo is passed over for the length of its path. The Win32
+// side's ANSI calls take paths of fewer than MAX_PATH characters, so there a
+// folder whose search pattern "<folder>\\*.*" does not fit, and a photo whose
+// path does not, fail with their reason; the POSIX side walks and files them.
+TEST(Walker, AFolderIsWalkedOrFailsWithItsReasonHoweverLongItsPath) {
+#ifdef _WIN32
+  const size_t kLongestPath = MAX_PATH - 1;
+#else
+  const size_t kLongestPath = SIZE_MAX;
+#endif
   TestArchive archive;
-  const std::string base = archive.dir().path() + os::kSeparator;
-  for (size_t length : {255u, 256u, 259u}) {
+  const std::string parent = archive.dir() / std::string(100, 'p');
+  ASSERT_TRUE(MakeFolders(parent));
+  for (size_t length : {200u, 255u, 256u, 259u, 300u}) {
     SCOPED_TRACE("folder path of " + std::to_string(length) + " bytes");
-    const std::string folder = base + std::string(length - base.size(), 'f');
-    ASSERT_TRUE(MakeFolderWithPhoto(folder, MakePhoto(kDate)));
-    ASSERT_TRUE(os::IsFolder(folder.c_str()));
-    std::multiset<std::string> reached = Walk(archive, folder);
+    const std::string folder = parent + os::kSeparator + std::string(length - parent.size() - 1, 'f');
+    const std::string photo = JoinPath(folder, "p.jpg");
+    ASSERT_TRUE(MakeFolderWithPhoto(folder, MakePhoto(kDate, std::to_string(length))));
+    Walk(archive, folder);
     RemoveFolderWithPhoto(folder);
-    if (length == 255) {
-      EXPECT_EQ(reached, std::multiset<std::string>{Walked(JoinPath(folder, "p.jpg"))});
+    ASSERT_EQ(archive.filed.size(), 1u);
+    const TestArchive::Filed& report = archive.filed[0];
+    if (folder.size() + std::strlen("\\*.*") > kLongestPath) {
+      EXPECT_EQ(report.path, Walked(folder));
+      EXPECT_EQ(report.outcome, FilingOutcome::kFailed);
+      EXPECT_EQ(report.reason, FilingReason::kPathTooLong);
+    } else if (photo.size() > kLongestPath) {
+      EXPECT_EQ(report.path, Walked(photo));
+      EXPECT_EQ(report.outcome, FilingOutcome::kFailed);
+      EXPECT_EQ(report.reason, FilingReason::kPathTooLong);
     } else {
-      EXPECT_TRUE(reached.empty());
+      EXPECT_EQ(report.path, Walked(photo));
+      EXPECT_EQ(report.outcome, FilingOutcome::kCopied);
     }
   }
 }
+
+#ifdef _WIN32
+// A photo handed over directly at a path beyond MAX_PATH is a failure of its
+// own, not a file read by a cut-short name.
+TEST(Walker, APhotoBeyondMaxPathFailsWithItsReason) {
+  TestArchive archive;
+  const std::string parent = archive.dir() / std::string(100, 'p');
+  ASSERT_TRUE(MakeFolders(parent));
+  const std::string folder = parent + "\\" + std::string(200, 'f');
+  ASSERT_TRUE(MakeFolderWithPhoto(folder, MakePhoto(kDate)));
+  const std::string photo = JoinPath(folder, "p.jpg");
+  ASSERT_GT(photo.size(), static_cast<size_t>(MAX_PATH));
+  EXPECT_FALSE(FilePhoto(photo.c_str()));
+  RemoveFolderWithPhoto(folder);
+  ASSERT_EQ(archive.filed.size(), 1u);
+  EXPECT_EQ(archive.filed[0].path, photo);
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kFailed);
+  EXPECT_EQ(archive.filed[0].reason, FilingReason::kPathTooLong);
+  EXPECT_EQ(archive.CountFiles(), 0u);
+}
+#else
+// Makes the folders of relative below dir one at a time, relative to the one
+// before, so that paths longer than the system takes whole can be made; the
+// deepest folder's descriptor, or -1.
+int MakeDeepFolders(int dir, const std::vector<std::string>& names) {
+  int at = dup(dir);
+  for (const std::string& name : names) {
+    int next = mkdirat(at, name.c_str(), 0777) == 0 ? openat(at, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+    close(at);
+    if (next < 0) return -1;
+    at = next;
+  }
+  return at;
+}
+
+bool WriteAt(int dir, const char* name, const std::string& bytes) {
+  int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return false;
+  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return close(fd) == 0 && ok;
+}
+
+// Removes name below dir and everything in it, relative all the way down.
+void RemoveDeep(int dir, const char* name) {
+  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd < 0) {
+    unlinkat(dir, name, 0);
+    return;
+  }
+  if (DIR* entries = fdopendir(dup(fd))) {
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(entries)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    }
+    closedir(entries);
+    for (const std::string& below : names) RemoveDeep(fd, below.c_str());
+  }
+  close(fd);
+  unlinkat(dir, name, AT_REMOVEDIR);
+}
+
+// Paths beyond PATH_MAX are more than the system takes whole: a tree that
+// deep is walked a folder at a time, and its photos are filed.
+TEST(Walker, ATreeDeeperThanTheSystemsLongestPathIsWalkedAndFiled) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(MakeFolders(drop));
+  const std::string level(200, 'd');
+  const int levels = PATH_MAX / 200 + 5;
+  int dropDir = open(drop.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dropDir, 0);
+  int deepest = MakeDeepFolders(dropDir, std::vector<std::string>(levels, level));
+  ASSERT_GE(deepest, 0);
+  ASSERT_TRUE(WriteAt(deepest, "p.jpg", MakePhoto(kDate)));
+  close(deepest);
+
+  std::string photo = drop;
+  for (int i = 0; i < levels; ++i) photo += "/" + level;
+  photo += "/p.jpg";
+  ASSERT_GT(photo.size(), static_cast<size_t>(PATH_MAX));
+  EXPECT_EQ(Walk(archive, drop), std::multiset<std::string>{photo});
+  ASSERT_EQ(archive.filed.size(), 1u);
+  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
+  EXPECT_EQ(testing_support::Contents(archive.At("2013/07/05/20130705-090807-00.jpg")), MakePhoto(kDate));
+  RemoveDeep(dropDir, level.c_str());
+  close(dropDir);
+}
+#endif
 
 }  // namespace

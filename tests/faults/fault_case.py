@@ -15,6 +15,7 @@ import time
 import unittest
 
 import fault_figures
+import mounts
 
 PROGRAM = None
 NAMED_TEMPS_PROGRAM = None
@@ -30,6 +31,13 @@ class FaultCase(unittest.TestCase):
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
+
+    def require_mounts(self, *tools):
+        """Skips unless this process can make and mount file system images,
+        with TOOLS besides the usual ones."""
+        why = mounts.why_not_mountable(*tools)
+        if why:
+            fault_figures.skip(self, why)
 
 
 def main(usage):

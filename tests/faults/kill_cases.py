@@ -40,9 +40,7 @@ class KillCases(fault_case.FaultCase):
         make_image(path, MiB) and mounted by mount(image, mountpoint)."""
         if test_cli.UNDER_WINE:
             fault_figures.skip(self, "a native file system case")
-        why = mounts.why_not_mountable(*tools)
-        if why:
-            fault_figures.skip(self, why)
+        self.require_mounts(*tools)
         image = self.path("disk.img")
         make_image(image, IMAGE_MIB)
         mountpoint = self.path("disk")

@@ -55,6 +55,8 @@ def bytes_written(pid):
 class Figures:
     def __init__(self):
         self.trials = 0
+        self.limited = 0  # trials under a low open-file limit
+        self.open_files = None  # that limit
         self.killed = 0  # kills that came before the run's end
         self.in_flight = 0  # ... while a copy had no archive name yet (None: not looked at)
         self.temps_left = 0  # temporary copies found after the kills
@@ -62,17 +64,22 @@ class Figures:
 
     def line(self, label):
         in_flight = "" if self.in_flight is None else ", %d of them with a copy in flight" % self.in_flight
-        return ("%s: %d trials, %d runs killed part-way%s, %d temporary copies left by kills, all removed "
-                "by later runs, %.1f s" % (label, self.trials, self.killed, in_flight, self.temps_left,
+        limited = "" if not self.limited else " (%d under an open-file limit of %d)" % (self.limited, self.open_files)
+        return ("%s: %d trials%s, %d runs killed part-way%s, %d temporary copies left by kills, all removed "
+                "by later runs, %.1f s" % (label, self.trials, limited, self.killed, in_flight, self.temps_left,
                                           time.monotonic() - self.started))
 
 
 class KillTrials:
     """Trials with one program and one photo set; test is the TestCase that
-    asserts."""
+    asserts. With OPEN_FILES, every other trial runs the program under that
+    open-file limit (soft and hard, so it can't raise it), far below what
+    the machines the tests run on allow."""
 
-    def __init__(self, test, program, sources, photos, archive, rng):
+    def __init__(self, test, program, sources, photos, archive, rng, open_files=None):
         self.test = test
+        self.open_files = open_files
+        self.limited = False  # the trial in progress runs under the limit
         self.program = program
         self.sources = sources
         self.photos = photos
@@ -81,6 +88,11 @@ class KillTrials:
         self.sizes = {p.digest: os.path.getsize(p.path) for p in photos}
         self.total_bytes = sum(self.sizes.values())
         self.figures = Figures()
+        self.figures.open_files = open_files
+
+    def run_options(self):
+        """What subprocess needs to start the program under the trial's limit."""
+        return {"preexec_fn": test_cli.limit_open_files(self.open_files)} if self.limited else {}
 
     def command(self):
         return test_cli.command_line(["--archive", test_cli.target_path(self.archive),
@@ -91,7 +103,7 @@ class KillTrials:
 
     def run_to_end(self, when):
         """Runs the program to its end: every photo filed, nothing else left."""
-        result = subprocess.run(self.command(), capture_output=True, text=True, timeout=600)
+        result = subprocess.run(self.command(), capture_output=True, text=True, timeout=600, **self.run_options())
         self.test.assertEqual(result.returncode, 0, "%s: %s" % (when, result.stderr))
         counts, _ = test_cli.summary_counts(result)
         self.test.assertEqual(counts[0], len(self.photos), result.stdout)
@@ -114,7 +126,8 @@ class KillTrials:
         written = self.rng.randrange(max(1, unwritten))
         delay = self.rng.uniform(0, per_photo)
         moment = "%d bytes written + %.3f s" % (written, delay)
-        process = subprocess.Popen(self.command(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(self.command(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   **self.run_options())
         try:
             deadline = time.monotonic() + PROGRESS_TIMEOUT
             while 0 <= bytes_written(process.pid) < written and process.poll() is None:
@@ -139,7 +152,9 @@ class KillTrials:
         (each later one removing what the earlier ones left), then by a run
         to the end."""
         shutil.rmtree(self.archive, ignore_errors=True)
+        self.limited = bool(self.open_files) and self.figures.trials % 2 == 1
         self.figures.trials += 1
+        self.figures.limited += self.limited
         unwritten = self.total_bytes
         moments = []
         temps = set()
@@ -150,7 +165,9 @@ class KillTrials:
             temps.update(state.temps)
             unwritten = self.total_bytes - sum(self.sizes[digest] for digest in state.named.values())
         self.figures.temps_left += len(temps)
-        self.run_to_end("re-run after kills at %s" % ", then ".join(moments))
+        self.run_to_end("re-run after kills at %s%s" % (", then ".join(moments),
+                                                         " under the open-file limit" if self.limited else ""))
+        self.limited = False
 
     def note_kill(self, returncode, in_flight, moment):
         """Checks the archive a kill left and counts the kill; the archive.

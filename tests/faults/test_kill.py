@@ -17,6 +17,11 @@ TRIALS = 12  # for each native case
 TRIALS_UNDER_WINE = 20  # its one case
 KILLS_PER_TRIAL = 2  # the second kills a run that removes what the first left
 PHOTOS = 10
+# Every other trial runs under this open-file limit: natively it leaves the
+# copies in flight a budget of a few descriptors, so batches are flushed
+# early; Wine itself needs a few dozen.
+OPEN_FILES = 24
+OPEN_FILES_UNDER_WINE = 64
 
 
 class KillTest(kill_cases.KillCases):
@@ -25,7 +30,9 @@ class KillTest(kill_cases.KillCases):
         max_size = (12 if slow_file_system else 30) * MIB
         photos = write_photo_set(sources, self.rng, PHOTOS, 2 * MIB, max_size)
         trials = TRIALS_UNDER_WINE if test_cli.UNDER_WINE else TRIALS
-        figures = KillTrials(self, program, sources, photos, archive, self.rng).run(trials, KILLS_PER_TRIAL)
+        open_files = OPEN_FILES_UNDER_WINE if test_cli.UNDER_WINE else OPEN_FILES
+        figures = KillTrials(self, program, sources, photos, archive, self.rng, open_files).run(trials,
+                                                                                                KILLS_PER_TRIAL)
         fault_figures.report(self, figures.line("kills at random moments, %s (seed %d)" % (label, self.seed)))
 
 

@@ -26,35 +26,38 @@ from kill_trials import test_cli
 IMAGE_MIB = 256
 PHOTOS = 40
 COMMIT_SECONDS = 300
+# Each case runs again under this open-file limit, where batches are flushed
+# early for want of descriptors.
+OPEN_FILES = 24
 
 
 class PowerCutTest(fault_case.FaultCase):
     def setUp(self):
         super().setUp()
-        why = mounts.why_not_mountable()
-        if why:
-            fault_figures.skip(self, why)
+        self.require_mounts()
 
-    def file_and_cut(self, program, photos, image, cut):
-        """Files the photos into an archive on IMAGE, copies IMAGE to CUT the
-        moment the run returns; the summary's counts and the archive that
-        the run left, as the running system sees it."""
+    def file_and_cut(self, program, photos, image, cut, open_files):
+        """Files the photos into an archive on IMAGE (under OPEN_FILES, when
+        given), copies IMAGE to CUT the moment the run returns; the summary's
+        counts and the archive that the run left, as the running system sees
+        it."""
         mounts.make_ext4_image(image, IMAGE_MIB)
         mountpoint = self.path("case", "mnt")
         with mounts.loop_mount(image, mountpoint, "commit=%d" % COMMIT_SECONDS):
             archive = os.path.join(mountpoint, "photo")
+            limit = {"preexec_fn": test_cli.limit_open_files(open_files)} if open_files else {}
             result = subprocess.run([program, "--archive", archive, self.path("case", "src")],
-                                    capture_output=True, text=True, timeout=300)
+                                    capture_output=True, text=True, timeout=300, **limit)
             shutil.copyfile(image, cut)
             self.assertEqual(result.returncode, 0, result.stderr)
             counts, _ = test_cli.summary_counts(result)
             live = ArchiveState(archive)
         return counts, live
 
-    def check_cut(self, label, program):
+    def check_cut(self, label, program, open_files):
         photos = write_photo_set(self.path("case", "src"), self.rng, PHOTOS, 64 * 1024, 3 * MIB)
         image, cut = self.path("case", "disk.img"), self.path("case", "cut.img")
-        counts, live = self.file_and_cut(program, photos, image, cut)
+        counts, live = self.file_and_cut(program, photos, image, cut, open_files)
         self.assertEqual(counts[1], len(photos), "every photo reported filed")
         self.assertEqual(damage(live, photos) + incompleteness(live, photos), [], "the live archive")
 
@@ -74,9 +77,15 @@ class PowerCutTest(fault_case.FaultCase):
         cases = [("unnamed temporary copies", fault_case.PROGRAM),
                  ("named temporary copies", fault_case.NAMED_TEMPS_PROGRAM)]
         for label, program in cases:
-            if program:
-                with self.subTest(label):
-                    self.check_cut(label, program)
+            for open_files in (None, OPEN_FILES):
+                if not program:
+                    continue
+                if open_files:
+                    label_here = "%s under an open-file limit of %d" % (label, open_files)
+                else:
+                    label_here = label
+                with self.subTest(label_here):
+                    self.check_cut(label_here, program, open_files)
                 shutil.rmtree(self.path("case"))
 
 

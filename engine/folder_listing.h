@@ -1,0 +1,18 @@
+// A folder search's state on either side of the seam: the whole folder is
+// listed at Start and the search closed at once, so that a walk holds no
+// search open at any depth, however deep the tree.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "os.h"
+
+namespace os {
+
+struct FolderSearch::State {
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+}  // namespace os
