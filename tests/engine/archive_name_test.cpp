@@ -102,10 +102,10 @@ TEST(ArchiveName, TakesEveryDateFolderTheFilingWritesAndNoOther) {
     for (int value = 0; value <= last; ++value) {
       CaptureTime time = Time(2013, 7, 5, 9, 8, 7);
       time.fields[level] = value;
-      char text[32];
-      std::snprintf(text, sizeof text, "%04d:%02d:%02d 09:08:07", time.fields[0], time.fields[1], time.fields[2]);
+      char date[20];
+      std::snprintf(date, sizeof date, "%04d:%02d:%02d 09:08:07", time.fields[0], time.fields[1], time.fields[2]);
       CaptureTime read;
-      bool inRange = Read(text, &read) == CaptureField::kNone;
+      bool inRange = ReadCaptureTime(date, &read) == CaptureField::kNone;
       char name[64];
       ASSERT_TRUE(FormatArchiveName(time, 0, '/', true, name, sizeof name));
       // "YYYY/MM/DD/...": the folder of this level.
