@@ -1,6 +1,8 @@
-#include "jpeg_scan.h"
+#include "jpeg_stream_scan.h"
 
 #include <cstring>
+
+namespace media {
 
 namespace {
 
@@ -94,3 +96,5 @@ JpegShape JpegScan::Shape() const {
   if (state_ == State::kBroken) return JpegShape::kMalformed;
   return JpegShape::kCutShort;
 }
+
+}  // namespace media
