@@ -75,13 +75,40 @@ class BoxChecker {
   int walked_ = 0;
 };
 
-}  // namespace
+struct RequiredBox {
+  const char* type;
+  const char* missing;
+};
 
-Structure CheckBmffStructure(MediaSource& source) {
+// The boxes of the whole file, then the top-level boxes it must hold.
+template <size_t kCount>
+Structure CheckFile(MediaSource& source, const RequiredBox (&required)[kCount]) {
   BlockReader reader(source);
   if (reader.Size() == 0) return CutShort("empty file", 0);
   BoxChecker checker(reader);
-  return checker.Check(0, reader.Size(), 0);
+  Structure boxes = checker.Check(0, reader.Size(), 0);
+  if (!boxes.Whole()) return boxes;
+  for (const RequiredBox& box : required) {
+    Box found;
+    // Every box is whole by now: missing is the only other answer.
+    if (FindBox(reader, 0, reader.Size(), box.type, &found) != FindResult::kFound) {
+      return CutShort(box.missing, reader.Size());
+    }
+  }
+  return WholeStructure();
+}
+
+}  // namespace
+
+Structure CheckHeifStructure(MediaSource& source) {
+  static const RequiredBox kRequired[] = {{"meta", "no meta box"}};
+  return CheckFile(source, kRequired);
+}
+
+// A recording stopped before its end leaves media data without moov.
+Structure CheckMovieStructure(MediaSource& source) {
+  static const RequiredBox kRequired[] = {{"moov", "no moov box"}, {"mdat", "no mdat box"}};
+  return CheckFile(source, kRequired);
 }
 
 }  // namespace media

@@ -7,9 +7,9 @@ namespace media {
 Structure CheckStructure(MediaKind kind, MediaSource& source) {
   switch (kind) {
     case MediaKind::kJpeg: return CheckJpegStructure(source);
-    case MediaKind::kHeif:
+    case MediaKind::kHeif: return CheckHeifStructure(source);
     case MediaKind::kCr3:
-    case MediaKind::kVideo: return CheckBmffStructure(source);
+    case MediaKind::kVideo: return CheckMovieStructure(source);
     case MediaKind::kPng: return CheckPngStructure(source);
     case MediaKind::kTiff: return CheckTiffStructure(source);
     case MediaKind::kNone: break;

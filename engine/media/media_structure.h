@@ -31,7 +31,8 @@ struct Structure {
 Structure CheckStructure(MediaKind kind, MediaSource& source);
 
 Structure CheckJpegStructure(MediaSource& source);  // reads the file to its end of image
-Structure CheckBmffStructure(MediaSource& source);  // HEIF, CR3 and video
+Structure CheckHeifStructure(MediaSource& source);
+Structure CheckMovieStructure(MediaSource& source);  // video and CR3
 Structure CheckPngStructure(MediaSource& source);
 Structure CheckTiffStructure(MediaSource& source);  // TIFF and the TIFF-based RAW formats
 

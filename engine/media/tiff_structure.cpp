@@ -12,6 +12,8 @@ namespace media {
 namespace {
 
 constexpr uint16_t kTagSubIfds = 0x014A;
+// Where the header keeps IFD0's position.
+constexpr uint64_t kFirstLink = 4;
 // Multi-page scans hold some hundreds of pages; more is damage.
 constexpr int kMaxChained = 1024;
 constexpr int kMaxSubIfds = 16;
@@ -36,16 +38,17 @@ class TiffChecker {
     if (const char* problem = tiff_.ReadHeader(&position)) {
       return size_ < 8 ? CutShort(problem, 0) : Broken(problem, 0);
     }
-    if (position == 0) return Broken("no IFD0", 4);
+    if (position == 0) return Broken("no IFD0", kFirstLink);
+    uint64_t from = kFirstLink;
     uint32_t chained[kMaxChained];
     for (int count = 0; position != 0; ++count) {
-      if (count == kMaxChained) return Broken("too many directories", position);
+      if (count == kMaxChained) return Broken("too many directories", from);
       for (int i = 0; i < count; ++i) {
-        if (chained[i] == position) return Broken("directories lead in a circle", position);
+        if (chained[i] == position) return Broken("directories lead in a circle", from);
       }
       chained[count] = position;
       uint32_t next = 0;
-      Structure checked = CheckDirectory(position, &next, true);
+      Structure checked = CheckDirectory(position, from, &next, &from);
       if (!checked.Whole()) return checked;
       position = next;
     }
@@ -53,11 +56,13 @@ class TiffChecker {
   }
 
  private:
-  // One directory, its entries and image data, then (when linked) the
-  // directories it points at; *next is its link in the chain.
-  Structure CheckDirectory(uint32_t position, uint32_t* next, bool linked) {
+  // One directory, pointed at from the bytes at from, its entries and image
+  // data; then, when it is one of the chain (link given), the directories
+  // its entries point at, with *next and *link its link in the chain and
+  // where that lies.
+  Structure CheckDirectory(uint32_t position, uint64_t from, uint32_t* next, uint64_t* link) {
     size_t count = 0;
-    if (const char* problem = tiff_.ReadDirectory(position, &count, next)) return PastEnd(problem, position, position);
+    if (const char* problem = tiff_.ReadDirectory(position, &count, next)) return PastEnd(problem, from, position);
     for (size_t i = 0; i < count; ++i) {
       Structure value = CheckValue(tiff_.Entry(i), EntryAt(position, i));
       if (!value.Whole()) return value;
@@ -66,28 +71,33 @@ class TiffChecker {
       Structure data = CheckExtents(position, count, pair[0], pair[1]);
       if (!data.Whole()) return data;
     }
-    if (!linked) return WholeStructure();
+    if (!link) return WholeStructure();
+    *link = EntryAt(position, count);
 
     // The directories behind the entries are read into the same buffer, so
     // their positions are taken first.
-    uint32_t below[1 + kMaxSubIfds];
+    struct Below {
+      uint32_t position;
+      uint64_t from;
+    } below[1 + kMaxSubIfds];
     int belowCount = 0;
     if (const unsigned char* exif = tiff_.FindEntry(count, kTagExifIfd)) {
-      if (tiff_.U32(exif + 8) != 0) below[belowCount++] = tiff_.U32(exif + 8);
+      if (tiff_.U32(exif + 8) != 0) below[belowCount++] = {tiff_.U32(exif + 8), EntryAt(position, exif)};
     }
     if (const unsigned char* sub = tiff_.FindEntry(count, kTagSubIfds)) {
+      uint64_t at = EntryAt(position, sub);
       uint32_t subCount = tiff_.U32(sub + 4);
-      if (subCount > kMaxSubIfds) return Broken("too many SubIFDs", EntryAt(position, 0));
+      if (subCount > kMaxSubIfds) return Broken("too many SubIFDs", at);
       for (uint32_t i = 0; i < subCount; ++i) {
-        uint32_t at = 0;
-        if (!ValueAt(sub, i, &at)) return Broken("SubIFD list unreadable", position);
-        below[belowCount++] = at;
+        uint32_t subIfd = 0;
+        if (!ValueAt(sub, i, &subIfd)) return PastEnd("SubIFD list past the end of the file", at, tiff_.U32(sub + 8));
+        below[belowCount++] = {subIfd, at};
       }
     }
     for (int i = 0; i < belowCount; ++i) {
-      if (below[i] == position) return Broken("directories lead in a circle", position);
+      if (below[i].position == position) return Broken("directories lead in a circle", below[i].from);
       uint32_t ignored = 0;
-      Structure inner = CheckDirectory(below[i], &ignored, false);
+      Structure inner = CheckDirectory(below[i].position, below[i].from, &ignored, nullptr);
       if (!inner.Whole()) return inner;
     }
     return WholeStructure();
@@ -107,7 +117,7 @@ class TiffChecker {
     const unsigned char* counts = tiff_.FindEntry(count, countsTag);
     if (!offsets || !counts) return WholeStructure();
     uint32_t n = tiff_.U32(offsets + 4);
-    uint64_t at = EntryAt(position, static_cast<size_t>((offsets - tiff_.Entry(0)) / TiffDirectories::kEntrySize));
+    uint64_t at = EntryAt(position, offsets);
     if (n != tiff_.U32(counts + 4) || n > kMaxExtents) return Broken("image data's lists do not match", at);
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t start = 0, length = 0;
@@ -143,6 +153,10 @@ class TiffChecker {
 
   static uint64_t EntryAt(uint32_t directory, size_t index) {
     return uint64_t{directory} + 2 + index * TiffDirectories::kEntrySize;
+  }
+  // Where an entry of the directory just read lies in the file.
+  uint64_t EntryAt(uint32_t directory, const unsigned char* entry) const {
+    return EntryAt(directory, static_cast<size_t>(entry - tiff_.Entry(0)) / TiffDirectories::kEntrySize);
   }
 
   uint64_t size_;
