@@ -10,9 +10,6 @@ constexpr unsigned char kStartOfScan = 0xDA;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfImage = 0xD8;
 
-// Markers that stand alone, with no length behind them: restarts and TEM.
-bool IsStandalone(unsigned char code) { return (code >= 0xD0 && code <= 0xD7) || code == 0x01; }
-
 }  // namespace
 
 void JpegScan::Feed(const unsigned char* data, size_t size) {
@@ -82,7 +79,7 @@ void JpegScan::OnMarker(unsigned char code) {
     state_ = State::kEnd;
   } else if (code == kStartOfImage || code == 0x00) {
     state_ = State::kBroken;
-  } else if (IsStandalone(code)) {
+  } else if (JpegMarkerStandsAlone(code)) {
     state_ = State::kMarker;
   } else {
     state_ = State::kLength0;

@@ -9,6 +9,9 @@
 
 namespace media {
 
+// Markers that stand alone, with no length behind them: restarts and TEM.
+inline bool JpegMarkerStandsAlone(unsigned char code) { return (code >= 0xD0 && code <= 0xD7) || code == 0x01; }
+
 enum class JpegShape {
   kWhole,      // the end-of-image marker was reached
   kCutShort,   // the bytes ended inside the image
