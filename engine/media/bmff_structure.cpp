@@ -47,7 +47,8 @@ class BoxChecker {
         case BoxHeader::kWhole: break;
         case BoxHeader::kTooSmall: return Broken("box smaller than its header", position);
         case BoxHeader::kPastEnd:
-          if (end == reader_.Size()) return CutShort("box runs past the end of the file", position);
+          // A box within the file holds its children whole, whatever happened to the file.
+          if (depth == 0) return CutShort("box runs past the end of the file", position);
           return Broken("box runs past the box that holds it", position);
       }
       if (depth == 0 && !IsPrintable(box.type)) return Broken("not a box", position);

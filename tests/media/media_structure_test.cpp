@@ -177,6 +177,10 @@ std::vector<DamagedCase> DamagedCases() {
          std::string mp4 = Real("clip.mp4");
          return Patch(mp4, HeaderOf(mp4, "mvhd"), std::string("\0\0\0\x04", 4));
        }, bad, "box smaller than its header", AtHeader("mvhd")},
+      {"MP4: mvhd longer than moov, the last box", ".mp4", [] {
+         std::string mp4 = Real("clip.mp4");
+         return Patch(mp4, HeaderOf(mp4, "mvhd"), Be32(0x100000));
+       }, bad, "box runs past the box that holds it", AtHeader("mvhd")},
       {"MP4: bytes behind the last box", ".mp4", [] { return Real("clip.mp4") + "abc"; }, cut,
        "box runs past the end of the file", [](const std::string& b) { return b.size() - 3; }},
       {"MP4: a top-level box of no type", ".mp4",
