@@ -1,11 +1,13 @@
 // ISO base media files (HEIF, CR3, MP4, QuickTime): the top-level boxes
 // chain from the first byte exactly to the last, and inside the boxes that
 // hold nothing but boxes (moov and its tracks, meta, Canon's metadata box)
-// the children chain exactly to their parent's end. Media data is not
-// looked into.
+// the children chain exactly to their parent's end; HEIF's items lie within
+// the file. Media data is not looked into.
 #include <cstring>
+#include <memory>
 
 #include "bmff_box.h"
+#include "heif_items.h"
 #include "structure_result.h"
 
 namespace media {
@@ -83,8 +85,7 @@ struct RequiredBox {
 
 // The boxes of the whole file, then the top-level boxes it must hold.
 template <size_t kCount>
-Structure CheckFile(MediaSource& source, const RequiredBox (&required)[kCount]) {
-  BlockReader reader(source);
+Structure CheckFile(BlockReader& reader, const RequiredBox (&required)[kCount]) {
   if (reader.Size() == 0) return CutShort("empty file", 0);
   BoxChecker checker(reader);
   Structure boxes = checker.Check(0, reader.Size(), 0);
@@ -103,13 +104,35 @@ Structure CheckFile(MediaSource& source, const RequiredBox (&required)[kCount]) 
 
 Structure CheckHeifStructure(MediaSource& source) {
   static const RequiredBox kRequired[] = {{"meta", "no meta box"}};
-  return CheckFile(source, kRequired);
+  BlockReader reader(source);
+  Structure boxes = CheckFile(reader, kRequired);
+  if (!boxes.Whole()) return boxes;
+  // The image data lies where the item table says, behind the boxes: a file
+  // cut between meta and mdat keeps whole boxes.
+  Box meta, iloc;
+  FindBox(reader, 0, reader.Size(), "meta", &meta);
+  if (FindBox(reader, MetaChildren(reader, meta), meta.end, "iloc", &iloc) != FindResult::kFound) {
+    return Broken("no item locations in the meta box", meta.start);
+  }
+  size_t length = 0;
+  std::unique_ptr<unsigned char[]> table = LoadPayload(reader, iloc, &length);
+  if (!table) return WholeStructure();  // a table beyond 64 KiB is not looked into
+  bool outside = false;
+  const char* broken = WalkItemLocations(table.get(), length, [&](const ItemExtent& item) {
+    outside = item.method == 0 && (item.offset > UINT64_MAX - item.base ||
+                                   !BlockReader::Within(item.base + item.offset, item.length, 0, reader.Size()));
+    return outside;
+  });
+  if (broken) return Broken(broken, iloc.start);
+  if (outside) return CutShort("item data past the end of the file", iloc.start);
+  return WholeStructure();
 }
 
 // A recording stopped before its end leaves media data without moov.
 Structure CheckMovieStructure(MediaSource& source) {
   static const RequiredBox kRequired[] = {{"moov", "no moov box"}, {"mdat", "no mdat box"}};
-  return CheckFile(source, kRequired);
+  BlockReader reader(source);
+  return CheckFile(reader, kRequired);
 }
 
 }  // namespace media

@@ -169,6 +169,10 @@ std::vector<DamagedCase> DamagedCases() {
          std::string heic = Real("photo.heic");
          return Patch(heic, HeaderOf(heic, "meta"), "\x7F\xFF\xFF\xFF");
        }, cut, "box runs past the end of the file", AtHeader("meta")},
+      {"HEIC cut between meta and mdat", ".heic", [] {
+         std::string heic = Real("photo.heic");
+         return heic.substr(0, HeaderOf(heic, "mdat"));
+       }, cut, "item data past the end of the file", AtHeader("iloc")},
       {"HEIC: hdlr longer than meta", ".heic", [] {
          std::string heic = Real("photo.heic");
          return Patch(heic, HeaderOf(heic, "hdlr"), Be32(0x100000));
