@@ -681,14 +681,18 @@ class ProgressTest(TempCase):
     COLUMNS = 50
     COUNT = 3000
 
-    def watch(self, args):
+    def watch(self, args, stdout_to=None):
         """The pane's non-empty lines, captured every few hundredths of a
-        second until the program's summary shows."""
+        second until the program's summary shows. self.history is then
+        everything the pane showed, wrapped lines joined. STDOUT_TO, if
+        given, is a file that takes the program's standard output."""
         if not shutil.which("tmux"):
             self.skipTest("needs tmux")
         session = "zorvane-progress-%d-%d" % (os.getpid(), len(os.listdir(self.dir)))
         done = self.path(session + ".done")
         command = " ".join("'%s'" % a.replace("'", "'\\''") for a in command_line(args))
+        if stdout_to:
+            command += " > '%s'" % stdout_to
         subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", str(self.COLUMNS), "-y", "20",
                         "%s; touch '%s'; sleep 600" % (command, done)], check=True, cwd=self.dir)
         self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", session], capture_output=True)
@@ -700,6 +704,9 @@ class ProgressTest(TempCase):
                                   check=True, encoding="utf-8", errors="replace").stdout
             screens.append([line for line in pane.splitlines() if line.strip()])
             if finished:
+                self.history = subprocess.run(["tmux", "capture-pane", "-p", "-J", "-S", "-", "-t", session],
+                                              capture_output=True, check=True, encoding="utf-8",
+                                              errors="replace").stdout
                 return screens
             time.sleep(0.03)
         raise AssertionError("the run did not end")
@@ -729,6 +736,39 @@ class ProgressTest(TempCase):
         self.check(self.watch(["--verify", "--archive", archive]))
         quiet = self.watch(["-q", "--verify", "--archive", archive])
         self.assertEqual([screen for screen in quiet if screen and "%" in screen[0]], [])
+
+    def test_report_on_the_terminal_keeps_its_lines_apart_from_the_progress_line(self):
+        # The records and the progress line share the terminal: each record
+        # stands on its own line, none written after a progress line's text.
+        # Wine's console breaks a long line where tmux would wrap it: the
+        # records are read from the text joined, each ending at its brace.
+        for i in range(100):
+            write(self.path("src", "IMG_%04d.JPG" % i), exif_jpeg.photo("2014:05:06 07:%02d:%02d" % (i // 60, i % 60)))
+        self.watch(["--report", "-", "--archive", target_path(self.path("archive")), target_path(self.path("src"))])
+        lines = [line.strip() for line in self.history.splitlines() if line.strip()]
+        text = "".join(lines)
+        text = text[:text.index("zorvane-file: ")]  # the summary follows the records
+        records = [part + "}" for part in text.split("}")]
+        self.assertEqual(records.pop(), "}", text[-200:])
+        self.assertEqual(len(records), 100, lines[:3])
+        for record in records:
+            self.assertTrue(record.startswith('{"path":'), record)
+            self.assertEqual(json.loads(record)["outcome"], "copied", record)
+
+    def test_report_in_a_file_leaves_the_progress_line_standing(self):
+        # Standard output is a file: the progress line is not cleared for
+        # each record, but stands between its redraws.
+        for i in range(self.COUNT):
+            write(self.path("src", "%02d" % (i // 100), "IMG_%04d.JPG" % i),
+                  exif_jpeg.photo("2014:%02d:%02d 09:%02d:%02d" % (i % 12 + 1, i % 28 + 1, i % 60, i // 60 % 60)))
+        screens = self.watch(["--report", "-", "--archive", target_path(self.path("archive")),
+                              target_path(self.path("src"))], stdout_to=self.path("records.jsonl"))
+        self.check(screens)
+        shown = ["%" in screen[0] if screen else False for screen in screens]
+        end = next(i for i, screen in enumerate(screens) if screen and screen[0].strip().startswith("zorvane-file: "))
+        during = shown[shown.index(True):end]
+        self.assertGreater(sum(during), len(during) // 2, "the progress line blank most of the time: %r" % during)
+        self.assertEqual(len(read_report(self.path("records.jsonl"))), self.COUNT)
 
 
 class VerifyTest(TempCase):
