@@ -504,6 +504,33 @@ class ReportTest(TempCase):
                     self.assertEqual(read(os.path.join(archive, name)), data)
         self.assertEqual(read(held_name), PHOTO_A)
 
+    def test_the_report_never_takes_the_place_of_a_file_that_is_not_a_report(self):
+        # `--report *.JPG` makes the first photo the report's name: it must
+        # stay as it is, and nothing be filed.
+        cases = [  # what stands at the report's name; whether it is replaced
+            ("photo", PHOTO_A, False),
+            ("text", b"my notes", False),
+            ("report", b'{"path": "x", "outcome": "copied"}\n', True),
+            ("empty", b"", True),
+        ]
+        for name, before, replaced in cases:
+            with self.subTest(name=name):
+                src = self.path("src-" + name)
+                write(os.path.join(src, "IMG_0001.JPG"), before)
+                write(os.path.join(src, "IMG_0002.JPG"), PHOTO_B)
+                report = os.path.join(src, "IMG_0001.JPG")
+                archive = self.path("archive-" + name)
+                result = run(["--archive", target_path(archive), "--report", target_path(report),
+                              target_path(os.path.join(src, "IMG_0002.JPG"))])
+                if replaced:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual([r["outcome"] for r in read_report(report)], ["copied"])
+                else:
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn("not a report", result.stderr)
+                    self.assertEqual(read(report), before)
+                    self.assertFalse(os.path.exists(archive))
+
     def test_a_copy_that_fails_is_reported_with_the_systems_message(self):
         disk = os.environ.get("ZORVANE_SMALL_DISK", "")
         if not os.path.exists(os.path.join(disk, "small-disk")):
