@@ -62,6 +62,12 @@ int RunFiling(const CliOptions& options) {
   // missing one over in silence, and a mistyped name deserves to be heard of.
   std::vector<std::string> paths;
   for (const char* path : options.paths) {
+    // A path too long for this side can be neither tested nor resolved: the
+    // walk fails it with that reason.
+    if (!os::PathFits(path)) {
+      paths.push_back(path);
+      continue;
+    }
     std::string full;
     if (!os::PathExists(path)) return UsageError(std::string("no such file or folder: ") + path);
     if (!console::FullPath(path, &full)) return UsageError(std::string("cannot resolve ") + path);

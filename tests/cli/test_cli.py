@@ -973,11 +973,17 @@ class LongPathTest(TempCase):
         return [path]
 
     def test_every_photo_is_filed_or_fails_with_its_reason_however_long_its_path(self):
-        for what, make in (("a tree 200 folders deep", self.deep_tree), ("a photo at 4,000 bytes", self.long_path)):
+        cases = [  # what, its maker, whether the photo itself is named rather than the folder
+            ("a tree 200 folders deep", self.deep_tree, False),
+            ("a photo at 4,000 bytes", self.long_path, False),
+            ("a photo at 4,000 bytes named itself", self.long_path, True),
+        ]
+        for what, make, named in cases:
             with self.subTest(what):
                 src, archive, report = self.path(what, "src"), self.path(what, "archive"), self.path(what, "r.jsonl")
                 sources = make(src)
-                result = run(["--report", target_path(report), "--archive", target_path(archive), target_path(src)])
+                given = sources[0] if named else src
+                result = run(["--report", target_path(report), "--archive", target_path(archive), target_path(given)])
                 records = read_report(report)
                 (seen, filed, held, passed, failed), _ = summary_counts(result)
                 self.assertEqual((seen, held, passed), (len(records), 0, 0))
