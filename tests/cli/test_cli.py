@@ -363,7 +363,7 @@ class OptionFormsTest(TempCase):
                     self.assertNotIn(HINT, result.stdout + result.stderr)
                 self.assertEqual(len(out), lines + 1, result.stdout)
                 self.assertTrue(out[-1].startswith("zorvane-file: "), out[-1])
-                dry = "-n" in args[0]
+                dry = args[0].startswith("-n")  # not "in": a temporary folder's name may hold "-n"
                 if dry:
                     self.assertFalse(os.path.exists(archive))
                 else:
