@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 #include "drop_state.h"
 #include "filing.h"
 #include "filing_observer.h"
@@ -23,11 +25,13 @@ bool FileDrop(HDROP hDrop) {
   UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, szName, DROPPED_NAME_SIZE);
   for (UINT i = 0; i < nCount; ++i) {
     // A longer name would come back cut short and be walked as another
-    // path: it is passed over instead.
+    // path: it is read whole instead, and the engine fails it as too long.
     UINT nLength = ::DragQueryFileA(hDrop, i, nullptr, 0);
-    if (nLength < DROPPED_NAME_SIZE &&
-        ::DragQueryFileA(hDrop, i, szName, DROPPED_NAME_SIZE) == nLength) {
-      ProcessPath(szName);
+    if (nLength < DROPPED_NAME_SIZE) {
+      if (::DragQueryFileA(hDrop, i, szName, DROPPED_NAME_SIZE) == nLength) ProcessPath(szName);
+    } else {
+      std::vector<char> longName(nLength + 1);
+      if (::DragQueryFileA(hDrop, i, longName.data(), nLength + 1) == nLength) ProcessPath(longName.data());
     }
     if (g_nDropState == DROP_STOPPING) return false;
   }

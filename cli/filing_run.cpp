@@ -26,6 +26,7 @@ struct FilingRun {
   ProgressLine* progress;
   ReportFile* report;
   FILE* lines;  // the -v lines and the summary: stderr when the report is on stdout
+  bool reportOnTerminal;  // the report's lines share the progress line's terminal
   bool printEachFile;
   bool dryRun;
 };
@@ -33,9 +34,9 @@ struct FilingRun {
 void OnFiled(const FilingReport& report, void* context) {
   FilingRun* run = static_cast<FilingRun*>(context);
   run->tally.Count(report);
-  run->report->Write(report, run->dryRun);
   bool failedForReal = report.outcome == FilingOutcome::kFailed && !run->dryRun;
-  if (run->printEachFile || failedForReal) run->progress->Clear();
+  if (run->printEachFile || failedForReal || run->reportOnTerminal) run->progress->Clear();
+  run->report->Write(report, run->dryRun);
   if (run->printEachFile) {
     std::fprintf(run->lines, "%s\n", DecisionLine(report, run->dryRun).c_str());
     std::fflush(run->lines);
@@ -61,6 +62,12 @@ int RunFiling(const CliOptions& options) {
   // missing one over in silence, and a mistyped name deserves to be heard of.
   std::vector<std::string> paths;
   for (const char* path : options.paths) {
+    // A path too long for this side can be neither tested nor resolved: the
+    // walk fails it with that reason.
+    if (!os::PathFits(path)) {
+      paths.push_back(path);
+      continue;
+    }
     std::string full;
     if (!os::PathExists(path)) return UsageError(std::string("no such file or folder: ") + path);
     if (!console::FullPath(path, &full)) return UsageError(std::string("cannot resolve ") + path);
@@ -78,7 +85,8 @@ int RunFiling(const CliOptions& options) {
   bool verbose = options.verbosity == Verbosity::kVerbose;
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
   FilingRun run{FilingTally(), 0, &progress, &report, report.ToStdout() ? stderr : stdout,
-                verbose || (options.dryRun && !quiet), options.dryRun};
+                report.ToStdout() && console::IsTerminal(stdout), verbose || (options.dryRun && !quiet),
+                options.dryRun};
   run.tally.dryRun = options.dryRun;
   g_nDropState.store(DROP_PENDING);
   console::InstallStopHandler();

@@ -4,8 +4,23 @@
 #include <cstring>
 
 #include "console.h"
+#include "file_closer.h"
 #include "json_text.h"
+#include "os.h"
 #include "outcome_text.h"
+
+namespace {
+
+// A report, or nothing yet, may be written over; any other file may be a
+// photo named by mistake (`--report *.JPG`), and stays as it is.
+bool MayReplace(const char* path) {
+  FilePtr existing(os::OpenRead(path));
+  if (!existing) return true;
+  int first = std::fgetc(existing.get());
+  return first == EOF || first == '{';
+}
+
+}  // namespace
 
 ReportFile::~ReportFile() { Close(); }
 
@@ -13,6 +28,10 @@ bool ReportFile::Open(const char* path, std::string* error) {
   if (std::strcmp(path, "-") == 0) {
     file_ = stdout;
     return true;
+  }
+  if (!MayReplace(path)) {
+    *error = std::string("will not write the report over ") + path + ": it is there, and not a report";
+    return false;
   }
   file_ = std::fopen(path, "wb");
   if (!file_) {

@@ -15,8 +15,9 @@ class ReportFile {
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
-  // Creates the file, or empties one that is there; "-" is standard
-  // output. False, with a message in *error, when it can't be written.
+  // Creates the file, or empties an earlier report or empty file that is
+  // there; "-" is standard output. False, with a message in *error, when it
+  // can't be written or another file stands there.
   bool Open(const char* path, std::string* error);
   // {"path": ..., "outcome": ..., "archive": ... or null, "reason": ... or
   // null, "detail": ...}, with "dry_run": true in a dry run.

@@ -363,7 +363,7 @@ class OptionFormsTest(TempCase):
                     self.assertNotIn(HINT, result.stdout + result.stderr)
                 self.assertEqual(len(out), lines + 1, result.stdout)
                 self.assertTrue(out[-1].startswith("zorvane-file: "), out[-1])
-                dry = "-n" in args[0]
+                dry = args[0].startswith("-n")  # not "in": a temporary folder's name may hold "-n"
                 if dry:
                     self.assertFalse(os.path.exists(archive))
                 else:
@@ -503,6 +503,33 @@ class ReportTest(TempCase):
                     self.assertEqual(host_path(record["archive"]), os.path.join(archive, name))
                     self.assertEqual(read(os.path.join(archive, name)), data)
         self.assertEqual(read(held_name), PHOTO_A)
+
+    def test_the_report_never_takes_the_place_of_a_file_that_is_not_a_report(self):
+        # `--report *.JPG` makes the first photo the report's name: it must
+        # stay as it is, and nothing be filed.
+        cases = [  # what stands at the report's name; whether it is replaced
+            ("photo", PHOTO_A, False),
+            ("text", b"my notes", False),
+            ("report", b'{"path": "x", "outcome": "copied"}\n', True),
+            ("empty", b"", True),
+        ]
+        for name, before, replaced in cases:
+            with self.subTest(name=name):
+                src = self.path("src-" + name)
+                write(os.path.join(src, "IMG_0001.JPG"), before)
+                write(os.path.join(src, "IMG_0002.JPG"), PHOTO_B)
+                report = os.path.join(src, "IMG_0001.JPG")
+                archive = self.path("archive-" + name)
+                result = run(["--archive", target_path(archive), "--report", target_path(report),
+                              target_path(os.path.join(src, "IMG_0002.JPG"))])
+                if replaced:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual([r["outcome"] for r in read_report(report)], ["copied"])
+                else:
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn("not a report", result.stderr)
+                    self.assertEqual(read(report), before)
+                    self.assertFalse(os.path.exists(archive))
 
     def test_a_copy_that_fails_is_reported_with_the_systems_message(self):
         disk = os.environ.get("ZORVANE_SMALL_DISK", "")
@@ -681,14 +708,18 @@ class ProgressTest(TempCase):
     COLUMNS = 50
     COUNT = 3000
 
-    def watch(self, args):
+    def watch(self, args, stdout_to=None):
         """The pane's non-empty lines, captured every few hundredths of a
-        second until the program's summary shows."""
+        second until the program's summary shows. self.history is then
+        everything the pane showed, wrapped lines joined. STDOUT_TO, if
+        given, is a file that takes the program's standard output."""
         if not shutil.which("tmux"):
             self.skipTest("needs tmux")
         session = "zorvane-progress-%d-%d" % (os.getpid(), len(os.listdir(self.dir)))
         done = self.path(session + ".done")
         command = " ".join("'%s'" % a.replace("'", "'\\''") for a in command_line(args))
+        if stdout_to:
+            command += " > '%s'" % stdout_to
         subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", str(self.COLUMNS), "-y", "20",
                         "%s; touch '%s'; sleep 600" % (command, done)], check=True, cwd=self.dir)
         self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", session], capture_output=True)
@@ -700,6 +731,9 @@ class ProgressTest(TempCase):
                                   check=True, encoding="utf-8", errors="replace").stdout
             screens.append([line for line in pane.splitlines() if line.strip()])
             if finished:
+                self.history = subprocess.run(["tmux", "capture-pane", "-p", "-J", "-S", "-", "-t", session],
+                                              capture_output=True, check=True, encoding="utf-8",
+                                              errors="replace").stdout
                 return screens
             time.sleep(0.03)
         raise AssertionError("the run did not end")
@@ -729,6 +763,39 @@ class ProgressTest(TempCase):
         self.check(self.watch(["--verify", "--archive", archive]))
         quiet = self.watch(["-q", "--verify", "--archive", archive])
         self.assertEqual([screen for screen in quiet if screen and "%" in screen[0]], [])
+
+    def test_report_on_the_terminal_keeps_its_lines_apart_from_the_progress_line(self):
+        # The records and the progress line share the terminal: each record
+        # stands on its own line, none written after a progress line's text.
+        # Wine's console breaks a long line where tmux would wrap it: the
+        # records are read from the text joined, each ending at its brace.
+        for i in range(100):
+            write(self.path("src", "IMG_%04d.JPG" % i), exif_jpeg.photo("2014:05:06 07:%02d:%02d" % (i // 60, i % 60)))
+        self.watch(["--report", "-", "--archive", target_path(self.path("archive")), target_path(self.path("src"))])
+        lines = [line.strip() for line in self.history.splitlines() if line.strip()]
+        text = "".join(lines)
+        text = text[:text.index("zorvane-file: ")]  # the summary follows the records
+        records = [part + "}" for part in text.split("}")]
+        self.assertEqual(records.pop(), "}", text[-200:])
+        self.assertEqual(len(records), 100, lines[:3])
+        for record in records:
+            self.assertTrue(record.startswith('{"path":'), record)
+            self.assertEqual(json.loads(record)["outcome"], "copied", record)
+
+    def test_report_in_a_file_leaves_the_progress_line_standing(self):
+        # Standard output is a file: the progress line is not cleared for
+        # each record, but stands between its redraws.
+        for i in range(self.COUNT):
+            write(self.path("src", "%02d" % (i // 100), "IMG_%04d.JPG" % i),
+                  exif_jpeg.photo("2014:%02d:%02d 09:%02d:%02d" % (i % 12 + 1, i % 28 + 1, i % 60, i // 60 % 60)))
+        screens = self.watch(["--report", "-", "--archive", target_path(self.path("archive")),
+                              target_path(self.path("src"))], stdout_to=self.path("records.jsonl"))
+        self.check(screens)
+        shown = ["%" in screen[0] if screen else False for screen in screens]
+        end = next(i for i, screen in enumerate(screens) if screen and screen[0].strip().startswith("zorvane-file: "))
+        during = shown[shown.index(True):end]
+        self.assertGreater(sum(during), len(during) // 2, "the progress line blank most of the time: %r" % during)
+        self.assertEqual(len(read_report(self.path("records.jsonl"))), self.COUNT)
 
 
 class VerifyTest(TempCase):
@@ -906,11 +973,17 @@ class LongPathTest(TempCase):
         return [path]
 
     def test_every_photo_is_filed_or_fails_with_its_reason_however_long_its_path(self):
-        for what, make in (("a tree 200 folders deep", self.deep_tree), ("a photo at 4,000 bytes", self.long_path)):
+        cases = [  # what, its maker, whether the photo itself is named rather than the folder
+            ("a tree 200 folders deep", self.deep_tree, False),
+            ("a photo at 4,000 bytes", self.long_path, False),
+            ("a photo at 4,000 bytes named itself", self.long_path, True),
+        ]
+        for what, make, named in cases:
             with self.subTest(what):
                 src, archive, report = self.path(what, "src"), self.path(what, "archive"), self.path(what, "r.jsonl")
                 sources = make(src)
-                result = run(["--report", target_path(report), "--archive", target_path(archive), target_path(src)])
+                given = sources[0] if named else src
+                result = run(["--report", target_path(report), "--archive", target_path(archive), target_path(given)])
                 records = read_report(report)
                 (seen, filed, held, passed, failed), _ = summary_counts(result)
                 self.assertEqual((seen, held, passed), (len(records), 0, 0))

@@ -342,6 +342,20 @@ class NotFiledNoteTest(unittest.TestCase):
         screenshot("e2e-not-filed-read-only")
         self.assertEqual(session.archive(), {})
 
+    def test_a_dropped_name_too_long_for_the_program_leaves_the_note(self):
+        # The shell hands over a name longer than MAX_PATH whole; the program
+        # can't take it, and must say so rather than pass it by.
+        session = Session(self)
+        session.wait_for_idle_loop()
+        folder = Path(tempfile.mkdtemp(prefix="zorvane-long-", dir=SOURCES.name))
+        while len(str(folder)) < 300:
+            folder = folder / ("long folder name " * 3).strip()
+        photos.write_photo(folder / "IMG_0001.JPG", photos.dated(1))
+        session.drop([folder])
+        self.wait_for_note(session)
+        screenshot("e2e-not-filed-long-name")
+        self.assertEqual(session.archive(), {})
+
 
 class EndingTest(unittest.TestCase):
     def test_ending_in_the_middle_of_a_batch_leaves_whole_files_of_the_first_names_only(self):
