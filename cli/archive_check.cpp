@@ -12,7 +12,6 @@
 
 #include "archive_name.h"
 #include "byte_source.h"
-#include "copy_temp_name.h"
 #include "exif_date.h"
 #include "file_compare.h"
 #include "jpeg_scan.h"
@@ -152,7 +151,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     }
     return;
   }
-  if (IsCopyTempName(name.c_str())) {
+  if (os::IsCopyTempName(name.c_str())) {
     Tell(path, ArchiveProblem::kTemporaryFile);
     return;
   }

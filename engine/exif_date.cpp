@@ -106,11 +106,12 @@ class CForwardReader {
 }  // namespace
 
 CExifDate::CExifDate(const char* path)
-    : m_bFound(false), m_bBigEndian(false), m_szDate(), m_nStatus(EXIF_NOT_JPEG_NAME) {
+    : m_bFound(false), m_bBigEndian(false), m_szDate(), m_nStatus(EXIF_NOT_JPEG_NAME), m_szError() {
   if (!IsJpegExtension(path)) return;
   os::OpenStatus status;
   FILE* file = os::OpenRead(path, &status);
   if (!file) {
+    os::DescribeLastError(m_szError, sizeof m_szError);
     m_nStatus = status == os::OpenStatus::kNotRegular ? EXIF_NOT_REGULAR_FILE : EXIF_UNREADABLE;
     return;
   }
@@ -125,7 +126,7 @@ CExifDate::CExifDate(const char* path)
 }
 
 CExifDate::CExifDate(CByteSource& source)
-    : m_bFound(false), m_bBigEndian(false), m_szDate(), m_nStatus(EXIF_NO_EXIF_FIRST) {
+    : m_bFound(false), m_bBigEndian(false), m_szDate(), m_nStatus(EXIF_NO_EXIF_FIRST), m_szError() {
   Read(source);
 }
 

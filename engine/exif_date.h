@@ -27,6 +27,8 @@ class CExifDate {
   bool m_bBigEndian;
   char m_szDate[20];
   ExifReadStatus m_nStatus;
+  // The system's message when the file could not be opened, else empty.
+  char m_szError[256];
 
  private:
   void Read(CByteSource& source);

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace os {
 
@@ -27,10 +29,6 @@ bool IsLeadByte(unsigned char c);
 // Full path of the running program file into buf. False when the exact path
 // cannot be had: it does not fit, or the ANSI code page cannot hold it.
 bool GetProgramPath(char* buf, size_t size);
-
-// Tests give each case a private archive by naming another program path;
-// nullptr goes back to the real one.
-void SetProgramPathForTesting(const char* path);
 
 // True when a and b are the same text as the file system compares names:
 // regardless of letter case where kPathsIgnoreCase, else byte for byte.
@@ -80,6 +78,16 @@ enum class ErrorKind {
 // What kind of failure the calling thread's last failed call was.
 ErrorKind LastErrorKind();
 
+// Copies are written under a temporary dot-name in their day folder (or
+// none, where the file system has unnamed files), ".zorvane-<process>-<n>.tmp":
+// nothing reading the archive takes it for a photo, and a killed copy's
+// leftover can be told from anything else.
+std::string CopyTempName(unsigned long process, unsigned long counter);
+// A search pattern, "<prefix>*<suffix>", that every temporary name matches.
+std::string CopyTempPattern();
+// True when name (a bare file name) is one of the copies' temporary names.
+bool IsCopyTempName(const char* name);
+
 enum class CopyResult {
   kCopied,         // done (for Publish: dest now names the whole copy)
   kExists,         // something already stood at dest; nothing was touched
@@ -115,11 +123,12 @@ class CopyJob {
   const char* Error() const;
   ErrorKind ErrorKindOf() const;
 
-  struct State;
-  State* state() const { return state_; }
+  // The flush reaches each copy's handles.
+  friend bool SyncCopies(CopyJob* const* jobs, size_t count);
 
  private:
-  State* state_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // How many handles the copies in flight may hold at once (the copies not yet
@@ -152,10 +161,6 @@ struct FolderId {
 };
 bool GetFolderId(const char* path, FolderId* id);
 
-// Tests reach the named temporary files that file systems without unnamed
-// ones get; a no-op where every copy is named anyway.
-void UseNamedTempFilesForTesting(bool namedOnly);
-
 // A folder search with find-first/find-next semantics: Start begins it;
 // each Next makes the next entry current (the first call, the first
 // entry) and tells whether one more follows, so the entry that is current
@@ -171,8 +176,10 @@ class FolderSearch {
   // Failed() then tells whether that is because the folder could not be
   // listed (it is missing, or no rights) rather than because it is empty.
   bool Start(const char* pattern);
-  // True when the listing broke off, at Start or part-way.
+  // True when the listing broke off, at Start or part-way; Error() then
+  // holds the system's message, taken when it did.
   bool Failed() const;
+  const char* Error() const;
   bool Next();
   // The bare name of the current entry, usable in an ANSI path: where the
   // code page can't hold the real name, its short form, and an entry with
@@ -182,9 +189,13 @@ class FolderSearch {
   void Close();
 
  private:
+  // Records the listing's failure with the system's message for it.
+  void Fail();
+
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
   bool failed_;
+  std::string error_;
 };
 
 }  // namespace os

@@ -1,6 +1,7 @@
 // POSIX side of the engine's seam: '/' as the separator, single-byte names.
 #include "os.h"
 #include "os_program_path.h"
+#include "os_testing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,7 +29,6 @@
 #include <sys/syscall.h>
 #endif
 
-#include "copy_temp_name.h"
 #include "drop_state.h"
 #include "folder_listing.h"
 
@@ -429,12 +429,10 @@ struct CopyJob::State {
   }
 
   bool OpenNamed() {
-    static unsigned counter = 0;
+    static unsigned long counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      char name[64];
-      std::snprintf(name, sizeof name, "%s%ld-%u%s", COPY_TEMP_PREFIX, static_cast<long>(getpid()), ++counter,
-                    COPY_TEMP_SUFFIX);
-      fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const std::string name = CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+      fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         return false;
@@ -442,7 +440,7 @@ struct CopyJob::State {
       // A cleaner may have taken the lock first and removed the name; then
       // this file is no longer ours to write, and another name is tried.
       ++g_nCopyHandles;
-      if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder, name, fd)) {
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder, name.c_str(), fd)) {
         tempName = name;
         return true;
       }
@@ -453,12 +451,11 @@ struct CopyJob::State {
   }
 };
 
-CopyJob::CopyJob() : state_(nullptr) {}
-CopyJob::~CopyJob() { delete state_; }
+CopyJob::CopyJob() = default;
+CopyJob::~CopyJob() = default;
 
 CopyResult CopyJob::Write(const char* source, const char* folder) {
-  delete state_;
-  state_ = new (std::nothrow) State;
+  state_.reset(new (std::nothrow) State);
   if (!state_) return CopyResult::kFailed;
   State& s = *state_;
 
@@ -590,7 +587,7 @@ bool SyncCopies(CopyJob* const* jobs, size_t count) {
 #if defined(__linux__) && defined(SYS_syncfs)
   std::set<dev_t> flushed;
   for (size_t i = 0; i < count; ++i) {
-    CopyJob::State* s = jobs[i]->state();
+    CopyJob::State* s = jobs[i]->state_.get();
     struct stat st;
     if (!s || s->folder < 0 || fstat(s->folder, &st) != 0) {
       ok = false;
@@ -601,7 +598,7 @@ bool SyncCopies(CopyJob* const* jobs, size_t count) {
   }
 #else
   for (size_t i = 0; i < count; ++i) {
-    CopyJob::State* s = jobs[i]->state();
+    CopyJob::State* s = jobs[i]->state_.get();
     // A named copy's bytes went to disk before its name was given.
     if (!s || s->folder < 0 || (s->fd >= 0 && fsync(s->fd) != 0) || fsync(s->folder) != 0) ok = false;
   }
@@ -666,6 +663,7 @@ bool NtfsOrder(const std::string& a, const std::string& b) {
 bool FolderSearch::Start(const char* pattern) {
   Close();
   failed_ = false;
+  error_.clear();
   // The pattern is "<folder>/*.*"; every entry matches it.
   const char* tail = std::strrchr(pattern, '/');
   if (!tail || std::strcmp(tail, "/*.*") != 0) return false;
@@ -674,21 +672,24 @@ bool FolderSearch::Start(const char* pattern) {
   int fd = OpenPath(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
+    const int err = errno;
     if (fd >= 0) close(fd);
-    failed_ = true;
+    errno = err;
+    Fail();
     return false;
   }
-  state_ = new (std::nothrow) State;
+  state_.reset(new (std::nothrow) State);
   if (!state_) {
     closedir(dir);
-    failed_ = true;
+    errno = ENOMEM;
+    Fail();
     return false;
   }
   for (;;) {
     errno = 0;
     struct dirent* e = readdir(dir);
     if (!e) {
-      if (errno != 0) failed_ = true;
+      if (errno != 0) Fail();
       break;
     }
     state_->names.emplace_back(e->d_name);

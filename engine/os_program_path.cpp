@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os.h"
+#include "os_testing.h"
 
 namespace os {
 namespace {

@@ -13,8 +13,8 @@
 #include <new>
 #include <string>
 
-#include "copy_temp_name.h"
 #include "drop_state.h"
+#include "os_testing.h"
 
 namespace os {
 namespace {
@@ -192,9 +192,9 @@ struct CopyJob::State {
     static LONG counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
       char path[MAX_PATH];
-      int n = std::snprintf(path, sizeof path, "%s\\%s%lu-%ld%s", folder, COPY_TEMP_PREFIX,
-                            static_cast<unsigned long>(GetCurrentProcessId()), InterlockedIncrement(&counter),
-                            COPY_TEMP_SUFFIX);
+      const std::string name = CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
+                                            static_cast<unsigned long>(InterlockedIncrement(&counter)));
+      int n = std::snprintf(path, sizeof path, "%s\\%s", folder, name.c_str());
       if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
@@ -211,12 +211,11 @@ struct CopyJob::State {
   }
 };
 
-CopyJob::CopyJob() : state_(nullptr) {}
-CopyJob::~CopyJob() { delete state_; }
+CopyJob::CopyJob() = default;
+CopyJob::~CopyJob() = default;
 
 CopyResult CopyJob::Write(const char* source, const char* folder) {
-  delete state_;
-  state_ = new (std::nothrow) State;
+  state_.reset(new (std::nothrow) State);
   if (!state_) return CopyResult::kFailed;
   State& s = *state_;
 
@@ -300,7 +299,7 @@ size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchang
 bool SyncCopies(CopyJob* const* jobs, size_t count) {
   bool ok = true;
   for (size_t i = 0; i < count; ++i) {
-    CopyJob::State* s = jobs[i]->state();
+    CopyJob::State* s = jobs[i]->state_.get();
     if (!s) {
       ok = false;
     } else if (s->out == INVALID_HANDLE_VALUE) {
@@ -316,7 +315,7 @@ bool SyncCopies(CopyJob* const* jobs, size_t count) {
 // file with no sharing, so that open fails on it and it is left alone.
 void RemoveStaleCopies(const char* folder) {
   char pattern[MAX_PATH];
-  int n = std::snprintf(pattern, sizeof pattern, "%s\\%s*%s", folder, COPY_TEMP_PREFIX, COPY_TEMP_SUFFIX);
+  int n = std::snprintf(pattern, sizeof pattern, "%s\\%s", folder, CopyTempPattern().c_str());
   if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return;
   WIN32_FIND_DATAA data;
   HANDLE search = FindFirstFileA(pattern, &data);

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "copy_temp_name.h"
 #include "os.h"
+#include "os_testing.h"
 #include "temp_dir.h"
 
 #ifdef _WIN32
@@ -144,7 +144,7 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
     // Before it is published nothing but a dot-name may stand beside the
     // archive's files.
     for (const std::string& name : Listing(day)) {
-      EXPECT_TRUE(name == "held" || IsCopyTempName(name.c_str())) << name;
+      EXPECT_TRUE(name == "held" || os::IsCopyTempName(name.c_str())) << name;
     }
     EXPECT_EQ(job.Publish((dir / "day/held").c_str()), os::CopyResult::kExists);
     EXPECT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
@@ -175,7 +175,7 @@ TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing)
 TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
   TempDir dir;
   const std::string day = dir / "day";
-  const std::string leftover = std::string(COPY_TEMP_PREFIX) + "99999-1" + COPY_TEMP_SUFFIX;
+  const std::string leftover = os::CopyTempName(99999, 1);
   ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
   ASSERT_TRUE(WriteFile(dir / ("day/" + leftover), "half a photo"));
   ASSERT_TRUE(WriteFile(dir / "day/.other-dot-name.tmp", "not ours"));

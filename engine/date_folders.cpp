@@ -1,0 +1,47 @@
+#include "date_folders.h"
+
+#include <cstdio>
+#include <string>
+
+#include "archive_path.h"
+#include "os.h"
+
+bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[PATH_BUFFER_SIZE]) {
+  using F = CaptureField;
+  const char sep = os::kSeparator;
+  char below[PATH_BUFFER_SIZE];
+  if (levels == 1) {
+    std::snprintf(below, sizeof below, "%04d", t[F::kYear]);
+  } else if (levels == 2) {
+    std::snprintf(below, sizeof below, "%04d%c%02d", t[F::kYear], sep, t[F::kMonth]);
+  } else {
+    std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", t[F::kYear], sep, t[F::kMonth], sep, t[F::kDay]);
+  }
+  return MakeArchivePath(below, path);
+}
+
+bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure) {
+  for (int levels = 1; levels <= 3; ++levels) {
+    char path[PATH_BUFFER_SIZE];
+    if (!MakeDateFolderPath(t, levels, path)) {
+      *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
+      return false;
+    }
+    if (os::IsFolder(path)) continue;
+    if (os::PathExists(path)) {
+      *failure = {FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path};
+      return false;
+    }
+    if (!make) return true;
+    if (os::CreateFolder(path)) continue;
+    // The error is taken before the test below overwrites it: another
+    // program may have made the folder meanwhile.
+    FilingFailure why{ArchiveFailureReason(os::LastErrorKind()),
+                      std::string("cannot make the folder ") + path + ": " + LastErrorText()};
+    if (!os::IsFolder(path)) {
+      *failure = why;
+      return false;
+    }
+  }
+  return true;
+}
