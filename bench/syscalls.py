@@ -70,7 +70,7 @@ def main():
     parser.add_argument("--count", type=int, default=10000, help="photos in the corpus (default 10000)")
     parser.add_argument("--kib", type=int, default=35, help="typical size of a photo in KiB (default 35)")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--runs", type=int, default=5, help="timed rounds (default 5)")
+    parser.add_argument("--runs", type=int, default=5, help="timed rounds (default 5; 0: count calls only)")
     args = parser.parse_args()
 
     os.makedirs(args.work, exist_ok=True)
@@ -112,6 +112,8 @@ def main():
         if z >= 0.01 or c >= 0.01:
             print("%-18s %10.2f %10.2f" % (name, z, c))
     print("%-18s %10.2f %10.2f" % ("total", sum(filing.values()) / photos, sum(cp.values()) / files))
+    if not args.runs:
+        return
     print()
     z, c = statistics.median(times["zorvane"]), statistics.median(times["cp_sync"])
     print("time, medians of %d rounds: zorvane-file %.3f s, cp -r && sync %.3f s: %.2fx (target 1.6x)"

@@ -43,7 +43,7 @@ bool IsDateFolderName(const std::string& name, int depth) {
 
 // Hands the bytes that the EXIF reader takes on to the structure scan as
 // well, so that the photo is read once, front to back.
-class ScannedFileSource : public CByteSource {
+class ScannedFileSource : public ByteSource {
  public:
   ScannedFileSource(FILE* file, JpegScan* scan) : file_(file), scan_(scan) {}
   size_t Read(void* buffer, size_t size, size_t count) override {

@@ -6,10 +6,10 @@
 #include "archive_path.h"
 #include "os.h"
 
-bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[PATH_BUFFER_SIZE]) {
+bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[kPathBufferSize]) {
   using F = CaptureField;
   const char sep = os::kSeparator;
-  char below[PATH_BUFFER_SIZE];
+  char below[kPathBufferSize];
   if (levels == 1) {
     std::snprintf(below, sizeof below, "%04d", t[F::kYear]);
   } else if (levels == 2) {
@@ -22,7 +22,7 @@ bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[PATH_BUFF
 
 bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure) {
   for (int levels = 1; levels <= 3; ++levels) {
-    char path[PATH_BUFFER_SIZE];
+    char path[kPathBufferSize];
     if (!MakeDateFolderPath(t, levels, path)) {
       *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
       return false;

@@ -7,7 +7,7 @@
 
 // The archive path of the year (levels 1), month (2) or day (3) folder of t.
 // False when it does not fit.
-bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[PATH_BUFFER_SIZE]);
+bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[kPathBufferSize]);
 
 // Makes the year, month and day folders of t, one level at a time. False at
 // the first that does not stand afterwards, with why in *failure. Without

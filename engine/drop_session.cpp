@@ -42,7 +42,7 @@ void DropSession::End() {
   lostNames_.clear();
 }
 
-bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[PATH_BUFFER_SIZE], FilingFailure* failure) {
+bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure) {
   if (!MakeDateFolderPath(t, 3, folder)) {
     *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
     return false;

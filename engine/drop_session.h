@@ -53,7 +53,7 @@ class DropSession {
   // month, and cleaned of what killed copies left, the first time this drop
   // files into it. A dry run makes nothing and only asks whether a real run
   // could. False, with why, when it can't be had.
-  bool PrepareDayFolder(const CaptureTime& t, char (&folder)[PATH_BUFFER_SIZE], FilingFailure* failure);
+  bool PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure);
 
   // Who holds dest for the photo at sourcePath. A name this drop has taken
   // but not yet put on disk is held by the photo it was taken for.

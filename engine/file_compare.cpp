@@ -12,7 +12,7 @@ namespace {
 
 // Both files are read side by side through blocks of this size, so memory
 // stays bounded whatever the files' size.
-constexpr size_t COMPARE_BLOCK_SIZE = 64 * 1024;
+constexpr size_t kCompareBlockSize = 64 * 1024;
 
 struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
@@ -27,8 +27,8 @@ int CompareFiles(const char* firstPath, const char* secondPath) {
   if (!os::GetFileSize(firstPath, &size) || !os::GetFileSize(secondPath, &secondSize)) return 1;
   if (size != secondSize) return 1;
 
-  std::unique_ptr<char[]> first(new (std::nothrow) char[COMPARE_BLOCK_SIZE]);
-  std::unique_ptr<char[]> second(new (std::nothrow) char[COMPARE_BLOCK_SIZE]);
+  std::unique_ptr<char[]> first(new (std::nothrow) char[kCompareBlockSize]);
+  std::unique_ptr<char[]> second(new (std::nothrow) char[kCompareBlockSize]);
   if (!first || !second) return 1;
 
   FilePtr firstFile(os::OpenRead(firstPath));
@@ -37,7 +37,7 @@ int CompareFiles(const char* firstPath, const char* secondPath) {
   if (!secondFile) return 1;
 
   for (uint64_t left = size; left > 0;) {
-    size_t n = left < COMPARE_BLOCK_SIZE ? static_cast<size_t>(left) : COMPARE_BLOCK_SIZE;
+    size_t n = left < kCompareBlockSize ? static_cast<size_t>(left) : kCompareBlockSize;
     if (std::fread(first.get(), 1, n, firstFile.get()) != n) return 1;
     if (std::fread(second.get(), 1, n, secondFile.get()) != n) return 1;
     if (std::memcmp(first.get(), second.get(), n) != 0) return 1;

@@ -38,10 +38,10 @@ Decision Failed(FilingFailure failure, std::string archivePath = std::string()) 
 
 FilingReason ReasonFor(ExifReadStatus status) {
   switch (status) {
-    case EXIF_NOT_JPEG_NAME: return FilingReason::kNotJpegName;
-    case EXIF_NOT_REGULAR_FILE: return FilingReason::kNotRegularFile;
-    case EXIF_UNREADABLE: return FilingReason::kUnreadable;
-    case EXIF_NO_EXIF_FIRST: return FilingReason::kNoExifFirst;
+    case ExifReadStatus::kNotJpegName: return FilingReason::kNotJpegName;
+    case ExifReadStatus::kNotRegularFile: return FilingReason::kNotRegularFile;
+    case ExifReadStatus::kUnreadable: return FilingReason::kUnreadable;
+    case ExifReadStatus::kNoExifFirst: return FilingReason::kNoExifFirst;
     default: return FilingReason::kNoCaptureDate;
   }
 }
@@ -68,18 +68,18 @@ bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
     for (size_t i = 0; i + 1 < sizeof date && exif.m_szDate[i] != '\0'; ++i) date[i] = exif.m_szDate[i];
     return true;
   }
-  if (exif.m_nStatus == EXIF_UNREADABLE) {
-    *refusal = Failed(FilingReason::kUnreadable, exif.m_szError);
+  if (exif.status_ == ExifReadStatus::kUnreadable) {
+    *refusal = Failed(FilingReason::kUnreadable, exif.error_);
   } else {
-    FilingReason reason = ReasonFor(exif.m_nStatus);
+    FilingReason reason = ReasonFor(exif.status_);
     *refusal = PassedOver(reason, WhatWasFound(sourcePath, reason));
   }
   return false;
 }
 
 // The archive's name for number within the second of t.
-bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[PATH_BUFFER_SIZE]) {
-  char name[PATH_BUFFER_SIZE];
+bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[kPathBufferSize]) {
+  char name[kPathBufferSize];
   return FormatArchiveName(t, number, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
 }
 
@@ -103,12 +103,12 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
     return PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(date, t, wrong));
   }
 
-  char folder[PATH_BUFFER_SIZE];
+  char folder[kPathBufferSize];
   FilingFailure failure;
   if (!drop.PrepareDayFolder(t, folder, &failure)) return Failed(failure);
 
   for (int number = 0; number <= LAST_PHOTO_NUMBER; ++number) {
-    char dest[PATH_BUFFER_SIZE];
+    char dest[kPathBufferSize];
     if (!MakeArchiveName(t, number, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     switch (drop.HolderOf(dest, sourcePath)) {
       // The first free number takes the copy, whatever later numbers hold.

@@ -32,7 +32,7 @@ constexpr DWORD kCopyBlockSize = 64 * 1024;
 constexpr size_t kCopyHandleBudget = 32;
 
 // Copies held open now.
-LONG g_nCopyHandles = 0;
+LONG copyHandles = 0;
 
 // Another run holds a copy it has just named, with no sharing, for as long
 // as it takes to put the name on disk: an open that finds a file held so is
@@ -51,6 +51,18 @@ struct Handle {
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+// A find-first search, ended when it goes.
+struct SearchHandle {
+  HANDLE h;
+  explicit SearchHandle(HANDLE handle) : h(handle) {}
+  ~SearchHandle() {
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+  }
+  SearchHandle(const SearchHandle&) = delete;
+  SearchHandle& operator=(const SearchHandle&) = delete;
   bool ok() const { return h != INVALID_HANDLE_VALUE; }
 };
 
@@ -178,7 +190,7 @@ struct CopyJob::State {
     }
     CloseHandle(out);
     out = INVALID_HANDLE_VALUE;
-    InterlockedDecrement(&g_nCopyHandles);
+    InterlockedDecrement(&copyHandles);
   }
 
   void NoteError(const char* what) {
@@ -201,7 +213,7 @@ struct CopyJob::State {
       }
       out = CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (out != INVALID_HANDLE_VALUE) {
-        InterlockedIncrement(&g_nCopyHandles);
+        InterlockedIncrement(&copyHandles);
         return true;
       }
       DWORD err = GetLastError();
@@ -292,7 +304,7 @@ ErrorKind CopyJob::ErrorKindOf() const { return state_ ? state_->errorKind : Err
 
 size_t CopyHandleBudget() { return kCopyHandleBudget; }
 
-size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchange(&g_nCopyHandles, 0, 0)); }
+size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchange(&copyHandles, 0, 0)); }
 
 // Each copy is flushed through its own handle before its rename (its
 // bytes); its new name was flushed as it was given.
@@ -318,17 +330,16 @@ void RemoveStaleCopies(const char* folder) {
   int n = std::snprintf(pattern, sizeof pattern, "%s\\%s", folder, CopyTempPattern().c_str());
   if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return;
   WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern, &data);
-  if (search == INVALID_HANDLE_VALUE) return;
+  SearchHandle search(FindFirstFileA(pattern, &data));
+  if (!search.ok()) return;
   do {
     if (!IsCopyTempName(data.cFileName)) continue;
     char path[MAX_PATH];
     n = std::snprintf(path, sizeof path, "%s\\%s", folder, data.cFileName);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;
-    HANDLE h = CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  } while (FindNextFileA(search, &data));
-  FindClose(search);
+    // Deleted as it is closed, when doomed goes.
+    const Handle doomed(CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  } while (FindNextFileA(search.h, &data));
 }
 
 void UseNamedTempFilesForTesting(bool) {}

@@ -13,7 +13,7 @@
 namespace {
 
 bool IsArchiveRoot(const char* path) {
-  char root[PATH_BUFFER_SIZE];
+  char root[kPathBufferSize];
   return MakeArchivePath("", root) && os::SamePath(path, root);
 }
 
