@@ -20,28 +20,44 @@ bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[kPathBuff
   return MakeArchivePath(below, path);
 }
 
-bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure) {
+bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, std::set<std::string>* known,
+                       bool* madeDay) {
+  if (madeDay) *madeDay = false;
+  // Below a folder made just now nothing stands yet: the next level is made
+  // at once, and only a failure asks what stands there.
+  bool parentMade = false;
   for (int levels = 1; levels <= 3; ++levels) {
     char path[kPathBufferSize];
     if (!MakeDateFolderPath(t, levels, path)) {
       *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
       return false;
     }
-    if (os::IsFolder(path)) continue;
-    if (os::PathExists(path)) {
+    if (known && known->count(path)) continue;
+    bool made = false;
+    if (make && parentMade && os::CreateFolder(path)) {
+      made = true;
+    } else if (os::IsFolder(path)) {
+      // It stands already.
+    } else if (os::PathExists(path)) {
       *failure = {FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path};
       return false;
+    } else if (!make) {
+      return true;
+    } else if (os::CreateFolder(path)) {
+      made = true;
+    } else {
+      // The error is taken before the test below overwrites it: another
+      // program may have made the folder meanwhile.
+      FilingFailure why{ArchiveFailureReason(os::LastErrorKind()),
+                        std::string("cannot make the folder ") + path + ": " + LastErrorText()};
+      if (!os::IsFolder(path)) {
+        *failure = why;
+        return false;
+      }
     }
-    if (!make) return true;
-    if (os::CreateFolder(path)) continue;
-    // The error is taken before the test below overwrites it: another
-    // program may have made the folder meanwhile.
-    FilingFailure why{ArchiveFailureReason(os::LastErrorKind()),
-                      std::string("cannot make the folder ") + path + ": " + LastErrorText()};
-    if (!os::IsFolder(path)) {
-      *failure = why;
-      return false;
-    }
+    parentMade = made;
+    if (known) known->insert(path);
+    if (madeDay && levels == 3) *madeDay = made;
   }
   return true;
 }

@@ -38,6 +38,7 @@ void DropSession::End() {
   copiesStoppedBy_ = FilingReason::kNone;
   visited_.clear();
   readyFolders_.clear();
+  knownFolders_.clear();
   taken_.clear();
   lostNames_.clear();
 }
@@ -49,8 +50,10 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
   }
   if (dryRun_) return MakeDateFoldersOf(t, false, failure);
   if (readyFolders_.count(folder)) return true;
-  if (!MakeDateFoldersOf(t, true, failure)) return false;
-  os::RemoveStaleCopies(folder);
+  // A day folder made just now holds nothing a killed copy left.
+  bool made;
+  if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
+  if (!made) os::RemoveStaleCopies(folder);
   readyFolders_.insert(folder);
   return true;
 }

@@ -113,7 +113,8 @@ class DropSession {
   size_t failedCopies_ = 0;
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
-  std::set<std::string> readyFolders_;
+  std::set<std::string> readyFolders_;  // day folders made and cleaned
+  std::set<std::string> knownFolders_;  // date folders seen standing or made
   std::map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
   // Archive names this drop took whose copies did not get them: another
   // run may have put a file there since.

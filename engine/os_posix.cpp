@@ -620,11 +620,19 @@ size_t CopyHandlesInUse() { return copyHandles.load(); }
 bool SyncCopies(CopyJob* const* jobs, size_t count) {
   bool ok = true;
 #if defined(__linux__) && defined(SYS_syncfs)
+  // Copies into one folder share its descriptor: each folder is asked for
+  // its file system once.
+  std::set<int> folders;
   std::set<dev_t> flushed;
   for (size_t i = 0; i < count; ++i) {
     CopyJob::State* s = jobs[i]->state_.get();
+    if (!s || s->folder < 0) {
+      ok = false;
+      continue;
+    }
+    if (!folders.insert(s->folder).second) continue;
     struct stat st;
-    if (!s || s->folder < 0 || fstat(s->folder, &st) != 0) {
+    if (fstat(s->folder, &st) != 0) {
       ok = false;
       continue;
     }
