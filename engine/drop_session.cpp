@@ -58,16 +58,17 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
   return true;
 }
 
-NameHolder DropSession::HolderOf(const char* dest, const char* sourcePath) {
+NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source) {
   auto taken = taken_.find(dest);
   if (taken != taken_.end()) {
-    return CompareFiles(sourcePath, taken->second.c_str()) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+    return CompareFiles(source, taken->second.c_str()) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
   }
   if (!os::PathExists(dest)) return NameHolder::kNobody;
-  return CompareFiles(sourcePath, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+  return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
 }
 
-bool DropSession::Copy(const char* sourcePath, const char* dest, const char* folder, FilingFailure* failure) {
+bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
+                       FilingFailure* failure) {
   if (dryRun_) {
     taken_.emplace(dest, sourcePath);
     return true;
@@ -77,7 +78,7 @@ bool DropSession::Copy(const char* sourcePath, const char* dest, const char* fol
     *failure = {FilingReason::kCopyFailed, "out of memory"};
     return false;
   }
-  switch (job->Write(sourcePath, folder)) {
+  switch (job->Write(source, folder)) {
     case os::CopyResult::kCopied:
       break;
     case os::CopyResult::kSourceChanged:

@@ -55,15 +55,16 @@ class DropSession {
   // could. False, with why, when it can't be had.
   bool PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure);
 
-  // Who holds dest for the photo at sourcePath. A name this drop has taken
+  // Who holds dest for the photo open in source. A name this drop has taken
   // but not yet put on disk is held by the photo it was taken for.
-  NameHolder HolderOf(const char* dest, const char* sourcePath);
+  NameHolder HolderOf(const char* dest, os::SourceFile& source);
 
-  // Copies sourcePath towards dest, a free name in folder: the copy is
-  // written now under a temporary name (a dry run writes nothing) and
-  // given its name with a later batch. False, with why, when it could not
-  // be written.
-  bool Copy(const char* sourcePath, const char* dest, const char* folder, FilingFailure* failure);
+  // Copies the photo at sourcePath, open in source, towards dest, a free
+  // name in folder: the copy is written now under a temporary name (a dry
+  // run writes nothing) and given its name with a later batch. False, with
+  // why, when it could not be written.
+  bool Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
+            FilingFailure* failure);
 
   // What became of one file. A report that names an archive file still on
   // its way to the disk is held back until that copy's fate is known, and

@@ -103,26 +103,67 @@ class ForwardReader {
   bool bigEndian_;
 };
 
+// Reads an open source from its first byte through a buffer: the header
+// up to the date usually arrives in one read of the file, not in a dozen
+// small ones.
+class BufferedSource : public ByteSource {
+ public:
+  explicit BufferedSource(os::SourceFile& file) : file_(file) {}
+
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    if (size == 0 || count == 0) return 0;
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    size_t wanted = count <= SIZE_MAX / size ? count * size : SIZE_MAX;
+    size_t taken = 0;
+    while (taken < wanted) {
+      if (next_ == filled_) {
+        if (ended_) break;
+        filled_ = file_.ReadAt(offset_, buffer_, sizeof buffer_);
+        offset_ += filled_;
+        next_ = 0;
+        if (filled_ < sizeof buffer_) ended_ = true;
+        if (filled_ == 0) break;
+      }
+      size_t part = filled_ - next_ < wanted - taken ? filled_ - next_ : wanted - taken;
+      std::memcpy(out + taken, buffer_ + next_, part);
+      next_ += part;
+      taken += part;
+    }
+    return taken / size;
+  }
+
+ private:
+  os::SourceFile& file_;
+  unsigned char buffer_[kHeaderReadSize];
+  uint64_t offset_ = 0;
+  size_t filled_ = 0;
+  size_t next_ = 0;
+  bool ended_ = false;
+};
+
 }  // namespace
 
 CExifDate::CExifDate(const char* path)
     : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNotJpegName), error_() {
+  os::SourceFile source;
+  ReadFile(path, source);
+}
+
+CExifDate::CExifDate(const char* path, os::SourceFile& source)
+    : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNotJpegName), error_() {
+  ReadFile(path, source);
+}
+
+void CExifDate::ReadFile(const char* path, os::SourceFile& source) {
   if (!IsJpegExtension(path)) return;
   os::OpenStatus status;
-  FILE* file = os::OpenRead(path, &status);
-  if (!file) {
+  if (!source.Open(path, &status)) {
     os::DescribeLastError(error_, sizeof error_);
     status_ = status == os::OpenStatus::kNotRegular ? ExifReadStatus::kNotRegularFile : ExifReadStatus::kUnreadable;
     return;
   }
-  // Buffered: the header up to the date usually arrives in one read of the
-  // file, not in a dozen small ones. A buffer of a set size also spares the
-  // C library its own status query to size one.
-  char buffer[kHeaderReadSize];
-  std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-  FileByteSource source(file);
-  Read(source);
-  std::fclose(file);
+  BufferedSource bytes(source);
+  Read(bytes);
 }
 
 CExifDate::CExifDate(ByteSource& source)

@@ -3,6 +3,10 @@
 
 class ByteSource;
 
+namespace os {
+class SourceFile;
+}
+
 // How far a read got, for front ends that say why a file was passed over.
 enum class ExifReadStatus {
   kDateFound,
@@ -19,6 +23,10 @@ class CExifDate {
   // released, and m_bFound tells whether m_szDate holds the 19 date bytes.
   explicit CExifDate(const char* path);
 
+  // The same read through source, which it opens from path and leaves
+  // open (when it could be opened) for the caller's further reads.
+  CExifDate(const char* path, os::SourceFile& source);
+
   // The same read over bytes that are already at hand, from the file's first
   // byte on; no extension test. Takes nothing behind the 19 date bytes.
   explicit CExifDate(ByteSource& source);
@@ -31,5 +39,6 @@ class CExifDate {
   char error_[256];
 
  private:
+  void ReadFile(const char* path, os::SourceFile& source);
   void Read(ByteSource& source);
 };

@@ -22,26 +22,32 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 }  // namespace
 
 int CompareFiles(const char* firstPath, const char* secondPath) {
-  uint64_t size = 0;
+  os::SourceFile first;
+  os::OpenStatus status;
+  if (!first.Open(firstPath, &status)) return 1;
+  return CompareFiles(first, secondPath);
+}
+
+int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
+  const uint64_t size = firstFile.Size();
   uint64_t secondSize = 0;
-  if (!os::GetFileSize(firstPath, &size) || !os::GetFileSize(secondPath, &secondSize)) return 1;
+  if (!firstFile.IsOpen() || !os::GetFileSize(secondPath, &secondSize)) return 1;
   if (size != secondSize) return 1;
 
   std::unique_ptr<char[]> first(new (std::nothrow) char[kCompareBlockSize]);
   std::unique_ptr<char[]> second(new (std::nothrow) char[kCompareBlockSize]);
   if (!first || !second) return 1;
 
-  FilePtr firstFile(os::OpenRead(firstPath));
-  if (!firstFile) return 1;
   FilePtr secondFile(os::OpenRead(secondPath));
   if (!secondFile) return 1;
 
-  for (uint64_t left = size; left > 0;) {
+  for (uint64_t done = 0; done < size;) {
+    const uint64_t left = size - done;
     size_t n = left < kCompareBlockSize ? static_cast<size_t>(left) : kCompareBlockSize;
-    if (std::fread(first.get(), 1, n, firstFile.get()) != n) return 1;
+    if (firstFile.ReadAt(done, first.get(), n) != n) return 1;
     if (std::fread(second.get(), 1, n, secondFile.get()) != n) return 1;
     if (std::memcmp(first.get(), second.get(), n) != 0) return 1;
-    left -= n;
+    done += n;
   }
   return 0;
 }

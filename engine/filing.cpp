@@ -62,8 +62,8 @@ std::string WhatWasFound(const char* sourcePath, FilingReason reason) {
 // The capture date text of sourcePath into date, or why there is none: a
 // file that can't be opened has failed, one read without a date is passed
 // over.
-bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
-  const CExifDate exif(sourcePath);
+bool ReadDateText(const char* sourcePath, os::SourceFile& source, char (&date)[20], Decision* refusal) {
+  const CExifDate exif(sourcePath, source);
   if (exif.m_bFound) {
     for (size_t i = 0; i + 1 < sizeof date && exif.m_szDate[i] != '\0'; ++i) date[i] = exif.m_szDate[i];
     return true;
@@ -94,9 +94,11 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   }
   // Nothing is read from a path cut short.
   if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
+  // One open of the source serves its date, its comparisons and its copy.
+  os::SourceFile source;
   char date[20] = {};
   Decision refusal;
-  if (!ReadDateText(sourcePath, date, &refusal)) return refusal;
+  if (!ReadDateText(sourcePath, source, date, &refusal)) return refusal;
   CaptureTime t;
   CaptureField wrong = ReadCaptureTime(date, &t);
   if (wrong != CaptureField::kNone) {
@@ -110,11 +112,11 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   for (int number = 0; number <= LAST_PHOTO_NUMBER; ++number) {
     char dest[kPathBufferSize];
     if (!MakeArchiveName(t, number, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    switch (drop.HolderOf(dest, sourcePath)) {
+    switch (drop.HolderOf(dest, source)) {
       // The first free number takes the copy, whatever later numbers hold.
       // The copy is named without replacing: a name taken meanwhile fails it.
       case NameHolder::kNobody:
-        if (!drop.Copy(sourcePath, dest, folder, &failure)) return Failed(failure, dest);
+        if (!drop.Copy(sourcePath, source, dest, folder, &failure)) return Failed(failure, dest);
         return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
       case NameHolder::kThisPhoto:
         return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};

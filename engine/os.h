@@ -62,6 +62,31 @@ enum class OpenStatus {
 // given) telling why.
 FILE* OpenRead(const char* path, OpenStatus* status = nullptr);
 
+// A source opened once, as OpenRead opens it, for everything the filing
+// reads of it: its date, a comparison and its copy.
+class SourceFile {
+ public:
+  SourceFile();
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // False, with status telling why and the system's last error left for
+  // DescribeLastError, when it can't be opened for reading.
+  bool Open(const char* path, OpenStatus* status);
+  bool IsOpen() const;
+  // Reads up to size bytes from offset into buffer, whatever was read
+  // before: how many arrived (fewer only at the end or on a failure).
+  size_t ReadAt(uint64_t offset, void* buffer, size_t size);
+  // The size it had when it was opened.
+  uint64_t Size() const;
+
+ private:
+  friend class CopyJob;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The size of the file at path, in bytes. False when its status can't be had.
 bool GetFileSize(const char* path, uint64_t* size);
 
@@ -111,6 +136,8 @@ class CopyJob {
 
   // Copies source, as its size was when opened, into folder. Fails with
   // kSourceChanged when the source moved meanwhile.
+  CopyResult Write(SourceFile& source, const char* folder);
+  // The same for the source at path, opened for this copy alone.
   CopyResult Write(const char* source, const char* folder);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under

@@ -226,13 +226,17 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // Copies exactly size bytes of in to out: the kernel's in-place copy where
 // it can, plain reads and writes where it can't. False, errno 0, when in
 // ends early; false with errno set when a call fails.
+// The source is read from its first byte, wherever earlier reads left it.
 bool CopyBytes(int in, int out, uint64_t size) {
+  off_t from = 0;
 #if defined(__linux__) && defined(SYS_copy_file_range)
   while (size > 0) {
     size_t chunk = size < (uint64_t{1} << 30) ? static_cast<size_t>(size) : size_t{1} << 30;
-    ssize_t n = syscall(SYS_copy_file_range, in, nullptr, out, nullptr, chunk, 0u);
+    loff_t at = from;
+    ssize_t n = syscall(SYS_copy_file_range, in, &at, out, nullptr, chunk, 0u);
     if (n > 0) {
       size -= static_cast<uint64_t>(n);
+      from += static_cast<off_t>(n);
       continue;
     }
     if (n == 0) {
@@ -248,7 +252,7 @@ bool CopyBytes(int in, int out, uint64_t size) {
   static thread_local char buffer[1 << 16];
   while (size > 0) {
     size_t want = size < sizeof buffer ? static_cast<size_t>(size) : sizeof buffer;
-    ssize_t n = read(in, buffer, want);
+    ssize_t n = pread(in, buffer, want, from);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
@@ -257,6 +261,7 @@ bool CopyBytes(int in, int out, uint64_t size) {
     }
     if (!WriteAll(out, buffer, static_cast<size_t>(n))) return false;
     size -= static_cast<uint64_t>(n);
+    from += static_cast<off_t>(n);
   }
   return true;
 }
@@ -388,6 +393,44 @@ FILE* OpenRead(const char* path, OpenStatus* status) {
   return file;
 }
 
+struct SourceFile::State {
+  Descriptor fd;
+  struct stat opened;  // its status when it was opened
+};
+
+SourceFile::SourceFile() = default;
+SourceFile::~SourceFile() = default;
+
+bool SourceFile::Open(const char* path, OpenStatus* status) {
+  state_.reset(new (std::nothrow) State);
+  if (!state_) {
+    errno = ENOMEM;
+    *status = OpenStatus::kUnreadable;
+    return false;
+  }
+  state_->fd = OpenRegular(path, status, &state_->opened);
+  if (state_->fd.ok()) return true;
+  state_.reset();
+  return false;
+}
+
+bool SourceFile::IsOpen() const { return state_ != nullptr; }
+
+size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size) {
+  if (!state_) return 0;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(state_->fd.get(), static_cast<char*>(buffer) + done, size - done,
+                      static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+uint64_t SourceFile::Size() const { return state_ ? static_cast<uint64_t>(state_->opened.st_size) : 0; }
+
 bool GetFileSize(const char* path, uint64_t* size) {
   struct stat st;
   if (StatPath(path, &st) != 0) return false;
@@ -489,18 +532,17 @@ struct CopyJob::State {
 CopyJob::CopyJob() = default;
 CopyJob::~CopyJob() = default;
 
-CopyResult CopyJob::Write(const char* source, const char* folder) {
+CopyResult CopyJob::Write(SourceFile& source, const char* folder) {
   state_.reset(new (std::nothrow) State);
   if (!state_) return CopyResult::kFailed;
   State& s = *state_;
-
-  OpenStatus status;
-  struct stat before;
-  Descriptor in = OpenRegular(source, &status, &before);
-  if (!in.ok()) {
+  // A source that could not be opened left its error to be noted here.
+  if (!source.state_) {
     s.NoteError("cannot open the source");
     return CopyResult::kFailed;
   }
+  const int in = source.state_->fd.get();
+  const struct stat& before = source.state_->opened;
   s.folderHandle = OpenSharedFolder(folder);
   if (s.folderHandle) s.folder = s.folderHandle->fd.get();
   if (s.folder < 0 || !(s.OpenUnnamed() || s.OpenNamed())) {
@@ -511,12 +553,11 @@ CopyResult CopyJob::Write(const char* source, const char* folder) {
   // The size measured at the open is copied, no more: a source that grows or
   // shrinks meanwhile shows in its status afterwards.
   s.size = static_cast<uint64_t>(before.st_size);
-  bool copied = CopyBytes(in.get(), s.fd.get(), s.size);
+  bool copied = CopyBytes(in, s.fd.get(), s.size);
   const bool endedEarly = !copied && errno == 0;
   if (!copied) s.NoteError("cannot copy");
   struct stat after;
-  bool changed = fstat(in.get(), &after) != 0 || !Unchanged(before, after) || endedEarly;
-  in.Reset();
+  bool changed = fstat(in, &after) != 0 || !Unchanged(before, after) || endedEarly;
   if (changed || !copied) {
     s.Discard();
     if (!changed) return CopyResult::kFailed;

@@ -148,6 +148,51 @@ FILE* OpenRead(const char* path, OpenStatus* status) {
   return file;
 }
 
+struct SourceFile::State {
+  Handle h;
+  BY_HANDLE_FILE_INFORMATION opened;  // its status when it was opened
+};
+
+SourceFile::SourceFile() = default;
+SourceFile::~SourceFile() = default;
+
+bool SourceFile::Open(const char* path, OpenStatus* status) {
+  state_.reset(new (std::nothrow) State);
+  if (!state_) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    *status = OpenStatus::kUnreadable;
+    return false;
+  }
+  state_->h.h = OpenSource(path, status);
+  if (state_->h.ok() && GetFileInformationByHandle(state_->h.h, &state_->opened)) return true;
+  if (state_->h.ok()) *status = OpenStatus::kUnreadable;
+  const DWORD err = GetLastError();
+  state_.reset();
+  SetLastError(err);
+  return false;
+}
+
+bool SourceFile::IsOpen() const { return state_ != nullptr; }
+
+size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size) {
+  if (!state_) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const uint64_t at = offset + done;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const size_t left = size - done;
+    DWORD want = left < kCopyBlockSize ? static_cast<DWORD>(left) : kCopyBlockSize;
+    DWORD got = 0;
+    if (!ReadFile(state_->h.h, static_cast<char*>(buffer) + done, want, &got, &where) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+uint64_t SourceFile::Size() const { return state_ ? SizeOf(state_->opened) : 0; }
+
 bool GetFileSize(const char* path, uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
@@ -226,18 +271,19 @@ struct CopyJob::State {
 CopyJob::CopyJob() = default;
 CopyJob::~CopyJob() = default;
 
-CopyResult CopyJob::Write(const char* source, const char* folder) {
+CopyResult CopyJob::Write(SourceFile& source, const char* folder) {
   state_.reset(new (std::nothrow) State);
   if (!state_) return CopyResult::kFailed;
   State& s = *state_;
-
-  OpenStatus status;
-  Handle in(OpenSource(source, &status));
-  BY_HANDLE_FILE_INFORMATION before;
-  if (!in.ok() || !GetFileInformationByHandle(in.h, &before)) {
+  // A source that could not be opened left its error to be noted here; one
+  // that was read before is copied from its first byte.
+  LARGE_INTEGER start = {};
+  if (!source.state_ || !SetFilePointerEx(source.state_->h.h, start, nullptr, FILE_BEGIN)) {
     s.NoteError("cannot open the source");
     return CopyResult::kFailed;
   }
+  Handle& in = source.state_->h;
+  const BY_HANDLE_FILE_INFORMATION& before = source.state_->opened;
   if (!s.OpenTemp(folder)) {
     s.NoteError("cannot create the copy");
     return CopyResult::kFailed;

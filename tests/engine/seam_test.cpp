@@ -158,6 +158,36 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
   EXPECT_EQ(bytes, "old");
 }
 
+// One open of a source serves every read of it: reads at any offset, in
+// any order, and then a copy of the whole file from its first byte.
+TEST_P(CopyJobTest, CopiesAnOpenSourceWholeWhateverWasReadOfItBefore) {
+  TempDir dir;
+  std::string bytes(100000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  ASSERT_TRUE(WriteFile(dir / "src", bytes));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  os::SourceFile source;
+  os::OpenStatus status;
+  ASSERT_TRUE(source.Open((dir / "src").c_str(), &status));
+  EXPECT_EQ(source.Size(), bytes.size());
+  char part[16];
+  ASSERT_EQ(source.ReadAt(70000, part, sizeof part), sizeof part);
+  EXPECT_EQ(std::string(part, sizeof part), bytes.substr(70000, sizeof part));
+  ASSERT_EQ(source.ReadAt(3, part, sizeof part), sizeof part);
+  EXPECT_EQ(std::string(part, sizeof part), bytes.substr(3, sizeof part));
+  EXPECT_EQ(source.ReadAt(bytes.size() - 5, part, sizeof part), 5u);
+  {
+    os::CopyJob job;
+    ASSERT_EQ(job.Write(source, (dir / "day").c_str()), os::CopyResult::kCopied);
+    ASSERT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
+    os::CopyJob* jobs[] = {&job};
+    EXPECT_TRUE(os::SyncCopies(jobs, 1));
+  }
+  std::string copied;
+  ASSERT_TRUE(ReadFile(dir / "day/copy", &copied));
+  EXPECT_EQ(copied, bytes);
+}
+
 TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "src", "bytes"));

@@ -1,4 +1,5 @@
-// The copies' temporary names, the same on both sides of the seam.
+// What both sides of the seam share of the copy: its temporary names, and
+// a copy from a path.
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,13 @@ std::string CopyTempName(unsigned long process, unsigned long counter) {
 }
 
 std::string CopyTempPattern() { return std::string(kTempPrefix) + '*' + kTempSuffix; }
+
+CopyResult CopyJob::Write(const char* source, const char* folder) {
+  SourceFile file;
+  OpenStatus status;
+  file.Open(source, &status);
+  return Write(file, folder);
+}
 
 bool IsCopyTempName(const char* name) {
   const size_t prefix = sizeof kTempPrefix - 1;
