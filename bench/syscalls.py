@@ -5,7 +5,8 @@ cp -r && sync, alternating the two over a few rounds.
 
 Calls are counted with strace -f -c (the process and any it starts); the
 time is wall-clock, warm cache, medians of the rounds, each after a sync.
-Usage: see syscalls.sh, which builds zorvane-file and calls this.
+--baseline names an earlier build, counted and timed beside it in the same
+rounds. Usage: see syscalls.sh, which builds zorvane-file and calls this.
 """
 
 import argparse
@@ -71,6 +72,7 @@ def main():
     parser.add_argument("--kib", type=int, default=35, help="typical size of a photo in KiB (default 35)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--runs", type=int, default=5, help="timed rounds (default 5; 0: count calls only)")
+    parser.add_argument("--baseline", help="another zorvane-file (an earlier build) measured beside it, in the same rounds")
     args = parser.parse_args()
 
     os.makedirs(args.work, exist_ok=True)
@@ -87,16 +89,23 @@ def main():
     photos = count_files(archive)
     days = sum(1 for root, _, files in os.walk(archive) if files)
     remove(archive)
+    baseline = {}
+    if args.baseline:
+        baseline = strace_counts([args.baseline, "--archive", archive, src])
+        remove(archive)
     remove(copy)
     cp = strace_counts(["cp", "-r", src, copy])
     remove(copy)
     files = count_files(src)
 
-    times = {"zorvane": [], "cp_sync": []}
+    times = {"zorvane": [], "cp_sync": [], "baseline": []}
+    commands = [("cp_sync", copy, COPY_AND_SYNC + [src, copy]),
+                ("zorvane", archive, [args.native, "--archive", archive, src])]
+    if args.baseline:
+        commands.append(("baseline", archive, [args.baseline, "--archive", archive, src]))
     for round_number in range(1, args.runs + 1):
         log("round %d of %d" % (round_number, args.runs))
-        for key, out, command in [("cp_sync", copy, COPY_AND_SYNC + [src, copy]),
-                                  ("zorvane", archive, [args.native, "--archive", archive, src])]:
+        for key, out, command in commands:
             remove(out)
             times[key].append(timed(command))
             remove(out)
@@ -105,21 +114,26 @@ def main():
           % (files, count_folders(src), photos, days))
     print()
     print("calls per photo (strace -f -c), zorvane-file first filing beside cp -r of the same tree:")
-    print("%-18s %10s %10s" % ("syscall", "zorvane", "cp -r"))
-    names = sorted(set(filing) | set(cp), key=lambda n: (-filing.get(n, 0), n))
+    columns = [("zorvane", filing, photos)] + ([("baseline", baseline, photos)] if args.baseline else []) + [
+        ("cp -r", cp, files)]
+    print("%-18s" % "syscall" + "".join("%10s" % label for label, _, _ in columns))
+    names = sorted(set().union(*(counts for _, counts, _ in columns)), key=lambda n: (-filing.get(n, 0), n))
     for name in names:
-        z, c = filing.get(name, 0) / photos, cp.get(name, 0) / files
-        if z >= 0.01 or c >= 0.01:
-            print("%-18s %10.2f %10.2f" % (name, z, c))
-    print("%-18s %10.2f %10.2f" % ("total", sum(filing.values()) / photos, sum(cp.values()) / files))
+        row = [counts.get(name, 0) / per for _, counts, per in columns]
+        if max(row) >= 0.01:
+            print("%-18s" % name + "".join("%10.2f" % x for x in row))
+    print("%-18s" % "total" + "".join("%10.2f" % (sum(counts.values()) / per) for _, counts, per in columns))
     if not args.runs:
         return
     print()
-    z, c = statistics.median(times["zorvane"]), statistics.median(times["cp_sync"])
-    print("time, medians of %d rounds: zorvane-file %.3f s, cp -r && sync %.3f s: %.2fx (target 1.6x)"
-          % (args.runs, z, c, z / c))
-    print("rounds: zorvane-file %s; cp -r && sync %s" % (
-        ", ".join("%.3f" % t for t in times["zorvane"]), ", ".join("%.3f" % t for t in times["cp_sync"])))
+    c = statistics.median(times["cp_sync"])
+    print("time, medians of %d rounds: cp -r && sync %.3f s" % (args.runs, c))
+    for key in ("zorvane", "baseline"):
+        if times[key]:
+            z = statistics.median(times[key])
+            print("  %-9s %.3f s: %.2fx (target 1.6x); rounds %s" % (
+                key, z, z / c, ", ".join("%.3f" % t for t in times[key])))
+    print("  cp -r && sync rounds %s" % ", ".join("%.3f" % t for t in times["cp_sync"]))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 # System calls per photo and time of a first filing of 10,000 small photos,
 # beside cp -r's calls and against cp -r && sync. Builds a Release
 # zorvane-file (no sanitizers) unless one is named.
-# Usage: bench/syscalls.sh [--native PATH] [--count N] [--kib K] [--runs R]
+# Usage: bench/syscalls.sh [--native PATH] [--baseline PATH] [--count N] [--kib K] [--runs R]
 # Build and scratch folders: BENCH_BUILD, BENCH_WORK.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

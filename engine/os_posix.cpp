@@ -626,8 +626,9 @@ namespace {
 
 // What the process may open beyond the copies: its standard streams and
 // whatever it held already are counted at the first call; this margin is for
-// the files opened for a moment (a source, two files compared, a folder
-// listed or cleaned, a long path resolved) and the libraries' own.
+// the files opened for a moment (the source being filed, the archive file
+// it is compared with, a folder listed or cleaned, a long path resolved)
+// and the libraries' own.
 constexpr size_t kSpareDescriptors = 16;
 // One copy and its folder: the least a filing can do with.
 constexpr size_t kLeastBudget = 2;

@@ -27,8 +27,8 @@ constexpr DWORD kCopyBlockSize = 64 * 1024;
 // process, under a limit that Windows can't see. Copies are flushed one by
 // one on this side anyway, so a small batch costs little: at most this many
 // copies are held open at once. The C run-time's streams are used only to
-// read a photo's header and to compare two files, at most two at a time,
-// far within its limit.
+// read the archive file a source is compared with, one at a time, far
+// within its limit.
 constexpr size_t kCopyHandleBudget = 32;
 
 // Copies held open now.
