@@ -66,8 +66,16 @@ TEST(FolderSearch, TellsAFolderThatCantBeListedFromAnEmptyOne) {
   os::FolderSearch search;
   EXPECT_FALSE(search.Start((dir / "missing/*.*").c_str()));
   EXPECT_TRUE(search.Failed());
+  // The search keeps the listing's own error: later failed calls, such as
+  // those made for the folder's children, do not change it.
+  const std::string error = search.Error();
+  EXPECT_NE(error, "");
+  os::OpenStatus status;
+  EXPECT_EQ(os::OpenRead((dir / "empty").c_str(), &status), nullptr);
+  EXPECT_EQ(search.Error(), error);
   search.Start((dir / "empty/*.*").c_str());
   EXPECT_FALSE(search.Failed());
+  EXPECT_STREQ(search.Error(), "");
 }
 
 #ifndef _WIN32
