@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "archive_name.h"
 #include "byte_source.h"
 #include "exif_date.h"
+#include "file_closer.h"
 #include "file_compare.h"
 #include "jpeg_scan.h"
 #include "os.h"
@@ -22,24 +22,8 @@ namespace {
 constexpr size_t kReadBlock = 64 * 1024;
 constexpr int kDayDepth = 3;  // root/YYYY/MM/DD
 
-// What each level of date folders may be called: digits only, so many of
-// them, within a range.
-struct DateFolderLevel {
-  size_t digits;
-  int low;
-  int high;
-};
-constexpr DateFolderLevel kDateFolderLevels[kDayDepth] = {{4, 1950, 2100}, {2, 1, 12}, {2, 1, 31}};
-
-bool IsDateFolderName(const std::string& name, int depth) {
-  const DateFolderLevel& level = kDateFolderLevels[depth];
-  if (name.size() != level.digits) return false;
-  for (char c : name) {
-    if (c < '0' || c > '9') return false;
-  }
-  int value = std::atoi(name.c_str());
-  return value >= level.low && value <= level.high;
-}
+// The date field that names the folders at each depth below the root.
+constexpr CaptureField kFolderFields[kDayDepth] = {CaptureField::kYear, CaptureField::kMonth, CaptureField::kDay};
 
 // Hands the bytes that the EXIF reader takes on to the structure scan as
 // well, so that the photo is read once, front to back.
@@ -55,10 +39,6 @@ class ScannedFileSource : public ByteSource {
  private:
   FILE* file_;
   JpegScan* scan_;
-};
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
 };
 
 // One photo of a day folder, kept until the folder is done so that photos
@@ -88,7 +68,7 @@ class ArchiveChecker {
       : everyFile_(everyFile), listener_(listener), context_(context), progress_(progress) {}
 
   void CheckFolder(const std::string& folder, const std::string& below, int depth);
-  ArchiveCheckTotals totals;
+  const ArchiveCheckTotals& Totals() const { return totals_; }
 
  private:
   void CheckEntry(const std::string& folder, const std::string& below, const std::string& name, int depth,
@@ -102,6 +82,7 @@ class ArchiveChecker {
   ArchiveCheckListener listener_;
   void* context_;
   ArchiveCheckProgress progress_;
+  ArchiveCheckTotals totals_;
 };
 
 std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
@@ -128,7 +109,7 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
     Tell(folder, ArchiveProblem::kUnreadable, "cannot be listed");
     return;
   }
-  if (depth == kDayDepth) ++totals.dayFolders;
+  if (depth == kDayDepth) ++totals_.dayFolders;
   std::vector<DayPhoto> day;
   for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
   CheckSameSecond(&day);
@@ -144,7 +125,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     return;
   }
   if (isFolder) {
-    if (depth < kDayDepth && IsDateFolderName(name, depth)) {
+    if (depth < kDayDepth && IsDateFolderName(name.c_str(), kFolderFields[depth])) {
       CheckFolder(path, relative, depth + 1);
     } else {
       Tell(path, ArchiveProblem::kStrayFolder);
@@ -167,7 +148,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     Tell(path, ArchiveProblem::kMisplaced, std::string("belongs in ") + std::string(expected, 10));
     return;
   }
-  ++totals.photos;
+  ++totals_.photos;
   uint64_t size = 0;
   bool good = CheckPhoto(path, named, &size);
   if (progress_) progress_(size, context_);
@@ -177,7 +158,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
 
 bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& named, uint64_t* size) {
   os::OpenStatus status;
-  std::unique_ptr<FILE, FileCloser> file(os::OpenRead(path.c_str(), &status));
+  FilePtr file(os::OpenRead(path.c_str(), &status));
   if (!file) {
     if (status == os::OpenStatus::kNotRegular) {
       Tell(path, ArchiveProblem::kStrayFile, "not a regular file");
@@ -207,7 +188,7 @@ bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& name
   file.reset();
   if (!os::GetFileSize(path.c_str(), size)) *size = scan.Offset();
 
-  size_t before = totals.problems;
+  uint64_t before = totals_.problems;
   if (*size == 0) {
     Tell(path, ArchiveProblem::kEmpty);
     return false;
@@ -226,7 +207,7 @@ bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& name
   } else if (!(exifTime == named)) {
     Tell(path, ArchiveProblem::kDateDiffers, std::string("EXIF date ") + exif.m_szDate);
   }
-  return totals.problems == before;
+  return totals_.problems == before;
 }
 
 void ArchiveChecker::CheckSameSecond(std::vector<DayPhoto>* day) {
@@ -250,9 +231,9 @@ void ArchiveChecker::CheckSameSecond(std::vector<DayPhoto>* day) {
 
 void ArchiveChecker::Tell(const std::string& path, ArchiveProblem problem, const std::string& detail) {
   if (IsNote(problem)) {
-    ++totals.notes;
+    ++totals_.notes;
   } else if (problem != ArchiveProblem::kNone) {
-    ++totals.problems;
+    ++totals_.problems;
   }
   ArchiveFinding finding{path.c_str(), problem, detail.c_str()};
   listener_(finding, context_);
@@ -286,5 +267,5 @@ ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckLi
                                 ArchiveCheckProgress progress) {
   ArchiveChecker checker(everyFile, listener, context, progress);
   checker.CheckFolder(root, "", 0);
-  return checker.totals;
+  return checker.Totals();
 }

@@ -21,9 +21,9 @@ class Lister {
     if (!archiveRoot_.empty() && os::SamePath(path.c_str(), archiveRoot_.c_str())) return;
     if (!os::IsFolder(path.c_str())) {
       uint64_t size = 0;
-      if (os::GetFileSize(path.c_str(), &size)) totals.bytes += size;
-      ++totals.files;
-      if (progress_) progress_(totals.files, context_);
+      if (os::GetFileSize(path.c_str(), &size)) totals_.bytes += size;
+      ++totals_.files;
+      if (progress_) progress_(totals_.files, context_);
       return;
     }
     os::FolderId id;
@@ -39,13 +39,14 @@ class Lister {
     } while (more);
   }
 
-  ListingTotals totals;
+  const ListingTotals& Totals() const { return totals_; }
 
  private:
   ListingProgress progress_;
   void* context_;
   std::string archiveRoot_;
   std::set<os::FolderId> visited_;
+  ListingTotals totals_;
 };
 
 }  // namespace
@@ -54,5 +55,5 @@ ListingTotals ListFiles(const std::vector<std::string>& paths, bool skipArchive,
                         void* context) {
   Lister lister(skipArchive, progress, context);
   for (const std::string& path : paths) lister.Visit(path);
-  return lister.totals;
+  return lister.Totals();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int FIELD_COUNT = static_cast<int>(CaptureField::kCount);
+constexpr int kFieldCount = static_cast<int>(CaptureField::kCount);
 
 // Where each field lies in "YYYY:MM:DD HH:MM:SS" and what it may hold, in
 // the order the fields are tested.
@@ -17,14 +17,16 @@ struct DateField {
   int high;
   const char* name;
 };
-constexpr DateField DATE_FIELDS[FIELD_COUNT] = {
+constexpr DateField kDateFields[kFieldCount] = {
     {0, 4, 1950, 2100, "year"},  {5, 2, 1, 12, "month"},   {8, 2, 1, 31, "day"},
     {11, 2, 0, 23, "hour"},      {14, 2, 0, 59, "minute"}, {17, 2, 0, 59, "second"},
 };
 
 // Room for the longest bare name, "YYYYMMDD-HHMMSS-NNN.jpg", and its
 // terminator; the shortest has two digits for the number.
-constexpr size_t FILE_NAME_SIZE = 24;
+constexpr size_t kFileNameSize = 24;
+
+bool InRange(int i, int value) { return value >= kDateFields[i].low && value <= kDateFields[i].high; }
 
 }  // namespace
 
@@ -33,13 +35,11 @@ bool CaptureTime::operator==(const CaptureTime& other) const {
 }
 
 CaptureField ReadCaptureTime(const char (&date)[20], CaptureTime* time) {
-  for (int i = 0; i < FIELD_COUNT; ++i) {
+  for (int i = 0; i < kFieldCount; ++i) {
     char text[5] = {};
-    std::memcpy(text, date + DATE_FIELDS[i].first, DATE_FIELDS[i].length);
+    std::memcpy(text, date + kDateFields[i].first, kDateFields[i].length);
     time->fields[i] = std::atoi(text);
-    if (time->fields[i] < DATE_FIELDS[i].low || time->fields[i] > DATE_FIELDS[i].high) {
-      return static_cast<CaptureField>(i);
-    }
+    if (!InRange(i, time->fields[i])) return static_cast<CaptureField>(i);
   }
   return CaptureField::kNone;
 }
@@ -50,7 +50,7 @@ std::string DescribeBadField(const char (&date)[20], const CaptureTime& time, Ca
 
 const char* CaptureFieldName(CaptureField field) {
   int i = static_cast<int>(field);
-  return i >= 0 && i < FIELD_COUNT ? DATE_FIELDS[i].name : "";
+  return i >= 0 && i < kFieldCount ? kDateFields[i].name : "";
 }
 
 bool FormatArchiveName(const CaptureTime& t, int number, char separator, bool folders, char* name,
@@ -64,11 +64,24 @@ bool FormatArchiveName(const CaptureTime& t, int number, char separator, bool fo
   return n >= 0 && static_cast<size_t>(n) < size;
 }
 
+bool IsDateFolderName(const char* name, CaptureField field) {
+  // Only the date's fields name folders.
+  if (field != CaptureField::kYear && field != CaptureField::kMonth && field != CaptureField::kDay) return false;
+  int i = static_cast<int>(field);
+  // All digits and exactly the field's width: the spelling FormatArchiveName
+  // gives every value in range.
+  if (std::strlen(name) != kDateFields[i].length) return false;
+  for (const char* c = name; *c; ++c) {
+    if (*c < '0' || *c > '9') return false;
+  }
+  return InRange(i, std::atoi(name));
+}
+
 bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number) {
   // Digits are taken loosely here; formatting them back and comparing byte
   // for byte then rejects every spelling the filing would not write.
   size_t length = std::strlen(name);
-  if (length < FILE_NAME_SIZE - 2 || length > FILE_NAME_SIZE - 1) return false;
+  if (length < kFileNameSize - 2 || length > kFileNameSize - 1) return false;
   for (size_t i = 0; i + 4 < length; ++i) {
     bool dash = i == 8 || i == 15;
     if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
@@ -80,6 +93,6 @@ bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number) {
   if (ReadCaptureTime(date, time) != CaptureField::kNone) return false;
   *number = std::atoi(name + 16);
   if (*number > LAST_PHOTO_NUMBER) return false;
-  char again[FILE_NAME_SIZE];
+  char again[kFileNameSize];
   return FormatArchiveName(*time, *number, '/', false, again, sizeof again) && std::strcmp(again, name) == 0;
 }

@@ -1,6 +1,7 @@
 // The archive's names: <root>/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.jpg, made from a
 // photo's capture time and its number within that second. One place reads
-// the EXIF date text, one formats a name and one reads a name back, so that
+// the EXIF date text, one formats a name and two read names back (a date
+// folder's, a photo's), all on one table of field ranges, so that
 // the filing and the archive check can never disagree about the form.
 #pragma once
 
@@ -38,6 +39,11 @@ std::string DescribeBadField(const char (&date)[20], const CaptureTime& time, Ca
 // when it does not fit in size bytes.
 bool FormatArchiveName(const CaptureTime& time, int number, char separator, bool folders, char* name,
                        size_t size);
+
+// Reads a date folder's name back: true only for a name that
+// FormatArchiveName gives the folder of field (kYear, kMonth or kDay) for
+// some time in range, byte for byte: "2013", "07", "05".
+bool IsDateFolderName(const char* name, CaptureField field);
 
 // Reads a bare file name back: true, with the time and number, only for a
 // name that FormatArchiveName gives for some time in range and number 0 to

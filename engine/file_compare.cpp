@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "file_closer.h"
 #include "os.h"
 
 namespace {
@@ -13,11 +14,6 @@ namespace {
 // Both files are read side by side through blocks of this size, so memory
 // stays bounded whatever the files' size.
 constexpr size_t kCompareBlockSize = 64 * 1024;
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 

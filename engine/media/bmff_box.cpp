@@ -5,15 +5,10 @@
 
 namespace media {
 
-namespace {
-
-// Far more than any file of these kinds holds at one level.
-constexpr int kMaxBoxes = 1024;
-
-bool ReadHeader(BlockReader& reader, uint64_t position, uint64_t end, Box* box) {
+BoxHeader ReadBox(BlockReader& reader, uint64_t position, uint64_t end, Box* box) {
   unsigned char head[8];
   if (!BlockReader::Within(position, sizeof head, position, end) || !reader.Read(position, head, sizeof head)) {
-    return false;
+    return BoxHeader::kPastEnd;
   }
   box->start = position;
   std::memcpy(box->type, head + 4, 4);
@@ -23,7 +18,7 @@ bool ReadHeader(BlockReader& reader, uint64_t position, uint64_t end, Box* box) 
     unsigned char large[8];
     if (!BlockReader::Within(position + header, sizeof large, position, end) ||
         !reader.Read(position + header, large, sizeof large)) {
-      return false;
+      return BoxHeader::kPastEnd;
     }
     size = Be64(large);
     header += sizeof large;
@@ -33,29 +28,34 @@ bool ReadHeader(BlockReader& reader, uint64_t position, uint64_t end, Box* box) 
   if (std::memcmp(box->type, "uuid", 4) == 0) {
     if (!BlockReader::Within(position + header, sizeof box->uuid, position, end) ||
         !reader.Read(position + header, box->uuid, sizeof box->uuid)) {
-      return false;
+      return BoxHeader::kPastEnd;
     }
     header += sizeof box->uuid;
   }
-  if (size < header || !BlockReader::Within(position, size, position, end)) return false;
+  if (size < header) return BoxHeader::kTooSmall;
+  if (!BlockReader::Within(position, size, position, end)) return BoxHeader::kPastEnd;
   box->payload = position + header;
   box->end = position + size;
-  return true;
+  return BoxHeader::kWhole;
 }
-
-}  // namespace
 
 FindResult FindBox(BlockReader& reader, uint64_t start, uint64_t end, const char* type, Box* box,
                    const unsigned char* uuid) {
   uint64_t position = start;
   for (int i = 0; i < kMaxBoxes && position < end; ++i) {
-    if (!ReadHeader(reader, position, end, box)) return FindResult::kBroken;
+    if (ReadBox(reader, position, end, box) != BoxHeader::kWhole) return FindResult::kBroken;
     if (std::memcmp(box->type, type, 4) == 0 && (!uuid || std::memcmp(box->uuid, uuid, sizeof box->uuid) == 0)) {
       return FindResult::kFound;
     }
     position = box->end;
   }
   return position < end ? FindResult::kBroken : FindResult::kMissing;
+}
+
+uint64_t MetaChildren(BlockReader& reader, const Box& meta) {
+  unsigned char head[8];
+  bool quickTime = ReadPayload(reader, meta, 0, head, sizeof head) && std::memcmp(head + 4, "hdlr", 4) == 0;
+  return quickTime ? meta.payload : meta.payload + 4;
 }
 
 bool ReadPayload(BlockReader& reader, const Box& box, uint64_t offset, void* buffer, size_t size) {

@@ -18,6 +18,19 @@ struct Box {
   unsigned char uuid[16] = {};  // for type "uuid"
 };
 
+// Far more than any file of these kinds holds at one level.
+constexpr int kMaxBoxes = 1024;
+
+enum class BoxHeader {
+  kWhole,     // the header and the size it declares lie within the range
+  kPastEnd,   // the header or the box runs past the end of the range
+  kTooSmall,  // the declared size is smaller than the header itself
+};
+
+// The box whose header begins at position, within [position, end): a size
+// of 0 runs to end, a size of 1 is followed by a 64-bit one.
+BoxHeader ReadBox(BlockReader& reader, uint64_t position, uint64_t end, Box* box);
+
 enum class FindResult { kFound, kMissing, kBroken };
 
 // The first box of type among those that fill [start, end): kMissing when
@@ -25,6 +38,14 @@ enum class FindResult { kFound, kMissing, kBroken };
 // uuid, when given, must match the user type of a "uuid" box too.
 FindResult FindBox(BlockReader& reader, uint64_t start, uint64_t end, const char* type, Box* box,
                    const unsigned char* uuid = nullptr);
+
+// Where the children of a meta box begin: ISO's meta is a full box (4
+// bytes of version and flags first), QuickTime's holds its hdlr box at once.
+uint64_t MetaChildren(BlockReader& reader, const Box& meta);
+
+// The user type of Canon's metadata box in CR3 files, whose payload is boxes.
+constexpr unsigned char kCanonUuid[16] = {0x85, 0xC0, 0xB6, 0x87, 0x82, 0x0F, 0x11, 0xE0,
+                                          0x81, 0x11, 0xF4, 0xCE, 0x46, 0x2B, 0x6A, 0x48};
 
 // Reads size (at most kBlockSize) bytes of a payload into buffer, after
 // checking they lie within the box.

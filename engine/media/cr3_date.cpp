@@ -8,9 +8,6 @@ namespace media {
 
 namespace {
 
-constexpr unsigned char kCanonUuid[16] = {0x85, 0xC0, 0xB6, 0x87, 0x82, 0x0F, 0x11, 0xE0,
-                                          0x81, 0x11, 0xF4, 0xCE, 0x46, 0x2B, 0x6A, 0x48};
-
 MediaDate BoxProblem(FindResult found, const char* missing) {
   return found == FindResult::kMissing ? NoDate(missing) : Malformed("box broken");
 }

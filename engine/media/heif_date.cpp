@@ -3,19 +3,16 @@
 // data in the file (mdat) or in the meta box itself (idat). The data begins
 // with the distance from behind those 4 bytes to the TIFF header.
 #include <cstring>
-#include <initializer_list>
 
 #include "bmff_box.h"
 #include "date_result.h"
+#include "heif_items.h"
 #include "payload_cursor.h"
 #include "tiff_walk.h"
 
 namespace media {
 
 namespace {
-
-// Phones write a few dozen items (the tiles of one image); more is damage.
-constexpr uint32_t kMaxItems = 1024;
 
 // The Exif item's ID from the item info box; false when none is listed.
 bool FindExifItem(const unsigned char* data, size_t length, uint32_t* itemId, const char** problem) {
@@ -60,40 +57,24 @@ struct Extent {
 
 // Where the item lies, from the item location box.
 const char* LocateItem(const unsigned char* data, size_t length, uint32_t itemId, Extent* extent) {
-  Cursor in(data, length);
-  unsigned version = in.Number(1) & 0xFF;
-  in.Take(3);
-  unsigned sizes = in.Number(1) & 0xFF;
-  unsigned moreSizes = in.Number(1) & 0xFF;
-  size_t offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = moreSizes >> 4;
-  size_t indexSize = version == 1 || version == 2 ? moreSizes & 15 : 0;
-  for (size_t s : {offsetSize, lengthSize, baseSize, indexSize}) {
-    if (s != 0 && s != 4 && s != 8) return "item locations broken";
-  }
-  if (version > 2) return "item locations broken";
-  uint64_t count = in.Number(version < 2 ? 2 : 4);
-  if (count > kMaxItems) return "item locations with too many entries";
-  for (uint64_t i = 0; i < count && in.ok(); ++i) {
-    uint64_t id = in.Number(version < 2 ? 2 : 4);
-    int method = version == 1 || version == 2 ? static_cast<int>(in.Number(2) & 15) : 0;
-    in.Take(2);  // data reference index
-    uint64_t base = in.Number(baseSize);
-    uint64_t extents = in.Number(2);
-    for (uint64_t e = 0; e < extents && in.ok(); ++e) {
-      in.Take(indexSize);
-      uint64_t offset = in.Number(offsetSize);
-      uint64_t size = in.Number(lengthSize);
-      if (id != itemId) continue;
-      if (extents != 1) return "Exif item in several pieces";
-      if (method > 1) return "Exif item built from another item";
-      if (offset > UINT64_MAX - base) return "Exif item's place out of range";
-      extent->method = method;
-      extent->offset = base + offset;
-      extent->length = size;
-      return in.ok() ? nullptr : "item locations broken";
+  const char* problem = "Exif item has no location";
+  const char* broken = WalkItemLocations(data, length, [&](const ItemExtent& item) {
+    if (item.itemId != itemId) return false;
+    if (item.extentCount != 1) {
+      problem = "Exif item in several pieces";
+    } else if (item.method > 1) {
+      problem = "Exif item built from another item";
+    } else if (item.offset > UINT64_MAX - item.base) {
+      problem = "Exif item's place out of range";
+    } else {
+      problem = nullptr;
+      extent->method = item.method;
+      extent->offset = item.base + item.offset;
+      extent->length = item.length;
     }
-  }
-  return in.ok() ? "Exif item has no location" : "item locations broken";
+    return true;
+  });
+  return broken ? broken : problem;
 }
 
 }  // namespace

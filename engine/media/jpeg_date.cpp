@@ -6,6 +6,7 @@
 
 #include "block_reader.h"
 #include "date_result.h"
+#include "jpeg_stream_scan.h"
 #include "tiff_walk.h"
 
 namespace media {
@@ -19,9 +20,6 @@ constexpr unsigned char kEndOfImage = 0xD9;
 constexpr int kMaxSegments = 256;
 // Fill bytes (FF) that may stand in front of a marker.
 constexpr int kMaxFill = 64;
-
-// Markers that stand alone, with no length behind them.
-bool StandsAlone(unsigned char marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ MediaDate ReadJpegDate(MediaSource& source) {
     ++position;  // now behind the marker byte
     if (marker[1] == 0xFF) return Malformed("JPEG segment broken off");
     if (marker[1] == kStartOfScan || marker[1] == kEndOfImage) return NoDate("no EXIF segment before the image data");
-    if (StandsAlone(marker[1])) continue;
+    if (JpegMarkerStandsAlone(marker[1])) continue;
 
     unsigned char lengthBytes[2];
     if (!reader.Read(position, lengthBytes, sizeof lengthBytes)) return Malformed("JPEG segment broken off");

@@ -67,9 +67,7 @@ bool ConvertIsoDate(const char* iso, size_t length, char (&text)[20]) {
 bool ReadCreationDate(BlockReader& reader, const Box& moov, char (&text)[20]) {
   Box meta, keys, ilst, item, data;
   if (FindBox(reader, moov.payload, moov.end, "meta", &meta) != FindResult::kFound) return false;
-  uint64_t children = meta.payload;
-  unsigned char head[8];
-  if (ReadPayload(reader, meta, 0, head, sizeof head) && std::memcmp(head + 4, "hdlr", 4) != 0) children += 4;
+  uint64_t children = MetaChildren(reader, meta);
   if (children > meta.end || FindBox(reader, children, meta.end, "keys", &keys) != FindResult::kFound ||
       FindBox(reader, children, meta.end, "ilst", &ilst) != FindResult::kFound) {
     return false;

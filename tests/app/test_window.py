@@ -125,6 +125,9 @@ class WindowTest(unittest.TestCase):
         # The program reads its argument in the ANSI code page (932 here).
         frame = program.wait_for_frame()
         self.assertEqual(frame["title"], "写真の一覧.txt - Zorvane")
+        # Keys go to the frame only once it has settled where the program
+        # puts it; a key pressed while it moves may be lost.
+        program.settled_frame()
         press("alt+f", "x")
         self.assertEqual(program.wait_for_exit(), 0, program.log())
         self.assertEqual(named.read_bytes(), b"left as it was\r\n")

@@ -1,7 +1,9 @@
 // The archive's one name format: what is read from an EXIF date, the names
-// formatted from it, and which names read back as the archive's own.
+// formatted from it, and which names (of photos and of date folders) read
+// back as the archive's own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -60,6 +62,57 @@ TEST(ArchiveName, FormatsFoldersAndNumbersWithTwoDigitsThenThree) {
   }
   char tooSmall[10];
   EXPECT_FALSE(FormatArchiveName(Time(2013, 7, 5, 9, 8, 7), 0, '/', false, tooSmall, sizeof tooSmall));
+}
+
+TEST(ArchiveName, ReadsDateFolderNamesOfTheFormOnlyWithinTheirRange) {
+  struct Case {
+    const char* name;
+    CaptureField field;
+    bool ours;
+  };
+  const Case cases[] = {
+      {"2013", CaptureField::kYear, true},   {"1950", CaptureField::kYear, true},
+      {"2100", CaptureField::kYear, true},   {"1949", CaptureField::kYear, false},
+      {"2101", CaptureField::kYear, false},  {"0000", CaptureField::kYear, false},
+      {"013", CaptureField::kYear, false},   {"02013", CaptureField::kYear, false},
+      {" 013", CaptureField::kYear, false},  {"+2013", CaptureField::kYear, false},
+      {"20a3", CaptureField::kYear, false},  {"2013 ", CaptureField::kYear, false},
+      {"01", CaptureField::kMonth, true},    {"12", CaptureField::kMonth, true},
+      {"00", CaptureField::kMonth, false},   {"13", CaptureField::kMonth, false},
+      {"7", CaptureField::kMonth, false},    {"007", CaptureField::kMonth, false},
+      {" 7", CaptureField::kMonth, false},   {"-1", CaptureField::kMonth, false},
+      {"01", CaptureField::kDay, true},      {"31", CaptureField::kDay, true},
+      {"00", CaptureField::kDay, false},     {"32", CaptureField::kDay, false},
+      {"5", CaptureField::kDay, false},      {"", CaptureField::kDay, false},
+      {"09", CaptureField::kHour, false},  // only the date names folders
+      {"09", CaptureField::kNone, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsDateFolderName(c.name, c.field), c.ours) << '"' << c.name << "\" as " << CaptureFieldName(c.field);
+  }
+}
+
+TEST(ArchiveName, TakesEveryDateFolderTheFilingWritesAndNoOther) {
+  // For each value a date's year, month or day can spell, the folder name
+  // the filing formats passes the check exactly when the filing reads that
+  // date as in range.
+  const CaptureField folderFields[] = {CaptureField::kYear, CaptureField::kMonth, CaptureField::kDay};
+  for (int level = 0; level < 3; ++level) {
+    int last = level == 0 ? 9999 : 99;
+    for (int value = 0; value <= last; ++value) {
+      CaptureTime time = Time(2013, 7, 5, 9, 8, 7);
+      time.fields[level] = value;
+      char date[20];
+      std::snprintf(date, sizeof date, "%04d:%02d:%02d 09:08:07", time.fields[0], time.fields[1], time.fields[2]);
+      CaptureTime read;
+      bool inRange = ReadCaptureTime(date, &read) == CaptureField::kNone;
+      char name[64];
+      ASSERT_TRUE(FormatArchiveName(time, 0, '/', true, name, sizeof name));
+      // "YYYY/MM/DD/...": the folder of this level.
+      std::string folder = level == 0 ? std::string(name, 4) : std::string(name + 2 + 3 * level, 2);
+      EXPECT_EQ(IsDateFolderName(folder.c_str(), folderFields[level]), inRange) << name;
+    }
+  }
 }
 
 TEST(ArchiveName, ReadsBackExactlyTheNamesItFormats) {

@@ -17,13 +17,42 @@ media::MediaKind KindOf(const char* extension) {
   return type ? type->kind : media::MediaKind::kNone;
 }
 
-Reading Take(const char* extension, media::MediaSource& source) {
-  Reading reading;
-  reading.date = media::ReadMediaDate(KindOf(extension), source);
-  reading.reads = source.Reads();
-  reading.bytes = source.BytesRead();
-  reading.largestRead = source.LargestRead();
-  return reading;
+// What one run of work over a source found and read.
+template <typename Result, typename Work>
+Result Take(media::MediaSource& source, Work work) {
+  Result result;
+  work(source, &result);
+  result.reads = source.Reads();
+  result.bytes = source.BytesRead();
+  result.largestRead = source.LargestRead();
+  return result;
+}
+
+Reading TakeReading(const char* extension, media::MediaSource& source) {
+  return Take<Reading>(source, [&](media::MediaSource& s, Reading* r) {
+    r->date = media::ReadMediaDate(KindOf(extension), s);
+  });
+}
+
+Checking TakeChecking(const char* extension, media::MediaSource& source) {
+  return Take<Checking>(source, [&](media::MediaSource& s, Checking* c) {
+    c->structure = media::CheckStructure(KindOf(extension), s);
+  });
+}
+
+// Runs take over the file at path; opened false when it cannot be opened.
+template <typename Result, typename Run>
+Result OverFile(const std::string& path, Run take) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    Result result;
+    result.opened = false;
+    return result;
+  }
+  media::FileMediaSource source(file);
+  Result result = take(source);
+  std::fclose(file);
+  return result;
 }
 
 void SetZone(const char* tz) {
@@ -49,20 +78,20 @@ Reading ReadBytes(const char* extension, const std::string& bytes) {
 
 Reading ReadBytes(const char* extension, const char* data, size_t size) {
   media::MemoryMediaSource source(data, size);
-  return Take(extension, source);
+  return TakeReading(extension, source);
 }
 
 Reading ReadPath(const char* extension, const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    Reading reading;
-    reading.opened = false;
-    return reading;
-  }
-  media::FileMediaSource source(file);
-  Reading reading = Take(extension, source);
-  std::fclose(file);
-  return reading;
+  return OverFile<Reading>(path, [&](media::MediaSource& source) { return TakeReading(extension, source); });
+}
+
+Checking CheckBytes(const char* extension, const std::string& bytes) {
+  media::MemoryMediaSource source(bytes.data(), bytes.size());
+  return TakeChecking(extension, source);
+}
+
+Checking CheckPath(const char* extension, const std::string& path) {
+  return OverFile<Checking>(path, [&](media::MediaSource& source) { return TakeChecking(extension, source); });
 }
 
 std::string Fixture(const std::string& name) {

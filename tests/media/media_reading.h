@@ -6,6 +6,7 @@
 #include <string>
 
 #include "media_date.h"
+#include "media_structure.h"
 
 namespace media_testing {
 
@@ -22,6 +23,18 @@ Reading ReadBytes(const char* extension, const std::string& bytes);
 Reading ReadBytes(const char* extension, const char* data, size_t size);
 // The same over a real file, read through the file source.
 Reading ReadPath(const char* extension, const std::string& path);
+
+// The structure check of the kind that extension names, over bytes in
+// memory or a real file, and what it read.
+struct Checking {
+  media::Structure structure;
+  uint64_t reads = 0;
+  uint64_t bytes = 0;
+  size_t largestRead = 0;
+  bool opened = true;
+};
+Checking CheckBytes(const char* extension, const std::string& bytes);
+Checking CheckPath(const char* extension, const std::string& path);
 
 // The path of a fixture made by make_media_fixtures.sh; the folder comes
 // from ZORVANE_MEDIA_FIXTURES, which CTest sets.

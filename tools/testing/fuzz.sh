@@ -1,11 +1,12 @@
 #!/bin/bash
-# Fuzzes the capture-date readers for a bounded time: writes the seed
-# corpora, then runs libFuzzer with tight memory limits, so that a crash, a
-# hang, a leak, a sanitizer report or one large allocation fails the run.
+# Fuzzes the capture-date readers and the media structure checks for a
+# bounded time: writes the seed corpora, then runs libFuzzer with tight
+# memory limits, so that a crash, a hang, a leak, a sanitizer report or one
+# large allocation fails the run.
 # Usage: fuzz.sh BUILD_DIR   (a build of the fuzz preset)
 # ZORVANE_FUZZ_SECONDS: how long to fuzz the window's reader; 60 by default,
 # and never longer. ZORVANE_FUZZ_MEDIA_SECONDS: how long to fuzz each media
-# reader; 20 by default, and never longer than 60.
+# reader and the structure checks; 20 by default, and never longer than 60.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build_dir="${1:?usage: fuzz.sh BUILD_DIR}"
@@ -23,7 +24,7 @@ seconds=$(seconds_from ZORVANE_FUZZ_SECONDS 60)
 media_seconds=$(seconds_from ZORVANE_FUZZ_MEDIA_SECONDS 20)
 
 out="$build_dir/fuzz"
-fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date)
+fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date media_structure)
 for program in "${fuzzers[@]/%/_fuzzer}" exif_date_seeds media_seeds; do
   [ -x "$out/$program" ] || { echo "fuzz: $out/$program is missing; build the fuzz preset first" >&2; exit 2; }
 done
@@ -35,14 +36,14 @@ mkdir -p "$out/seeds" "$out/artifacts"
 # A small quarantine keeps ASan's own memory inside the RSS limit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=4:detect_leaks=1}"
 
-run() {  # NAME SECONDS DICT SEEDS
+run() {  # NAME SECONDS DICT SEEDS...
   local name="$1" log="$out/last-run-$1.log" corpus="$out/corpus-$1" start elapsed status=0
   [ "$name" != exif_date ] || { log="$out/last-run.log"; corpus="$out/corpus"; }
   mkdir -p "$corpus"
   start=$(date +%s)
   "$out/${name}_fuzzer" -max_total_time="$2" -timeout=5 -rss_limit_mb=64 -malloc_limit_mb=64 \
     -max_len=4096 -dict="$3" -artifact_prefix="$out/artifacts/$name-" \
-    -print_final_stats=1 "$corpus" "$4" >"$log" 2>&1 || status=$?
+    -print_final_stats=1 "$corpus" "${@:4}" >"$log" 2>&1 || status=$?
   elapsed=$(( $(date +%s) - start ))
   if [ "$status" -ne 0 ] || grep -qE '^==[0-9]+==ERROR|runtime error:' "$log"; then
     tail -n 40 "$log"
@@ -60,3 +61,4 @@ run jpeg_date "$media_seconds" fuzz/exif_date.dict "$out/media-seeds/jpeg"
 run tiff_date "$media_seconds" fuzz/exif_date.dict "$out/media-seeds/tiff"
 run png_date "$media_seconds" fuzz/media_png.dict "$out/media-seeds/png"
 run bmff_date "$media_seconds" fuzz/media_bmff.dict "$out/media-seeds/bmff"
+run media_structure "$media_seconds" fuzz/media_structure.dict "$out"/media-seeds/{jpeg,bmff,png,tiff}

@@ -1,15 +1,14 @@
-#include "jpeg_scan.h"
+#include "jpeg_stream_scan.h"
 
 #include <cstring>
+
+namespace media {
 
 namespace {
 
 constexpr unsigned char kStartOfScan = 0xDA;
 constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfImage = 0xD8;
-
-// Markers that stand alone, with no length behind them: restarts and TEM.
-bool IsStandalone(unsigned char code) { return (code >= 0xD0 && code <= 0xD7) || code == 0x01; }
 
 }  // namespace
 
@@ -80,7 +79,7 @@ void JpegScan::OnMarker(unsigned char code) {
     state_ = State::kEnd;
   } else if (code == kStartOfImage || code == 0x00) {
     state_ = State::kBroken;
-  } else if (IsStandalone(code)) {
+  } else if (JpegMarkerStandsAlone(code)) {
     state_ = State::kMarker;
   } else {
     state_ = State::kLength0;
@@ -94,3 +93,5 @@ JpegShape JpegScan::Shape() const {
   if (state_ == State::kBroken) return JpegShape::kMalformed;
   return JpegShape::kCutShort;
 }
+
+}  // namespace media
