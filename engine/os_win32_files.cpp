@@ -41,30 +41,22 @@ LONG copyHandles = 0;
 constexpr DWORD kHeldFileWaitMs = 2000;
 constexpr DWORD kHeldFileRetryMs = 10;
 
-// A handle closed when it goes.
-struct Handle {
+// A handle let go with release when it goes: a file's with CloseHandle, a
+// find-first search's with FindClose.
+template <BOOL(WINAPI* release)(HANDLE)>
+struct OwnedHandle {
   HANDLE h = INVALID_HANDLE_VALUE;
-  Handle() = default;
-  explicit Handle(HANDLE handle) : h(handle) {}
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : h(handle) {}
+  ~OwnedHandle() {
+    if (h != INVALID_HANDLE_VALUE) release(h);
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
   bool ok() const { return h != INVALID_HANDLE_VALUE; }
 };
-
-// A find-first search, ended when it goes.
-struct SearchHandle {
-  HANDLE h;
-  explicit SearchHandle(HANDLE handle) : h(handle) {}
-  ~SearchHandle() {
-    if (h != INVALID_HANDLE_VALUE) FindClose(h);
-  }
-  SearchHandle(const SearchHandle&) = delete;
-  SearchHandle& operator=(const SearchHandle&) = delete;
-  bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
+using Handle = OwnedHandle<CloseHandle>;
+using SearchHandle = OwnedHandle<FindClose>;
 
 // Opens a file to read as fopen_s does: other readers are let in, writers
 // are not, so the file can't change while it is read. Only files on a disk
