@@ -11,7 +11,6 @@
 
 #include "archive_name.h"
 #include "byte_source.h"
-#include "copy_temp_name.h"
 #include "exif_date.h"
 #include "file_closer.h"
 #include "file_compare.h"
@@ -28,7 +27,7 @@ constexpr CaptureField kFolderFields[kDayDepth] = {CaptureField::kYear, CaptureF
 
 // Hands the bytes that the EXIF reader takes on to the structure scan as
 // well, so that the photo is read once, front to back.
-class ScannedFileSource : public CByteSource {
+class ScannedFileSource : public ByteSource {
  public:
   ScannedFileSource(FILE* file, JpegScan* scan) : file_(file), scan_(scan) {}
   size_t Read(void* buffer, size_t size, size_t count) override {
@@ -133,7 +132,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     }
     return;
   }
-  if (IsCopyTempName(name.c_str())) {
+  if (os::IsCopyTempName(name.c_str())) {
     Tell(path, ArchiveProblem::kTemporaryFile);
     return;
   }

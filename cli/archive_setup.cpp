@@ -56,8 +56,8 @@ bool SetUpArchive(const char* archiveOption, ArchiveUse use, std::string* root, 
     SetArchiveRoot(nullptr);
   }
 
-  char rootPath[PATH_BUFFER_SIZE];
-  char longest[PATH_BUFFER_SIZE];
+  char rootPath[kPathBufferSize];
+  char longest[kPathBufferSize];
   if (!MakeArchivePath("", rootPath) || !MakeArchivePath(kLongestPhotoPath, longest)) {
     *error = std::string("archive folder path too long for photo names: ") + (folder ? folder : "photo");
     return false;

@@ -12,7 +12,7 @@ class Lister {
  public:
   Lister(bool skipArchive, ListingProgress progress, void* context)
       : progress_(progress), context_(context) {
-    char root[PATH_BUFFER_SIZE];
+    char root[kPathBufferSize];
     if (skipArchive && MakeArchivePath("", root)) archiveRoot_ = root;
   }
 

@@ -5,9 +5,9 @@
 #include "ansi_path.h"
 #include "os.h"
 
-bool MakeAppPath(const char* relativePath, char (&joined)[PATH_BUFFER_SIZE]) {
+bool MakeAppPath(const char* relativePath, char (&joined)[kPathBufferSize]) {
   joined[0] = '\0';
-  char program[PATH_BUFFER_SIZE];
+  char program[kPathBufferSize];
   if (!os::GetProgramPath(program, sizeof program)) return false;
 
   // The folder ends at the last real separator: a double-byte character's
@@ -17,7 +17,7 @@ bool MakeAppPath(const char* relativePath, char (&joined)[PATH_BUFFER_SIZE]) {
   size_t folderLength = cut ? static_cast<size_t>(cut - program) + 1 : 0;
 
   size_t relativeLength = std::strlen(relativePath);
-  if (folderLength + relativeLength >= PATH_BUFFER_SIZE) return false;
+  if (folderLength + relativeLength >= kPathBufferSize) return false;
   std::memcpy(joined, program, folderLength);
   std::memcpy(joined + folderLength, relativePath, relativeLength + 1);
   return true;
@@ -32,6 +32,6 @@ bool EnsureFolderAt(const char* path) {
 }
 
 bool EnsureFolder(const char* relativePath) {
-  char path[PATH_BUFFER_SIZE];
+  char path[kPathBufferSize];
   return MakeAppPath(relativePath, path) && EnsureFolderAt(path);
 }

@@ -5,12 +5,12 @@
 #include <cstddef>
 
 // Every joined path fits in this many bytes, the terminator included.
-constexpr size_t PATH_BUFFER_SIZE = 260;
+constexpr size_t kPathBufferSize = 260;
 
 // Joins the program's folder (with its trailing separator) and a relative
 // path into the caller's buffer. False when the program's path can't be had
 // exactly or the joined path does not fit; the buffer then holds no path.
-bool MakeAppPath(const char* relativePath, char (&joined)[PATH_BUFFER_SIZE]);
+bool MakeAppPath(const char* relativePath, char (&joined)[kPathBufferSize]);
 
 // Makes sure a folder stands at a full path: true when one is there or its
 // creation was asked for (the outcome is not checked: one level at a time,

@@ -7,25 +7,25 @@
 
 namespace {
 
-const char ROOT_BESIDE_PROGRAM[] = "photo";
+const char kRootBesideProgram[] = "photo";
 
-bool g_bRootNamed = false;
-char g_szRoot[PATH_BUFFER_SIZE];  // empty when the named root did not fit
+bool rootNamed = false;
+char namedRoot[kPathBufferSize];  // empty when the named root did not fit
 
 }  // namespace
 
 void SetArchiveRoot(const char* absolutePath) {
-  g_bRootNamed = absolutePath != nullptr;
-  g_szRoot[0] = '\0';
-  if (absolutePath && std::strlen(absolutePath) < sizeof g_szRoot) std::strcpy(g_szRoot, absolutePath);
+  rootNamed = absolutePath != nullptr;
+  namedRoot[0] = '\0';
+  if (absolutePath && std::strlen(absolutePath) < sizeof namedRoot) std::strcpy(namedRoot, absolutePath);
 }
 
-bool MakeArchivePath(const char* belowRoot, char (&path)[PATH_BUFFER_SIZE]) {
-  char root[PATH_BUFFER_SIZE];
-  if (g_bRootNamed) {
-    if (!g_szRoot[0]) return false;
-    std::memcpy(root, g_szRoot, sizeof root);
-  } else if (!MakeAppPath(ROOT_BESIDE_PROGRAM, root)) {
+bool MakeArchivePath(const char* belowRoot, char (&path)[kPathBufferSize]) {
+  char root[kPathBufferSize];
+  if (rootNamed) {
+    if (!namedRoot[0]) return false;
+    std::memcpy(root, namedRoot, sizeof root);
+  } else if (!MakeAppPath(kRootBesideProgram, root)) {
     return false;
   }
   int n = belowRoot[0] ? std::snprintf(path, sizeof path, "%s%c%s", root, os::kSeparator, belowRoot)
@@ -38,6 +38,6 @@ bool MakeArchivePath(const char* belowRoot, char (&path)[PATH_BUFFER_SIZE]) {
 }
 
 bool EnsureArchiveRoot() {
-  char root[PATH_BUFFER_SIZE];
+  char root[kPathBufferSize];
   return MakeArchivePath("", root) && EnsureFolderAt(root);
 }

@@ -11,7 +11,7 @@ void SetArchiveRoot(const char* absolutePath);
 
 // The archive root followed by one separator and a path below it (or the
 // root alone for ""). False when the result can't be had or does not fit.
-bool MakeArchivePath(const char* belowRoot, char (&path)[PATH_BUFFER_SIZE]);
+bool MakeArchivePath(const char* belowRoot, char (&path)[kPathBufferSize]);
 
 // Makes sure the archive root itself stands (EnsureFolderAt).
 bool EnsureArchiveRoot();

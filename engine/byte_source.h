@@ -5,36 +5,36 @@
 #include <cstddef>
 #include <cstdio>
 
-class CByteSource {
+class ByteSource {
  public:
-  virtual ~CByteSource() = default;
+  virtual ~ByteSource() = default;
   // Reads up to count elements of size bytes each into buffer and answers
   // how many whole elements arrived, as fread does.
   virtual size_t Read(void* buffer, size_t size, size_t count) = 0;
 };
 
 // Reads an open stream; the caller opens and closes it.
-class CFileByteSource : public CByteSource {
+class FileByteSource : public ByteSource {
  public:
-  explicit CFileByteSource(FILE* file) : m_pFile(file) {}
+  explicit FileByteSource(FILE* file) : file_(file) {}
   size_t Read(void* buffer, size_t size, size_t count) override;
 
  private:
-  FILE* m_pFile;
+  FILE* file_;
 };
 
 // Reads a block of memory from its first byte on; the block must outlive it.
-class CMemoryByteSource : public CByteSource {
+class MemoryByteSource : public ByteSource {
  public:
-  CMemoryByteSource(const void* data, size_t size)
-      : m_pData(static_cast<const unsigned char*>(data)), m_nSize(size), m_nPos(0) {}
+  MemoryByteSource(const void* data, size_t size)
+      : data_(static_cast<const unsigned char*>(data)), size_(size), pos_(0) {}
   size_t Read(void* buffer, size_t size, size_t count) override;
 
   // How many bytes have been taken so far.
-  size_t Consumed() const { return m_nPos; }
+  size_t Consumed() const { return pos_; }
 
  private:
-  const unsigned char* m_pData;
-  size_t m_nSize;
-  size_t m_nPos;
+  const unsigned char* data_;
+  size_t size_;
+  size_t pos_;
 };

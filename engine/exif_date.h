@@ -1,16 +1,20 @@
 // The capture date of one photograph, read from its EXIF record.
 #pragma once
 
-class CByteSource;
+class ByteSource;
+
+namespace os {
+class SourceFile;
+}
 
 // How far a read got, for front ends that say why a file was passed over.
-enum ExifReadStatus {
-  EXIF_DATE_FOUND,
-  EXIF_NOT_JPEG_NAME,     // the name does not end in .jpg or .jpeg
-  EXIF_NOT_REGULAR_FILE,  // a FIFO, socket, device: never read
-  EXIF_UNREADABLE,        // the file could not be opened
-  EXIF_NO_EXIF_FIRST,     // the file does not begin with an EXIF segment
-  EXIF_NO_DATE,           // the EXIF record holds no capture date
+enum class ExifReadStatus {
+  kDateFound,
+  kNotJpegName,     // the name does not end in .jpg or .jpeg
+  kNotRegularFile,  // a FIFO, socket, device: never read
+  kUnreadable,      // the file could not be opened
+  kNoExifFirst,     // the file does not begin with an EXIF segment
+  kNoDate,          // the EXIF record holds no capture date
 };
 
 class CExifDate {
@@ -19,15 +23,22 @@ class CExifDate {
   // released, and m_bFound tells whether m_szDate holds the 19 date bytes.
   explicit CExifDate(const char* path);
 
+  // The same read through source, which it opens from path and leaves
+  // open (when it could be opened) for the caller's further reads.
+  CExifDate(const char* path, os::SourceFile& source);
+
   // The same read over bytes that are already at hand, from the file's first
   // byte on; no extension test. Takes nothing behind the 19 date bytes.
-  explicit CExifDate(CByteSource& source);
+  explicit CExifDate(ByteSource& source);
 
   bool m_bFound;
   bool m_bBigEndian;
   char m_szDate[20];
-  ExifReadStatus m_nStatus;
+  ExifReadStatus status_;
+  // The system's message when the file could not be opened, else empty.
+  char error_[256];
 
  private:
-  void Read(CByteSource& source);
+  void ReadFile(const char* path, os::SourceFile& source);
+  void Read(ByteSource& source);
 };

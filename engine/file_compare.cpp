@@ -13,31 +13,37 @@ namespace {
 
 // Both files are read side by side through blocks of this size, so memory
 // stays bounded whatever the files' size.
-constexpr size_t COMPARE_BLOCK_SIZE = 64 * 1024;
+constexpr size_t kCompareBlockSize = 64 * 1024;
 
 }  // namespace
 
 int CompareFiles(const char* firstPath, const char* secondPath) {
-  uint64_t size = 0;
+  os::SourceFile first;
+  os::OpenStatus status;
+  if (!first.Open(firstPath, &status)) return 1;
+  return CompareFiles(first, secondPath);
+}
+
+int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
+  const uint64_t size = firstFile.Size();
   uint64_t secondSize = 0;
-  if (!os::GetFileSize(firstPath, &size) || !os::GetFileSize(secondPath, &secondSize)) return 1;
+  if (!firstFile.IsOpen() || !os::GetFileSize(secondPath, &secondSize)) return 1;
   if (size != secondSize) return 1;
 
-  std::unique_ptr<char[]> first(new (std::nothrow) char[COMPARE_BLOCK_SIZE]);
-  std::unique_ptr<char[]> second(new (std::nothrow) char[COMPARE_BLOCK_SIZE]);
+  std::unique_ptr<char[]> first(new (std::nothrow) char[kCompareBlockSize]);
+  std::unique_ptr<char[]> second(new (std::nothrow) char[kCompareBlockSize]);
   if (!first || !second) return 1;
 
-  FilePtr firstFile(os::OpenRead(firstPath));
-  if (!firstFile) return 1;
   FilePtr secondFile(os::OpenRead(secondPath));
   if (!secondFile) return 1;
 
-  for (uint64_t left = size; left > 0;) {
-    size_t n = left < COMPARE_BLOCK_SIZE ? static_cast<size_t>(left) : COMPARE_BLOCK_SIZE;
-    if (std::fread(first.get(), 1, n, firstFile.get()) != n) return 1;
+  for (uint64_t done = 0; done < size;) {
+    const uint64_t left = size - done;
+    size_t n = left < kCompareBlockSize ? static_cast<size_t>(left) : kCompareBlockSize;
+    if (firstFile.ReadAt(done, first.get(), n) != n) return 1;
     if (std::fread(second.get(), 1, n, secondFile.get()) != n) return 1;
     if (std::memcmp(first.get(), second.get(), n) != 0) return 1;
-    left -= n;
+    done += n;
   }
   return 0;
 }

@@ -5,3 +5,11 @@
 // also when either can't be read in full. Sizes are 64-bit and the contents
 // are compared in bounded pieces, so files of any size compare soundly.
 int CompareFiles(const char* firstPath, const char* secondPath);
+
+namespace os {
+class SourceFile;
+}
+
+// The same for a source already open (its size as it was opened) and the
+// file at secondPath.
+int CompareFiles(os::SourceFile& first, const char* secondPath);

@@ -1,34 +1,20 @@
 #include "filing.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
+#include <cstddef>
 #include <string>
 #include <utility>
 
 #include "ansi_path.h"
 #include "archive_name.h"
 #include "archive_path.h"
-#include "drop_session.h"
+#include "date_folders.h"
 #include "exif_date.h"
-#include "file_compare.h"
 #include "file_start.h"
+#include "filing_failure.h"
 #include "filing_observer.h"
 #include "os.h"
 
 namespace {
-
-FilingReason ReasonFor(ExifReadStatus status) {
-  switch (status) {
-    case EXIF_NOT_JPEG_NAME: return FilingReason::kNotJpegName;
-    case EXIF_NOT_REGULAR_FILE: return FilingReason::kNotRegularFile;
-    case EXIF_UNREADABLE: return FilingReason::kUnreadable;
-    case EXIF_NO_EXIF_FIRST: return FilingReason::kNoExifFirst;
-    default: return FilingReason::kNoCaptureDate;
-  }
-}
 
 // The outcome of one filing, with what its report says.
 struct Decision {
@@ -36,8 +22,6 @@ struct Decision {
   FilingReason reason = FilingReason::kNone;
   std::string detail;
   std::string archivePath;
-  bool reported = false;  // a written copy reports itself once on disk
-  bool heldByPending = false;  // the photo is held by a copy not yet on disk
 };
 
 Decision PassedOver(FilingReason reason, std::string detail = std::string()) {
@@ -48,10 +32,18 @@ Decision Failed(FilingReason reason, std::string detail, std::string archivePath
   return Decision{FilingOutcome::kFailed, reason, std::move(detail), std::move(archivePath)};
 }
 
-std::string LastError() {
-  char message[256];
-  os::DescribeLastError(message, sizeof message);
-  return message;
+Decision Failed(FilingFailure failure, std::string archivePath = std::string()) {
+  return Failed(failure.reason, std::move(failure.detail), std::move(archivePath));
+}
+
+FilingReason ReasonFor(ExifReadStatus status) {
+  switch (status) {
+    case ExifReadStatus::kNotJpegName: return FilingReason::kNotJpegName;
+    case ExifReadStatus::kNotRegularFile: return FilingReason::kNotRegularFile;
+    case ExifReadStatus::kUnreadable: return FilingReason::kUnreadable;
+    case ExifReadStatus::kNoExifFirst: return FilingReason::kNoExifFirst;
+    default: return FilingReason::kNoCaptureDate;
+  }
 }
 
 // What a file passed over for reason turned out to be, in words.
@@ -70,150 +62,66 @@ std::string WhatWasFound(const char* sourcePath, FilingReason reason) {
 // The capture date text of sourcePath into date, or why there is none: a
 // file that can't be opened has failed, one read without a date is passed
 // over.
-bool ReadDateText(const char* sourcePath, char (&date)[20], Decision* refusal) {
-  CExifDate* exif = new (std::nothrow) CExifDate(sourcePath);
-  if (!exif) {
-    *refusal = Failed(FilingReason::kUnreadable, "out of memory");
-    return false;
+bool ReadDateText(const char* sourcePath, os::SourceFile& source, char (&date)[20], Decision* refusal) {
+  const CExifDate exif(sourcePath, source);
+  if (exif.m_bFound) {
+    for (size_t i = 0; i + 1 < sizeof date && exif.m_szDate[i] != '\0'; ++i) date[i] = exif.m_szDate[i];
+    return true;
   }
-  bool found = exif->m_bFound;
-  if (found) {
-    for (size_t i = 0; i + 1 < sizeof date && exif->m_szDate[i] != '\0'; ++i) date[i] = exif->m_szDate[i];
-  } else if (exif->m_nStatus == EXIF_UNREADABLE) {
-    *refusal = Failed(FilingReason::kUnreadable, LastError());
+  if (exif.status_ == ExifReadStatus::kUnreadable) {
+    *refusal = Failed(FilingReason::kUnreadable, exif.error_);
   } else {
-    FilingReason reason = ReasonFor(exif->m_nStatus);
+    FilingReason reason = ReasonFor(exif.status_);
     *refusal = PassedOver(reason, WhatWasFound(sourcePath, reason));
   }
-  delete exif;
-  return found;
-}
-
-// The archive path of the year (levels 1), month (2) or day (3) folder.
-bool MakeDateFolderPath(int year, int month, int day, int levels, char (&path)[PATH_BUFFER_SIZE]) {
-  const char sep = os::kSeparator;
-  char below[PATH_BUFFER_SIZE];
-  if (levels == 1) {
-    std::snprintf(below, sizeof below, "%04d", year);
-  } else if (levels == 2) {
-    std::snprintf(below, sizeof below, "%04d%c%02d", year, sep, month);
-  } else {
-    std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", year, sep, month, sep, day);
-  }
-  return MakeArchivePath(below, path);
+  return false;
 }
 
 // The archive's name for number within the second of t.
-bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[PATH_BUFFER_SIZE]) {
-  char name[PATH_BUFFER_SIZE];
+bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[kPathBufferSize]) {
+  char name[kPathBufferSize];
   return FormatArchiveName(t, number, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
 }
 
-// Makes the year, month and day folders of t, one level at a time. False
-// at the first that does not stand afterwards, with the failure that says
-// why in *refusal. Without make (a dry run) nothing is made: true when
-// nothing but folders stands in the way, so that a real run could.
-bool MakeDateFoldersOf(const CaptureTime& t, bool make, Decision* refusal) {
-  using F = CaptureField;
-  for (int levels = 1; levels <= 3; ++levels) {
-    char path[PATH_BUFFER_SIZE];
-    if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], levels, path)) {
-      *refusal = Failed(FilingReason::kCopyFailed, "the archive path is too long");
-      return false;
-    }
-    if (os::IsFolder(path)) continue;
-    if (os::PathExists(path)) {
-      *refusal = Failed(FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path);
-      return false;
-    }
-    if (!make) return true;
-    if (os::CreateFolder(path)) continue;
-    // The error is taken before the test below overwrites it: another
-    // program may have made the folder meanwhile.
-    FilingReason reason = drop_session::ArchiveFailureReason(os::LastErrorKind());
-    std::string why = std::string("cannot make the folder ") + path + ": " + LastError();
-    if (!os::IsFolder(path)) {
-      *refusal = Failed(reason, why);
-      return false;
-    }
-  }
-  return true;
-}
-
-// Writes the copy under a temporary name; it is published and reported by
-// the drop once it is on disk. A dry run writes nothing.
-Decision CopyInto(const char* sourcePath, const char* dest, const char* folder) {
-  if (drop_session::DryRun()) return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-  std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
-  if (!job) return Failed(FilingReason::kCopyFailed, "out of memory", dest);
-  switch (job->Write(sourcePath, folder)) {
-    case os::CopyResult::kCopied: {
-      FilingReport report{sourcePath, FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-      drop_session::Plan(dest, sourcePath, std::move(job), report);
-      Decision copied{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-      copied.reported = true;
-      return copied;
-    }
-    case os::CopyResult::kSourceChanged:
-      return Failed(FilingReason::kSourceChanged, job->Error(), dest);
-    default:
-      return Failed(drop_session::ArchiveFailureReason(job->ErrorKindOf()), job->Error(), dest);
-  }
-}
-
-Decision FileIntoArchive(const char* sourcePath) {
+// Reads the date, tests it, makes the date folders, takes the first name
+// that is free or holds the same photo, and copies the photo there.
+Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   // Once the archive has refused a copy for good (full, read-only), a drop
   // that stops on it leaves every later file alone.
-  if (drop_session::CopiesStoppedBy() != FilingReason::kNone) {
-    return Decision{FilingOutcome::kNotAttempted, drop_session::CopiesStoppedBy(),
+  if (drop.CopiesStoppedBy() != FilingReason::kNone) {
+    return Decision{FilingOutcome::kNotAttempted, drop.CopiesStoppedBy(),
                     "no copy tried after the archive refused one", ""};
   }
   // Nothing is read from a path cut short.
   if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
+  // One open of the source serves its date, its comparisons and its copy.
+  os::SourceFile source;
   char date[20] = {};
   Decision refusal;
-  if (!ReadDateText(sourcePath, date, &refusal)) return refusal;
+  if (!ReadDateText(sourcePath, source, date, &refusal)) return refusal;
   CaptureTime t;
   CaptureField wrong = ReadCaptureTime(date, &t);
   if (wrong != CaptureField::kNone) {
     return PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(date, t, wrong));
   }
 
-  // A date folder that can't be made fails the filing with the system's
-  // reason. Once a day folder stands, the drop takes it as standing, and
-  // what killed copies left in it has been cleaned away. A dry run makes
-  // none, and only asks whether a real run could.
-  using F = CaptureField;
-  char folder[PATH_BUFFER_SIZE];
-  if (!MakeDateFolderPath(t[F::kYear], t[F::kMonth], t[F::kDay], 3, folder)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-  if (drop_session::DryRun()) {
-    if (!MakeDateFoldersOf(t, false, &refusal)) return refusal;
-  } else if (!drop_session::IsReady(folder)) {
-    if (!MakeDateFoldersOf(t, true, &refusal)) return refusal;
-    os::RemoveStaleCopies(folder);
-    drop_session::MarkReady(folder);
-  }
+  char folder[kPathBufferSize];
+  FilingFailure failure;
+  if (!drop.PrepareDayFolder(t, folder, &failure)) return Failed(failure);
 
   for (int number = 0; number <= LAST_PHOTO_NUMBER; ++number) {
-    char dest[PATH_BUFFER_SIZE];
-    if (!MakeArchiveName(t, number, dest)) {
-      return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    }
-    // A name this drop has taken already but not yet put on disk is held
-    // by the photo it was taken for.
-    if (const char* planned = drop_session::PlannedSource(dest)) {
-      if (CompareFiles(sourcePath, planned) == 0) {
-        Decision held{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
-        held.heldByPending = true;
-        return held;
-      }
-      continue;
-    }
-    // The first free number takes the copy, whatever later numbers hold.
-    // The copy is named without replacing: a name taken meanwhile fails it.
-    if (!os::PathExists(dest)) return CopyInto(sourcePath, dest, folder);
-    if (CompareFiles(sourcePath, dest) == 0) {
-      return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+    char dest[kPathBufferSize];
+    if (!MakeArchiveName(t, number, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+    switch (drop.HolderOf(dest, source)) {
+      // The first free number takes the copy, whatever later numbers hold.
+      // The copy is named without replacing: a name taken meanwhile fails it.
+      case NameHolder::kNobody:
+        if (!drop.Copy(sourcePath, source, dest, folder, &failure)) return Failed(failure, dest);
+        return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+      case NameHolder::kThisPhoto:
+        return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+      case NameHolder::kAnotherPhoto:
+        break;
     }
   }
   return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
@@ -223,28 +131,18 @@ Decision FileIntoArchive(const char* sourcePath) {
 
 bool MakeDateFolders(int year, int month, int day) {
   CaptureTime t{{year, month, day, 0, 0, 0}};
-  Decision refusal;
-  return MakeDateFoldersOf(t, true, &refusal);
+  FilingFailure failure;
+  return MakeDateFoldersOf(t, true, &failure);
 }
 
-// Within a drop a written copy is published with the drop's next batch, so
-// true then means the copy is on its way; a FilePhoto of its own publishes
-// at once, and answers false when that failed.
 bool FilePhoto(const char* sourcePath) {
-  BeginDrop();
-  const size_t failedBefore = drop_session::FailedCopies();
-  Decision decision = FileIntoArchive(sourcePath);
-  if (decision.outcome == FilingOutcome::kFailed) drop_session::NoteFailure(decision.reason);
-  if (!decision.reported) {
-    FilingReport report{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
-                        decision.archivePath.c_str()};
-    if (decision.outcome == FilingOutcome::kCopied) {
-      drop_session::Plan(report.archivePath, sourcePath, nullptr, report);  // a dry run's plan
-    } else {
-      drop_session::Report(report, decision.heldByPending);
-    }
-  }
-  EndDrop();
-  if (drop_session::FailedCopies() != failedBefore) return false;
+  DropSession& drop = DropSession::Current();
+  drop.Begin();
+  const size_t failedBefore = drop.FailedCopies();
+  const Decision decision = FileIntoArchive(sourcePath, drop);
+  drop.Report(FilingReport{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
+                           decision.archivePath.c_str()});
+  drop.End();
+  if (drop.FailedCopies() != failedBefore) return false;
   return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
 }

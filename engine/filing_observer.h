@@ -1,5 +1,5 @@
-// An optional listener for what became of each file handed to the filing.
-// Front ends that report per-file outcomes set one; the window sets none.
+// What became of each file handed to the filing, for an optional listener:
+// front ends that report per-file outcomes set one.
 #pragma once
 
 enum class FilingOutcome {
@@ -41,9 +41,5 @@ const char* FilingReasonToken(FilingReason reason);
 // A reason in a few words for people ("not a .jpg/.jpeg name", "disk full").
 const char* FilingReasonText(FilingReason reason);
 
+// Set with SetFilingObserver (drop_session.h).
 using FilingObserver = void (*)(const FilingReport& report, void* context);
-
-// Called on the filing thread, once for every file that FilePhoto is given
-// (and for every folder the walker could not list), once its outcome is
-// known: a copy is reported only when it is durable. Pass nullptr to remove.
-void SetFilingObserver(FilingObserver observer, void* context);

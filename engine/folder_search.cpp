@@ -4,8 +4,8 @@
 
 namespace os {
 
-FolderSearch::FolderSearch() : state_(nullptr), failed_(false) {}
-FolderSearch::~FolderSearch() { Close(); }
+FolderSearch::FolderSearch() : failed_(false) {}
+FolderSearch::~FolderSearch() = default;
 
 bool FolderSearch::Next() {
   if (!state_ || state_->next >= state_->names.size()) return false;
@@ -15,13 +15,19 @@ bool FolderSearch::Next() {
 
 bool FolderSearch::Failed() const { return failed_; }
 
+const char* FolderSearch::Error() const { return error_.c_str(); }
+
+void FolderSearch::Fail() {
+  char message[256];
+  DescribeLastError(message, sizeof message);
+  failed_ = true;
+  error_ = message;
+}
+
 const char* FolderSearch::Name() const {
   return state_ && state_->next > 0 ? state_->names[state_->next - 1].c_str() : "";
 }
 
-void FolderSearch::Close() {
-  delete state_;
-  state_ = nullptr;
-}
+void FolderSearch::Close() { state_.reset(); }
 
 }  // namespace os

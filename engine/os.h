@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace os {
 
@@ -27,10 +29,6 @@ bool IsLeadByte(unsigned char c);
 // Full path of the running program file into buf. False when the exact path
 // cannot be had: it does not fit, or the ANSI code page cannot hold it.
 bool GetProgramPath(char* buf, size_t size);
-
-// Tests give each case a private archive by naming another program path;
-// nullptr goes back to the real one.
-void SetProgramPathForTesting(const char* path);
 
 // True when a and b are the same text as the file system compares names:
 // regardless of letter case where kPathsIgnoreCase, else byte for byte.
@@ -64,6 +62,31 @@ enum class OpenStatus {
 // given) telling why.
 FILE* OpenRead(const char* path, OpenStatus* status = nullptr);
 
+// A source opened once, as OpenRead opens it, for everything the filing
+// reads of it: its date, a comparison and its copy.
+class SourceFile {
+ public:
+  SourceFile();
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // False, with status telling why and the system's last error left for
+  // DescribeLastError, when it can't be opened for reading.
+  bool Open(const char* path, OpenStatus* status);
+  bool IsOpen() const;
+  // Reads up to size bytes from offset into buffer, whatever was read
+  // before: how many arrived (fewer only at the end or on a failure).
+  size_t ReadAt(uint64_t offset, void* buffer, size_t size);
+  // The size it had when it was opened.
+  uint64_t Size() const;
+
+ private:
+  friend class CopyJob;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The size of the file at path, in bytes. False when its status can't be had.
 bool GetFileSize(const char* path, uint64_t* size);
 
@@ -79,6 +102,16 @@ enum class ErrorKind {
 
 // What kind of failure the calling thread's last failed call was.
 ErrorKind LastErrorKind();
+
+// Copies are written under a temporary dot-name in their day folder (or
+// none, where the file system has unnamed files), ".zorvane-<process>-<n>.tmp":
+// nothing reading the archive takes it for a photo, and a killed copy's
+// leftover can be told from anything else.
+std::string CopyTempName(unsigned long process, unsigned long counter);
+// A search pattern, "<prefix>*<suffix>", that every temporary name matches.
+std::string CopyTempPattern();
+// True when name (a bare file name) is one of the copies' temporary names.
+bool IsCopyTempName(const char* name);
 
 enum class CopyResult {
   kCopied,         // done (for Publish: dest now names the whole copy)
@@ -103,6 +136,8 @@ class CopyJob {
 
   // Copies source, as its size was when opened, into folder. Fails with
   // kSourceChanged when the source moved meanwhile.
+  CopyResult Write(SourceFile& source, const char* folder);
+  // The same for the source at path, opened for this copy alone.
   CopyResult Write(const char* source, const char* folder);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under
@@ -115,11 +150,12 @@ class CopyJob {
   const char* Error() const;
   ErrorKind ErrorKindOf() const;
 
-  struct State;
-  State* state() const { return state_; }
+  // The flush reaches each copy's handles.
+  friend bool SyncCopies(CopyJob* const* jobs, size_t count);
 
  private:
-  State* state_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // How many handles the copies in flight may hold at once (the copies not yet
@@ -152,10 +188,6 @@ struct FolderId {
 };
 bool GetFolderId(const char* path, FolderId* id);
 
-// Tests reach the named temporary files that file systems without unnamed
-// ones get; a no-op where every copy is named anyway.
-void UseNamedTempFilesForTesting(bool namedOnly);
-
 // A folder search with find-first/find-next semantics: Start begins it;
 // each Next makes the next entry current (the first call, the first
 // entry) and tells whether one more follows, so the entry that is current
@@ -171,8 +203,10 @@ class FolderSearch {
   // Failed() then tells whether that is because the folder could not be
   // listed (it is missing, or no rights) rather than because it is empty.
   bool Start(const char* pattern);
-  // True when the listing broke off, at Start or part-way.
+  // True when the listing broke off, at Start or part-way; Error() then
+  // holds the system's message, taken when it did.
   bool Failed() const;
+  const char* Error() const;
   bool Next();
   // The bare name of the current entry, usable in an ANSI path: where the
   // code page can't hold the real name, its short form, and an entry with
@@ -182,9 +216,13 @@ class FolderSearch {
   void Close();
 
  private:
+  // Records the listing's failure with the system's message for it.
+  void Fail();
+
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
   bool failed_;
+  std::string error_;
 };
 
 }  // namespace os

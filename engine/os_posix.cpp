@@ -1,6 +1,7 @@
 // POSIX side of the engine's seam: '/' as the separator, single-byte names.
 #include "os.h"
 #include "os_program_path.h"
+#include "os_testing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,12 +29,65 @@
 #include <sys/syscall.h>
 #endif
 
-#include "copy_temp_name.h"
 #include "drop_state.h"
 #include "folder_listing.h"
 
 namespace os {
 namespace {
+
+// A descriptor closed when it goes. Closing keeps errno: a failure's
+// error is still there to be read after its descriptors are let go.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset() {
+    if (fd_ < 0) return;
+    int err = errno;
+    close(fd_);
+    errno = err;
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A folder's listing, closed when it goes (errno kept, as above).
+struct FolderStreamCloser {
+  void operator()(DIR* dir) const {
+    int err = errno;
+    closedir(dir);
+    errno = err;
+  }
+};
+using FolderStream = std::unique_ptr<DIR, FolderStreamCloser>;
+
+// The listing of the folder that folder leads to; it takes the descriptor
+// over. Empty, errno set, when it can't be had.
+FolderStream ListFolder(Descriptor folder) {
+  if (!folder.ok()) return FolderStream();
+  FolderStream stream(fdopendir(folder.get()));
+  if (stream) folder.Release();
+  return stream;
+}
 
 // A path of PATH_MAX bytes or more is more than the system takes whole. It
 // is opened a folder at a time, each piece relative to the folder before
@@ -55,24 +109,19 @@ class AtPath {
         break;
       }
       std::string piece(rest_, static_cast<size_t>(cut - rest_) + 1);
-      int next = openat(dir_, piece.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC);
-      int err = errno;
-      Release();
-      errno = err;
-      dir_ = next;
-      ok_ = next >= 0;
+      dir_ = Descriptor(openat(dir(), piece.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+      ok_ = dir_.ok();
       rest_ = cut + 1;
       while (*rest_ == '/') ++rest_;
       if (*rest_ == '\0') rest_ = ".";
     }
   }
-  ~AtPath() { Release(); }
   AtPath(const AtPath&) = delete;
   AtPath& operator=(const AtPath&) = delete;
 
   // False when the leading folders could not be opened; errno says why.
   bool ok() const { return ok_; }
-  int dir() const { return dir_; }
+  int dir() const { return dir_.ok() ? dir_.get() : AT_FDCWD; }
   const char* rest() const { return rest_; }
 
  private:
@@ -82,12 +131,7 @@ class AtPath {
   static constexpr int kFolderOnly = O_RDONLY;
 #endif
 
-  void Release() {
-    if (dir_ >= 0) close(dir_);
-    dir_ = AT_FDCWD;
-  }
-
-  int dir_ = AT_FDCWD;
+  Descriptor dir_;  // none: the current folder
   const char* rest_;
   bool ok_ = true;
 };
@@ -97,53 +141,53 @@ int StatPath(const char* path, struct stat* st) {
   return at.ok() ? fstatat(at.dir(), at.rest(), st, 0) : -1;
 }
 
-int OpenPath(const char* path, int flags, mode_t mode = 0) {
+Descriptor OpenPath(const char* path, int flags) {
   AtPath at(path);
-  return at.ok() ? openat(at.dir(), at.rest(), flags, mode) : -1;
+  return Descriptor(at.ok() ? openat(at.dir(), at.rest(), flags) : -1);
 }
 
 // Handles held by copies in flight, counted as they are opened and closed.
-std::atomic<size_t> g_nCopyHandles{0};
+std::atomic<size_t> copyHandles{0};
 
 // A day folder's handle, shared by every copy in flight into it and closed
 // with the last of them.
 struct SharedFolder {
-  int fd;
+  Descriptor fd;
   std::string path;
   ~SharedFolder();
 };
 
-std::mutex g_foldersLock;
-std::map<std::string, std::weak_ptr<SharedFolder>> g_folders;
+std::mutex sharedFoldersLock;
+std::map<std::string, std::weak_ptr<SharedFolder>> sharedFolders;
 
 SharedFolder::~SharedFolder() {
-  close(fd);
-  --g_nCopyHandles;
-  std::lock_guard<std::mutex> hold(g_foldersLock);
-  auto found = g_folders.find(path);
-  if (found != g_folders.end() && found->second.expired()) g_folders.erase(found);
+  fd.Reset();
+  --copyHandles;
+  std::lock_guard<std::mutex> hold(sharedFoldersLock);
+  auto found = sharedFolders.find(path);
+  if (found != sharedFolders.end() && found->second.expired()) sharedFolders.erase(found);
 }
 
 // The handle of the folder at path, opened now or shared with the copies
 // already in flight into it; nullptr, errno set, when it can't be opened.
 std::shared_ptr<SharedFolder> OpenSharedFolder(const char* path) {
-  std::lock_guard<std::mutex> hold(g_foldersLock);
-  std::weak_ptr<SharedFolder>& entry = g_folders[path];
+  std::lock_guard<std::mutex> hold(sharedFoldersLock);
+  std::weak_ptr<SharedFolder>& entry = sharedFolders[path];
   if (std::shared_ptr<SharedFolder> open = entry.lock()) return open;
-  int fd = OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    g_folders.erase(path);
-    errno = err;
-    return nullptr;
+  Descriptor fd = OpenPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::shared_ptr<SharedFolder> folder;
+  if (fd.ok()) {
+    ++copyHandles;
+    folder.reset(new (std::nothrow) SharedFolder{std::move(fd), path});
+    if (!folder) {
+      --copyHandles;
+      errno = ENOMEM;
+    }
   }
-  ++g_nCopyHandles;
-  std::shared_ptr<SharedFolder> folder(new (std::nothrow) SharedFolder{fd, path});
   if (!folder) {
-    close(fd);
-    --g_nCopyHandles;
-    g_folders.erase(path);
-    errno = ENOMEM;
+    int err = errno;
+    sharedFolders.erase(path);
+    errno = err;
     return nullptr;
   }
   entry = folder;
@@ -153,11 +197,10 @@ std::shared_ptr<SharedFolder> OpenSharedFolder(const char* path) {
 // How many descriptors the process holds now.
 size_t OpenDescriptors() {
   size_t count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (struct dirent* e = readdir(fds)) {
+  if (FolderStream fds{opendir("/proc/self/fd")}) {
+    while (struct dirent* e = readdir(fds.get())) {
       if (e->d_name[0] != '.') ++count;
     }
-    closedir(fds);
     return count > 0 ? count - 1 : 0;  // less the listing's own
   }
   for (int fd = 0; fd < 1024; ++fd) {
@@ -183,13 +226,17 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // Copies exactly size bytes of in to out: the kernel's in-place copy where
 // it can, plain reads and writes where it can't. False, errno 0, when in
 // ends early; false with errno set when a call fails.
+// The source is read from its first byte, wherever earlier reads left it.
 bool CopyBytes(int in, int out, uint64_t size) {
+  off_t from = 0;
 #if defined(__linux__) && defined(SYS_copy_file_range)
   while (size > 0) {
     size_t chunk = size < (uint64_t{1} << 30) ? static_cast<size_t>(size) : size_t{1} << 30;
-    ssize_t n = syscall(SYS_copy_file_range, in, nullptr, out, nullptr, chunk, 0u);
+    loff_t at = from;
+    ssize_t n = syscall(SYS_copy_file_range, in, &at, out, nullptr, chunk, 0u);
     if (n > 0) {
       size -= static_cast<uint64_t>(n);
+      from += static_cast<off_t>(n);
       continue;
     }
     if (n == 0) {
@@ -205,7 +252,7 @@ bool CopyBytes(int in, int out, uint64_t size) {
   static thread_local char buffer[1 << 16];
   while (size > 0) {
     size_t want = size < sizeof buffer ? static_cast<size_t>(size) : sizeof buffer;
-    ssize_t n = read(in, buffer, want);
+    ssize_t n = pread(in, buffer, want, from);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
@@ -214,6 +261,7 @@ bool CopyBytes(int in, int out, uint64_t size) {
     }
     if (!WriteAll(out, buffer, static_cast<size_t>(n))) return false;
     size -= static_cast<uint64_t>(n);
+    from += static_cast<off_t>(n);
   }
   return true;
 }
@@ -221,24 +269,16 @@ bool CopyBytes(int in, int out, uint64_t size) {
 // Opens path for reading without ever waiting: O_NONBLOCK keeps a FIFO or
 // device from blocking the open, and what was opened is checked before any
 // read, so no swap of the name in between can make a read block.
-int OpenRegular(const char* path, OpenStatus* status, struct stat* st) {
-  int fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+Descriptor OpenRegular(const char* path, OpenStatus* status, struct stat* st) {
+  Descriptor fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!fd.ok() || fstat(fd.get(), st) != 0) {
     *status = OpenStatus::kUnreadable;
-    return -1;
-  }
-  if (fstat(fd, st) != 0) {
-    int err = errno;
-    close(fd);
-    errno = err;
-    *status = OpenStatus::kUnreadable;
-    return -1;
+    return Descriptor();
   }
   if (!S_ISREG(st->st_mode)) {
-    close(fd);
     errno = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
     *status = OpenStatus::kNotRegular;
-    return -1;
+    return Descriptor();
   }
   // O_NONBLOCK is left set: it means nothing to a regular file's reads.
   *status = OpenStatus::kOpened;
@@ -303,7 +343,7 @@ int RenameIfFree(int folder, const char* from, const char* to) {
   return result;
 }
 
-bool g_bNamedTempsOnly = false;
+bool namedTempsOnly = false;
 
 }  // namespace
 
@@ -342,15 +382,54 @@ FILE* OpenRead(const char* path, OpenStatus* status) {
   OpenStatus ignored;
   if (!status) status = &ignored;
   struct stat st;
-  int fd = OpenRegular(path, status, &st);
-  if (fd < 0) return nullptr;
-  FILE* file = fdopen(fd, "rb");
+  Descriptor fd = OpenRegular(path, status, &st);
+  if (!fd.ok()) return nullptr;
+  FILE* file = fdopen(fd.get(), "rb");
   if (!file) {
     *status = OpenStatus::kUnreadable;
-    close(fd);
+    return nullptr;
   }
+  fd.Release();  // the stream has it now
   return file;
 }
+
+struct SourceFile::State {
+  Descriptor fd;
+  struct stat opened;  // its status when it was opened
+};
+
+SourceFile::SourceFile() = default;
+SourceFile::~SourceFile() = default;
+
+bool SourceFile::Open(const char* path, OpenStatus* status) {
+  state_.reset(new (std::nothrow) State);
+  if (!state_) {
+    errno = ENOMEM;
+    *status = OpenStatus::kUnreadable;
+    return false;
+  }
+  state_->fd = OpenRegular(path, status, &state_->opened);
+  if (state_->fd.ok()) return true;
+  state_.reset();
+  return false;
+}
+
+bool SourceFile::IsOpen() const { return state_ != nullptr; }
+
+size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size) {
+  if (!state_) return 0;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(state_->fd.get(), static_cast<char*>(buffer) + done, size - done,
+                      static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+uint64_t SourceFile::Size() const { return state_ ? static_cast<uint64_t>(state_->opened.st_size) : 0; }
 
 bool GetFileSize(const char* path, uint64_t* size) {
   struct stat st;
@@ -384,7 +463,7 @@ ErrorKind LastErrorKind() {
 struct CopyJob::State {
   std::shared_ptr<SharedFolder> folderHandle;
   int folder = -1;  // folderHandle's descriptor
-  int fd = -1;
+  Descriptor fd;
   std::string tempName;  // empty for an unnamed file
   bool published = false;
   uint64_t size = 0;
@@ -396,17 +475,16 @@ struct CopyJob::State {
   // Drops an unpublished copy: an unnamed file vanishes with its handle; a
   // named one is removed while its lock is still held.
   void Discard() {
-    if (fd < 0) return;
-    if (!published && !tempName.empty() && NameLeadsTo(folder, tempName.c_str(), fd)) {
+    if (!fd.ok()) return;
+    if (!published && !tempName.empty() && NameLeadsTo(folder, tempName.c_str(), fd.get())) {
       unlinkat(folder, tempName.c_str(), 0);
     }
     CloseCopy();
   }
 
   void CloseCopy() {
-    close(fd);
-    fd = -1;
-    --g_nCopyHandles;
+    fd.Reset();
+    --copyHandles;
   }
 
   void NoteError(const char* what) {
@@ -418,10 +496,10 @@ struct CopyJob::State {
 
   bool OpenUnnamed() {
 #ifdef O_TMPFILE
-    if (g_bNamedTempsOnly) return false;
-    fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    ++g_nCopyHandles;
+    if (namedTempsOnly) return false;
+    fd = Descriptor(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd.ok()) return false;
+    ++copyHandles;
     return true;
 #else
     return false;
@@ -429,20 +507,18 @@ struct CopyJob::State {
   }
 
   bool OpenNamed() {
-    static unsigned counter = 0;
+    static unsigned long counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      char name[64];
-      std::snprintf(name, sizeof name, "%s%ld-%u%s", COPY_TEMP_PREFIX, static_cast<long>(getpid()), ++counter,
-                    COPY_TEMP_SUFFIX);
-      fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0) {
+      const std::string name = CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+      fd = Descriptor(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (!fd.ok()) {
         if (errno == EEXIST) continue;
         return false;
       }
       // A cleaner may have taken the lock first and removed the name; then
       // this file is no longer ours to write, and another name is tried.
-      ++g_nCopyHandles;
-      if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder, name, fd)) {
+      ++copyHandles;
+      if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder, name.c_str(), fd.get())) {
         tempName = name;
         return true;
       }
@@ -453,38 +529,35 @@ struct CopyJob::State {
   }
 };
 
-CopyJob::CopyJob() : state_(nullptr) {}
-CopyJob::~CopyJob() { delete state_; }
+CopyJob::CopyJob() = default;
+CopyJob::~CopyJob() = default;
 
-CopyResult CopyJob::Write(const char* source, const char* folder) {
-  delete state_;
-  state_ = new (std::nothrow) State;
+CopyResult CopyJob::Write(SourceFile& source, const char* folder) {
+  state_.reset(new (std::nothrow) State);
   if (!state_) return CopyResult::kFailed;
   State& s = *state_;
-
-  OpenStatus status;
-  struct stat before;
-  int in = OpenRegular(source, &status, &before);
-  if (in < 0) {
+  // A source that could not be opened left its error to be noted here.
+  if (!source.state_) {
     s.NoteError("cannot open the source");
     return CopyResult::kFailed;
   }
+  const int in = source.state_->fd.get();
+  const struct stat& before = source.state_->opened;
   s.folderHandle = OpenSharedFolder(folder);
-  if (s.folderHandle) s.folder = s.folderHandle->fd;
+  if (s.folderHandle) s.folder = s.folderHandle->fd.get();
   if (s.folder < 0 || !(s.OpenUnnamed() || s.OpenNamed())) {
     s.NoteError("cannot create the copy");
-    close(in);
     return CopyResult::kFailed;
   }
 
   // The size measured at the open is copied, no more: a source that grows or
   // shrinks meanwhile shows in its status afterwards.
   s.size = static_cast<uint64_t>(before.st_size);
-  bool copied = CopyBytes(in, s.fd, s.size);
+  bool copied = CopyBytes(in, s.fd.get(), s.size);
+  const bool endedEarly = !copied && errno == 0;
   if (!copied) s.NoteError("cannot copy");
   struct stat after;
-  bool changed = fstat(in, &after) != 0 || !Unchanged(before, after) || (!copied && errno == 0);
-  close(in);
+  bool changed = fstat(in, &after) != 0 || !Unchanged(before, after) || endedEarly;
   if (changed || !copied) {
     s.Discard();
     if (!changed) return CopyResult::kFailed;
@@ -494,17 +567,17 @@ CopyResult CopyJob::Write(const char* source, const char* folder) {
 
   // Like the Windows copy, the copy keeps the source's modification time.
   struct timespec times[2] = {before.st_atim, before.st_mtim};
-  (void)futimens(s.fd, times);
+  (void)futimens(s.fd.get(), times);
 #if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
   // Starts writing the copy out now, without waiting: the batch's flush
   // then finds most of its bytes on their way already.
-  (void)sync_file_range(s.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  (void)sync_file_range(s.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   return CopyResult::kCopied;
 }
 
 CopyResult CopyJob::Publish(const char* dest) {
-  if (!state_ || state_->fd < 0) return CopyResult::kFailed;
+  if (!state_ || !state_->fd.ok()) return CopyResult::kFailed;
   State& s = *state_;
   const char* slash = std::strrchr(dest, '/');
   const char* name = slash ? slash + 1 : dest;
@@ -512,10 +585,10 @@ CopyResult CopyJob::Publish(const char* dest) {
   if (s.tempName.empty()) {
     // linkat never replaces: an existing name fails it with EEXIST.
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", s.fd);
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", s.fd.get());
     result = linkat(AT_FDCWD, self, s.folder, name, AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
-    if (result != 0 && errno == ENOENT) result = linkat(s.fd, "", s.folder, name, AT_EMPTY_PATH);
+    if (result != 0 && errno == ENOENT) result = linkat(s.fd.get(), "", s.folder, name, AT_EMPTY_PATH);
 #endif
   } else {
     result = -1;
@@ -553,8 +626,9 @@ namespace {
 
 // What the process may open beyond the copies: its standard streams and
 // whatever it held already are counted at the first call; this margin is for
-// the files opened for a moment (a source, two files compared, a folder
-// listed or cleaned, a long path resolved) and the libraries' own.
+// the files opened for a moment (the source being filed, the archive file
+// it is compared with, a folder listed or cleaned, a long path resolved)
+// and the libraries' own.
 constexpr size_t kSpareDescriptors = 16;
 // One copy and its folder: the least a filing can do with.
 constexpr size_t kLeastBudget = 2;
@@ -580,7 +654,7 @@ size_t CopyHandleBudget() {
   return budget;
 }
 
-size_t CopyHandlesInUse() { return g_nCopyHandles.load(); }
+size_t CopyHandlesInUse() { return copyHandles.load(); }
 
 // One syncfs for each file system flushes every copy on it, data, inodes
 // and folder entries, in one go: far cheaper than a flush per file when a
@@ -588,11 +662,19 @@ size_t CopyHandlesInUse() { return g_nCopyHandles.load(); }
 bool SyncCopies(CopyJob* const* jobs, size_t count) {
   bool ok = true;
 #if defined(__linux__) && defined(SYS_syncfs)
+  // Copies into one folder share its descriptor: each folder is asked for
+  // its file system once.
+  std::set<int> folders;
   std::set<dev_t> flushed;
   for (size_t i = 0; i < count; ++i) {
-    CopyJob::State* s = jobs[i]->state();
+    CopyJob::State* s = jobs[i]->state_.get();
+    if (!s || s->folder < 0) {
+      ok = false;
+      continue;
+    }
+    if (!folders.insert(s->folder).second) continue;
     struct stat st;
-    if (!s || s->folder < 0 || fstat(s->folder, &st) != 0) {
+    if (fstat(s->folder, &st) != 0) {
       ok = false;
       continue;
     }
@@ -601,37 +683,30 @@ bool SyncCopies(CopyJob* const* jobs, size_t count) {
   }
 #else
   for (size_t i = 0; i < count; ++i) {
-    CopyJob::State* s = jobs[i]->state();
+    CopyJob::State* s = jobs[i]->state_.get();
     // A named copy's bytes went to disk before its name was given.
-    if (!s || s->folder < 0 || (s->fd >= 0 && fsync(s->fd) != 0) || fsync(s->folder) != 0) ok = false;
+    if (!s || s->folder < 0 || (s->fd.ok() && fsync(s->fd.get()) != 0) || fsync(s->folder) != 0) ok = false;
   }
 #endif
   return ok;
 }
 
 void RemoveStaleCopies(const char* folder) {
-  int dir = OpenPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  int listing = dup(dir);
-  DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
-  if (!entries) {
-    if (listing >= 0) close(listing);
-    close(dir);
-    return;
-  }
-  while (struct dirent* e = readdir(entries)) {
+  Descriptor dir = OpenPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!dir.ok()) return;
+  FolderStream entries = ListFolder(Descriptor(dup(dir.get())));
+  if (!entries) return;
+  while (struct dirent* e = readdir(entries.get())) {
     if (!IsCopyTempName(e->d_name)) continue;
-    int fd = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    Descriptor fd(openat(dir.get(), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     // The lock is free only when no live writer holds the file.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(dir, e->d_name, fd)) unlinkat(dir, e->d_name, 0);
-    close(fd);
+    if (fd.ok() && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(dir.get(), e->d_name, fd.get())) {
+      unlinkat(dir.get(), e->d_name, 0);
+    }
   }
-  closedir(entries);
-  close(dir);
 }
 
-void UseNamedTempFilesForTesting(bool namedOnly) { g_bNamedTempsOnly = namedOnly; }
+void UseNamedTempFilesForTesting(bool namedOnly) { namedTempsOnly = namedOnly; }
 
 bool GetFolderId(const char* path, FolderId* id) {
   struct stat st;
@@ -666,34 +741,33 @@ bool NtfsOrder(const std::string& a, const std::string& b) {
 bool FolderSearch::Start(const char* pattern) {
   Close();
   failed_ = false;
+  error_.clear();
   // The pattern is "<folder>/*.*"; every entry matches it.
   const char* tail = std::strrchr(pattern, '/');
   if (!tail || std::strcmp(tail, "/*.*") != 0) return false;
   std::string folder(pattern, static_cast<size_t>(tail - pattern));
   if (folder.empty()) folder = "/";
-  int fd = OpenPath(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  FolderStream dir = ListFolder(OpenPath(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) {
-    if (fd >= 0) close(fd);
-    failed_ = true;
+    Fail();
     return false;
   }
-  state_ = new (std::nothrow) State;
+  state_.reset(new (std::nothrow) State);
   if (!state_) {
-    closedir(dir);
-    failed_ = true;
+    errno = ENOMEM;
+    Fail();
     return false;
   }
   for (;;) {
     errno = 0;
-    struct dirent* e = readdir(dir);
+    struct dirent* e = readdir(dir.get());
     if (!e) {
-      if (errno != 0) failed_ = true;
+      if (errno != 0) Fail();
       break;
     }
     state_->names.emplace_back(e->d_name);
   }
-  closedir(dir);
+  dir.reset();
   std::sort(state_->names.begin(), state_->names.end(), NtfsOrder);
   if (state_->names.empty()) {
     Close();

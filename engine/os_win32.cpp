@@ -135,28 +135,30 @@ static bool ListingBrokeOff() {
 bool FolderSearch::Start(const char* pattern) {
   Close();
   failed_ = false;
+  error_.clear();
   wchar_t widePattern[MAX_PATH];
   if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pattern, -1, widePattern, MAX_PATH) == 0) {
-    failed_ = true;
+    Fail();
     return false;
   }
   WIN32_FIND_DATAW data;
   HANDLE handle = FindFirstFileW(widePattern, &data);
   if (handle == INVALID_HANDLE_VALUE) {
-    failed_ = ListingBrokeOff();
+    if (ListingBrokeOff()) Fail();
     return false;
   }
-  state_ = new (std::nothrow) State;
+  state_.reset(new (std::nothrow) State);
   if (!state_) {
     FindClose(handle);
-    failed_ = true;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    Fail();
     return false;
   }
   char name[kNameSize];
   do {
     if (UsableName(data, name)) state_->names.emplace_back(name);
   } while (FindNextFileW(handle, &data));
-  failed_ = ListingBrokeOff();
+  if (ListingBrokeOff()) Fail();
   FindClose(handle);
   if (state_->names.empty()) {
     Close();

@@ -13,8 +13,8 @@
 #include <new>
 #include <string>
 
-#include "copy_temp_name.h"
 #include "drop_state.h"
+#include "os_testing.h"
 
 namespace os {
 namespace {
@@ -27,12 +27,12 @@ constexpr DWORD kCopyBlockSize = 64 * 1024;
 // process, under a limit that Windows can't see. Copies are flushed one by
 // one on this side anyway, so a small batch costs little: at most this many
 // copies are held open at once. The C run-time's streams are used only to
-// read a photo's header and to compare two files, at most two at a time,
-// far within its limit.
+// read the archive file a source is compared with, one at a time, far
+// within its limit.
 constexpr size_t kCopyHandleBudget = 32;
 
 // Copies held open now.
-LONG g_nCopyHandles = 0;
+LONG copyHandles = 0;
 
 // Another run holds a copy it has just named, with no sharing, for as long
 // as it takes to put the name on disk: an open that finds a file held so is
@@ -41,18 +41,22 @@ LONG g_nCopyHandles = 0;
 constexpr DWORD kHeldFileWaitMs = 2000;
 constexpr DWORD kHeldFileRetryMs = 10;
 
-// A handle closed when it goes.
-struct Handle {
+// A handle let go with release when it goes: a file's with CloseHandle, a
+// find-first search's with FindClose.
+template <BOOL(WINAPI* release)(HANDLE)>
+struct OwnedHandle {
   HANDLE h = INVALID_HANDLE_VALUE;
-  Handle() = default;
-  explicit Handle(HANDLE handle) : h(handle) {}
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : h(handle) {}
+  ~OwnedHandle() {
+    if (h != INVALID_HANDLE_VALUE) release(h);
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
   bool ok() const { return h != INVALID_HANDLE_VALUE; }
 };
+using Handle = OwnedHandle<CloseHandle>;
+using SearchHandle = OwnedHandle<FindClose>;
 
 // Opens a file to read as fopen_s does: other readers are let in, writers
 // are not, so the file can't change while it is read. Only files on a disk
@@ -136,6 +140,51 @@ FILE* OpenRead(const char* path, OpenStatus* status) {
   return file;
 }
 
+struct SourceFile::State {
+  Handle h;
+  BY_HANDLE_FILE_INFORMATION opened;  // its status when it was opened
+};
+
+SourceFile::SourceFile() = default;
+SourceFile::~SourceFile() = default;
+
+bool SourceFile::Open(const char* path, OpenStatus* status) {
+  state_.reset(new (std::nothrow) State);
+  if (!state_) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    *status = OpenStatus::kUnreadable;
+    return false;
+  }
+  state_->h.h = OpenSource(path, status);
+  if (state_->h.ok() && GetFileInformationByHandle(state_->h.h, &state_->opened)) return true;
+  if (state_->h.ok()) *status = OpenStatus::kUnreadable;
+  const DWORD err = GetLastError();
+  state_.reset();
+  SetLastError(err);
+  return false;
+}
+
+bool SourceFile::IsOpen() const { return state_ != nullptr; }
+
+size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size) {
+  if (!state_) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const uint64_t at = offset + done;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const size_t left = size - done;
+    DWORD want = left < kCopyBlockSize ? static_cast<DWORD>(left) : kCopyBlockSize;
+    DWORD got = 0;
+    if (!ReadFile(state_->h.h, static_cast<char*>(buffer) + done, want, &got, &where) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+uint64_t SourceFile::Size() const { return state_ ? SizeOf(state_->opened) : 0; }
+
 bool GetFileSize(const char* path, uint64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
@@ -178,7 +227,7 @@ struct CopyJob::State {
     }
     CloseHandle(out);
     out = INVALID_HANDLE_VALUE;
-    InterlockedDecrement(&g_nCopyHandles);
+    InterlockedDecrement(&copyHandles);
   }
 
   void NoteError(const char* what) {
@@ -192,16 +241,16 @@ struct CopyJob::State {
     static LONG counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
       char path[MAX_PATH];
-      int n = std::snprintf(path, sizeof path, "%s\\%s%lu-%ld%s", folder, COPY_TEMP_PREFIX,
-                            static_cast<unsigned long>(GetCurrentProcessId()), InterlockedIncrement(&counter),
-                            COPY_TEMP_SUFFIX);
+      const std::string name = CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
+                                            static_cast<unsigned long>(InterlockedIncrement(&counter)));
+      int n = std::snprintf(path, sizeof path, "%s\\%s", folder, name.c_str());
       if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
       }
       out = CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (out != INVALID_HANDLE_VALUE) {
-        InterlockedIncrement(&g_nCopyHandles);
+        InterlockedIncrement(&copyHandles);
         return true;
       }
       DWORD err = GetLastError();
@@ -211,22 +260,22 @@ struct CopyJob::State {
   }
 };
 
-CopyJob::CopyJob() : state_(nullptr) {}
-CopyJob::~CopyJob() { delete state_; }
+CopyJob::CopyJob() = default;
+CopyJob::~CopyJob() = default;
 
-CopyResult CopyJob::Write(const char* source, const char* folder) {
-  delete state_;
-  state_ = new (std::nothrow) State;
+CopyResult CopyJob::Write(SourceFile& source, const char* folder) {
+  state_.reset(new (std::nothrow) State);
   if (!state_) return CopyResult::kFailed;
   State& s = *state_;
-
-  OpenStatus status;
-  Handle in(OpenSource(source, &status));
-  BY_HANDLE_FILE_INFORMATION before;
-  if (!in.ok() || !GetFileInformationByHandle(in.h, &before)) {
+  // A source that could not be opened left its error to be noted here; one
+  // that was read before is copied from its first byte.
+  LARGE_INTEGER start = {};
+  if (!source.state_ || !SetFilePointerEx(source.state_->h.h, start, nullptr, FILE_BEGIN)) {
     s.NoteError("cannot open the source");
     return CopyResult::kFailed;
   }
+  Handle& in = source.state_->h;
+  const BY_HANDLE_FILE_INFORMATION& before = source.state_->opened;
   if (!s.OpenTemp(folder)) {
     s.NoteError("cannot create the copy");
     return CopyResult::kFailed;
@@ -293,14 +342,14 @@ ErrorKind CopyJob::ErrorKindOf() const { return state_ ? state_->errorKind : Err
 
 size_t CopyHandleBudget() { return kCopyHandleBudget; }
 
-size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchange(&g_nCopyHandles, 0, 0)); }
+size_t CopyHandlesInUse() { return static_cast<size_t>(InterlockedCompareExchange(&copyHandles, 0, 0)); }
 
 // Each copy is flushed through its own handle before its rename (its
 // bytes); its new name was flushed as it was given.
 bool SyncCopies(CopyJob* const* jobs, size_t count) {
   bool ok = true;
   for (size_t i = 0; i < count; ++i) {
-    CopyJob::State* s = jobs[i]->state();
+    CopyJob::State* s = jobs[i]->state_.get();
     if (!s) {
       ok = false;
     } else if (s->out == INVALID_HANDLE_VALUE) {
@@ -316,20 +365,19 @@ bool SyncCopies(CopyJob* const* jobs, size_t count) {
 // file with no sharing, so that open fails on it and it is left alone.
 void RemoveStaleCopies(const char* folder) {
   char pattern[MAX_PATH];
-  int n = std::snprintf(pattern, sizeof pattern, "%s\\%s*%s", folder, COPY_TEMP_PREFIX, COPY_TEMP_SUFFIX);
+  int n = std::snprintf(pattern, sizeof pattern, "%s\\%s", folder, CopyTempPattern().c_str());
   if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return;
   WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern, &data);
-  if (search == INVALID_HANDLE_VALUE) return;
+  SearchHandle search(FindFirstFileA(pattern, &data));
+  if (!search.ok()) return;
   do {
     if (!IsCopyTempName(data.cFileName)) continue;
     char path[MAX_PATH];
     n = std::snprintf(path, sizeof path, "%s\\%s", folder, data.cFileName);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;
-    HANDLE h = CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  } while (FindNextFileA(search, &data));
-  FindClose(search);
+    // Deleted as it is closed, when doomed goes.
+    const Handle doomed(CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  } while (FindNextFileA(search.h, &data));
 }
 
 void UseNamedTempFilesForTesting(bool) {}

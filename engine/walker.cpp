@@ -7,47 +7,42 @@
 #include "drop_session.h"
 #include "drop_state.h"
 #include "filing.h"
+#include "filing_observer.h"
 #include "os.h"
 
 namespace {
 
 bool IsArchiveRoot(const char* path) {
-  char root[PATH_BUFFER_SIZE];
+  char root[kPathBufferSize];
   return MakeArchivePath("", root) && os::SamePath(path, root);
 }
 
-void ReportFolderFailure(const char* path, FilingReason reason, const char* detail) {
-  FilingReport report{path, FilingOutcome::kFailed, reason, detail, ""};
-  drop_session::Report(report);
+void ReportFolderFailure(DropSession& drop, const char* path, FilingReason reason, const char* detail) {
+  drop.Report(FilingReport{path, FilingOutcome::kFailed, reason, detail, ""});
 }
 
-// A folder that exists but can't be listed is a failure, not an empty one.
-void ReportUnlistable(const char* path) {
-  char message[256];
-  os::DescribeLastError(message, sizeof message);
-  ReportFolderFailure(path, FilingReason::kUnreadable, message);
-}
-
-void Walk(char* path);
+void Walk(DropSession& drop, char* path);
 
 // Walks a folder's entries, depth-first, unless this drop has walked that
 // very folder already, by whatever name: links and junctions may lead
 // back into a folder, or to one folder from many places.
-void WalkFolder(const char* path) {
+void WalkFolder(DropSession& drop, const char* path) {
   os::FolderId id;
-  if (os::GetFolderId(path, &id) && !drop_session::FirstVisit(id)) return;
+  if (os::GetFolderId(path, &id) && !drop.FirstVisit(id)) return;
 
   // A folder whose search pattern is too long for this side is a failure,
   // never passed over in silence.
   const std::string pattern = std::string(path) + os::kSeparator + "*.*";
   if (!os::PathFits(pattern.c_str())) {
-    ReportFolderFailure(path, FilingReason::kPathTooLong, "");
+    ReportFolderFailure(drop, path, FilingReason::kPathTooLong, "");
     return;
   }
 
+  // A folder that exists but can't be listed is a failure, not an empty
+  // one; the search keeps the listing's own error for the report.
   os::FolderSearch search;
   if (!search.Start(pattern.c_str())) {
-    if (search.Failed()) ReportUnlistable(path);
+    if (search.Failed()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, search.Error());
     return;
   }
   std::string child;
@@ -59,12 +54,12 @@ void WalkFolder(const char* path) {
     const char* name = search.Name();
     if (name[0] == '.') continue;  // ".", ".." and every other dot-name
     child.assign(path).append(1, os::kSeparator).append(name);
-    Walk(&child[0]);
+    Walk(drop, &child[0]);
   } while (more);
-  if (search.Failed()) ReportUnlistable(path);
+  if (search.Failed()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, search.Error());
 }
 
-void Walk(char* path) {
+void Walk(DropSession& drop, char* path) {
   if (g_nDropState.load() == DROP_STOPPING) return;
 
   // Lowering the drive letter is harmless only where case does not count.
@@ -79,13 +74,14 @@ void Walk(char* path) {
     return;
   }
 
-  WalkFolder(path);
+  WalkFolder(drop, path);
 }
 
 }  // namespace
 
 void ProcessPath(char* path) {
-  BeginDrop();
-  Walk(path);
-  EndDrop();
+  DropSession& drop = DropSession::Current();
+  drop.Begin();
+  Walk(drop, path);
+  drop.End();
 }

@@ -8,7 +8,7 @@
 #include "exif_date.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CMemoryByteSource source(data, size);
+  MemoryByteSource source(data, size);
   CExifDate date(source);
   if (date.m_bFound) {
     // The date is the last 19 bytes taken: nothing behind them was read.

@@ -12,6 +12,7 @@
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
+#include "os_testing.h"
 #include "test_archive.h"
 #include "walker.h"
 
@@ -101,7 +102,7 @@ TEST(AnsiNames, TheProgramFolderEndsAtItsLastRealBackslash) {
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
   os::SetProgramPathForTesting((folder + "\\\x95\x5C.exe").c_str());
 
-  char joined[PATH_BUFFER_SIZE];
+  char joined[kPathBufferSize];
   ASSERT_TRUE(MakeAppPath("photo", joined));
   EXPECT_EQ(std::string(joined), folder + "\\photo");
   ASSERT_TRUE(EnsureFolder("photo"));
@@ -116,12 +117,12 @@ TEST(AnsiNames, TheProgramFolderEndsAtItsLastRealBackslash) {
 TEST(AnsiNames, TheProgramPathLeadsToThisProgramOrIsNone) {
   wchar_t self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  char path[PATH_BUFFER_SIZE];
+  char path[kPathBufferSize];
   if (os::GetProgramPath(path, sizeof path)) {
     EXPECT_TRUE(SameFile(path, self)) << "the program path leads elsewhere: " << path;
   } else {
     // None: the archive operations fail, which is sound.
-    char joined[PATH_BUFFER_SIZE];
+    char joined[kPathBufferSize];
     EXPECT_FALSE(MakeAppPath("photo", joined));
   }
 }

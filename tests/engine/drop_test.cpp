@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -336,7 +338,9 @@ TEST(DropWalk, AnUnreadableFileOrFolderIsAFailureNotPassedOver) {
     EXPECT_EQ(file->reason, FilingReason::kUnreadable);
     EXPECT_EQ(folder->outcome, FilingOutcome::kFailed);
     EXPECT_EQ(folder->reason, FilingReason::kUnreadable);
-    EXPECT_NE(folder->detail, "");
+    // The listing's own error, not one a later call left behind.
+    EXPECT_EQ(folder->detail, std::strerror(EACCES));
+    EXPECT_NE(file->detail, "");
     EXPECT_EQ(archive.CountFiles(), 1u);
   });
   chmod(JoinPath(drop, "shut").c_str(), 0755);

@@ -29,12 +29,12 @@ using testing_support::WriteFile;
 const char kDate[] = "2024:01:02 03:04:05";
 
 // Remembers how much the reader took and the largest single request it made.
-class CountingSource : public CMemoryByteSource {
+class CountingSource : public MemoryByteSource {
  public:
-  using CMemoryByteSource::CMemoryByteSource;
+  using MemoryByteSource::MemoryByteSource;
   size_t Read(void* buffer, size_t size, size_t count) override {
     largestRequest = std::max(largestRequest, size * count);
-    return CMemoryByteSource::Read(buffer, size, count);
+    return MemoryByteSource::Read(buffer, size, count);
   }
   size_t largestRequest = 0;
 };
@@ -156,7 +156,7 @@ TEST(ExifDate, NoDateWhereverTheFileEndsBeforeTheLastDateByte) {
     ASSERT_EQ(whole.size(), 75u);
     for (size_t length = 0; length <= whole.size(); ++length) {
       std::string cut = whole.substr(0, length);
-      CMemoryByteSource source(cut.data(), cut.size());
+      MemoryByteSource source(cut.data(), cut.size());
       EXPECT_EQ(CExifDate(source).m_bFound, length == whole.size()) << order << ", cut to " << length;
     }
   }
@@ -220,7 +220,7 @@ TEST(ExifDateFile, ReadsAFileAsItReadsMemory) {
   for (const ExifLayout& layout : {ExifLayout(), bigEndian, gaps, cut, far}) {
     std::string bytes = BuildJpeg(layout);
     ASSERT_TRUE(WriteFile(path, bytes));
-    CMemoryByteSource source(bytes.data(), bytes.size());
+    MemoryByteSource source(bytes.data(), bytes.size());
     CExifDate fromMemory(source);
     CExifDate fromFile(path.c_str());
     EXPECT_EQ(fromFile.m_bFound, fromMemory.m_bFound) << bytes.size() << " bytes";

@@ -16,6 +16,7 @@
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
+#include "os_testing.h"
 #include "test_archive.h"
 #include "walker.h"
 
@@ -376,7 +377,7 @@ TEST(AppPath, JoinsTheProgramFolderAndFailsRatherThanCut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " + " + c.relative);
     os::SetProgramPathForTesting(c.program.c_str());
-    char joined[PATH_BUFFER_SIZE];
+    char joined[kPathBufferSize];
     EXPECT_EQ(MakeAppPath(c.relative.c_str(), joined), c.made);
     if (c.made) {
       EXPECT_EQ(std::string(joined), c.joined);

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "copy_temp_name.h"
 #include "os.h"
+#include "os_testing.h"
 #include "temp_dir.h"
 
 #ifdef _WIN32
@@ -66,8 +66,16 @@ TEST(FolderSearch, TellsAFolderThatCantBeListedFromAnEmptyOne) {
   os::FolderSearch search;
   EXPECT_FALSE(search.Start((dir / "missing/*.*").c_str()));
   EXPECT_TRUE(search.Failed());
+  // The search keeps the listing's own error: later failed calls, such as
+  // those made for the folder's children, do not change it.
+  const std::string error = search.Error();
+  EXPECT_NE(error, "");
+  os::OpenStatus status;
+  EXPECT_EQ(os::OpenRead((dir / "empty").c_str(), &status), nullptr);
+  EXPECT_EQ(search.Error(), error);
   search.Start((dir / "empty/*.*").c_str());
   EXPECT_FALSE(search.Failed());
+  EXPECT_STREQ(search.Error(), "");
 }
 
 #ifndef _WIN32
@@ -144,7 +152,7 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
     // Before it is published nothing but a dot-name may stand beside the
     // archive's files.
     for (const std::string& name : Listing(day)) {
-      EXPECT_TRUE(name == "held" || IsCopyTempName(name.c_str())) << name;
+      EXPECT_TRUE(name == "held" || os::IsCopyTempName(name.c_str())) << name;
     }
     EXPECT_EQ(job.Publish((dir / "day/held").c_str()), os::CopyResult::kExists);
     EXPECT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
@@ -156,6 +164,36 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
   EXPECT_EQ(bytes, "new bytes");
   ASSERT_TRUE(ReadFile(dir / "day/held", &bytes));
   EXPECT_EQ(bytes, "old");
+}
+
+// One open of a source serves every read of it: reads at any offset, in
+// any order, and then a copy of the whole file from its first byte.
+TEST_P(CopyJobTest, CopiesAnOpenSourceWholeWhateverWasReadOfItBefore) {
+  TempDir dir;
+  std::string bytes(100000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  ASSERT_TRUE(WriteFile(dir / "src", bytes));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  os::SourceFile source;
+  os::OpenStatus status;
+  ASSERT_TRUE(source.Open((dir / "src").c_str(), &status));
+  EXPECT_EQ(source.Size(), bytes.size());
+  char part[16];
+  ASSERT_EQ(source.ReadAt(70000, part, sizeof part), sizeof part);
+  EXPECT_EQ(std::string(part, sizeof part), bytes.substr(70000, sizeof part));
+  ASSERT_EQ(source.ReadAt(3, part, sizeof part), sizeof part);
+  EXPECT_EQ(std::string(part, sizeof part), bytes.substr(3, sizeof part));
+  EXPECT_EQ(source.ReadAt(bytes.size() - 5, part, sizeof part), 5u);
+  {
+    os::CopyJob job;
+    ASSERT_EQ(job.Write(source, (dir / "day").c_str()), os::CopyResult::kCopied);
+    ASSERT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
+    os::CopyJob* jobs[] = {&job};
+    EXPECT_TRUE(os::SyncCopies(jobs, 1));
+  }
+  std::string copied;
+  ASSERT_TRUE(ReadFile(dir / "day/copy", &copied));
+  EXPECT_EQ(copied, bytes);
 }
 
 TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing) {
@@ -175,7 +213,7 @@ TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing)
 TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
   TempDir dir;
   const std::string day = dir / "day";
-  const std::string leftover = std::string(COPY_TEMP_PREFIX) + "99999-1" + COPY_TEMP_SUFFIX;
+  const std::string leftover = os::CopyTempName(99999, 1);
   ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
   ASSERT_TRUE(WriteFile(dir / ("day/" + leftover), "half a photo"));
   ASSERT_TRUE(WriteFile(dir / "day/.other-dot-name.tmp", "not ours"));

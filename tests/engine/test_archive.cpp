@@ -6,8 +6,10 @@
 
 #include "app_path.h"
 #include "archive_path.h"
+#include "drop_session.h"
 #include "drop_state.h"
 #include "os.h"
+#include "os_testing.h"
 
 namespace testing_support {
 

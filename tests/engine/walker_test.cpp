@@ -13,6 +13,7 @@
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
+#include "os_testing.h"
 #include "test_archive.h"
 #include "walker.h"
 

@@ -2,6 +2,7 @@
 // written under a temporary name, as on file systems without unnamed
 // temporary files, so that kills can leave such names behind.
 #include "os.h"
+#include "os_testing.h"
 
 namespace {
 

@@ -18,3 +18,22 @@ const char* FilingReasonText(FilingReason reason) {
   }
   return "unknown reason";
 }
+
+const char* FilingReasonToken(FilingReason reason) {
+  switch (reason) {
+    case FilingReason::kNone: return "none";
+    case FilingReason::kNotJpegName: return "not-jpeg-name";
+    case FilingReason::kNoExifFirst: return "no-exif-first";
+    case FilingReason::kNoCaptureDate: return "no-capture-date";
+    case FilingReason::kDateOutOfRange: return "date-out-of-range";
+    case FilingReason::kNotRegularFile: return "not-regular-file";
+    case FilingReason::kUnreadable: return "unreadable";
+    case FilingReason::kSourceChanged: return "source-changed";
+    case FilingReason::kNoFreeNumber: return "no-free-number";
+    case FilingReason::kCopyFailed: return "copy-failed";
+    case FilingReason::kDiskFull: return "disk-full";
+    case FilingReason::kArchiveReadOnly: return "archive-read-only";
+    case FilingReason::kPathTooLong: return "path-too-long";
+  }
+  return "unknown";
+}

@@ -1,0 +1,63 @@
+#include "date_folders.h"
+
+#include <cstdio>
+#include <string>
+
+#include "archive_path.h"
+#include "os.h"
+
+bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[kPathBufferSize]) {
+  using F = CaptureField;
+  const char sep = os::kSeparator;
+  char below[kPathBufferSize];
+  if (levels == 1) {
+    std::snprintf(below, sizeof below, "%04d", t[F::kYear]);
+  } else if (levels == 2) {
+    std::snprintf(below, sizeof below, "%04d%c%02d", t[F::kYear], sep, t[F::kMonth]);
+  } else {
+    std::snprintf(below, sizeof below, "%04d%c%02d%c%02d", t[F::kYear], sep, t[F::kMonth], sep, t[F::kDay]);
+  }
+  return MakeArchivePath(below, path);
+}
+
+bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, std::set<std::string>* known,
+                       bool* madeDay) {
+  if (madeDay) *madeDay = false;
+  // Below a folder made just now nothing stands yet: the next level is made
+  // at once, and only a failure asks what stands there.
+  bool parentMade = false;
+  for (int levels = 1; levels <= 3; ++levels) {
+    char path[kPathBufferSize];
+    if (!MakeDateFolderPath(t, levels, path)) {
+      *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
+      return false;
+    }
+    if (known && known->count(path)) continue;
+    bool made = false;
+    if (make && parentMade && os::CreateFolder(path)) {
+      made = true;
+    } else if (os::IsFolder(path)) {
+      // It stands already.
+    } else if (os::PathExists(path)) {
+      *failure = {FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path};
+      return false;
+    } else if (!make) {
+      return true;
+    } else if (os::CreateFolder(path)) {
+      made = true;
+    } else {
+      // The error is taken before the test below overwrites it: another
+      // program may have made the folder meanwhile.
+      FilingFailure why{ArchiveFailureReason(os::LastErrorKind()),
+                        std::string("cannot make the folder ") + path + ": " + LastErrorText()};
+      if (!os::IsFolder(path)) {
+        *failure = why;
+        return false;
+      }
+    }
+    parentMade = made;
+    if (known) known->insert(path);
+    if (madeDay && levels == 3) *madeDay = made;
+  }
+  return true;
+}

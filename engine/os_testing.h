@@ -1,0 +1,14 @@
+// Hooks of the seam for tests only; the product never calls them.
+#pragma once
+
+namespace os {
+
+// Tests give each case a private archive by naming another program path;
+// nullptr goes back to the real one.
+void SetProgramPathForTesting(const char* path);
+
+// Tests reach the named temporary files that file systems without unnamed
+// ones get; a no-op where every copy is named anyway.
+void UseNamedTempFilesForTesting(bool namedOnly);
+
+}  // namespace os
