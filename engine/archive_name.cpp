@@ -92,7 +92,7 @@ bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number) {
                 name + 13);
   if (ReadCaptureTime(date, time) != CaptureField::kNone) return false;
   *number = std::atoi(name + 16);
-  if (*number > LAST_PHOTO_NUMBER) return false;
+  if (*number > kLastPhotoNumber) return false;
   char again[kFileNameSize];
   return FormatArchiveName(*time, *number, '/', false, again, sizeof again) && std::strcmp(again, name) == 0;
 }

@@ -10,7 +10,7 @@
 
 // Sequence numbers of one second: 00 to 99 printed with two digits, then
 // 100 to 999 with three.
-constexpr int LAST_PHOTO_NUMBER = 999;
+constexpr int kLastPhotoNumber = 999;
 
 enum class CaptureField { kYear, kMonth, kDay, kHour, kMinute, kSecond, kCount, kNone = kCount };
 
@@ -47,5 +47,5 @@ bool IsDateFolderName(const char* name, CaptureField field);
 
 // Reads a bare file name back: true, with the time and number, only for a
 // name that FormatArchiveName gives for some time in range and number 0 to
-// LAST_PHOTO_NUMBER, byte for byte.
+// kLastPhotoNumber, byte for byte.
 bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number);

@@ -109,7 +109,7 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   FilingFailure failure;
   if (!drop.PrepareDayFolder(t, folder, &failure)) return Failed(failure);
 
-  for (int number = 0; number <= LAST_PHOTO_NUMBER; ++number) {
+  for (int number = 0; number <= kLastPhotoNumber; ++number) {
     char dest[kPathBufferSize];
     if (!MakeArchiveName(t, number, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     switch (drop.HolderOf(dest, source)) {
