@@ -138,12 +138,14 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   }
   CaptureTime named;
   int number;
-  if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number)) {
+  std::string extension;
+  if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number, &extension) ||
+      extension != kJpegArchiveExtension) {
     Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
     return;
   }
   char expected[64];
-  FormatArchiveName(named, number, '/', true, expected, sizeof expected);
+  FormatArchiveName(named, number, extension.c_str(), '/', true, expected, sizeof expected);
   if (relative != expected) {
     Tell(path, ArchiveProblem::kMisplaced, std::string("belongs in ") + std::string(expected, 10));
     return;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/media_kind.h"
+
 namespace {
 
 constexpr int kFieldCount = static_cast<int>(CaptureField::kCount);
@@ -22,9 +24,9 @@ constexpr DateField kDateFields[kFieldCount] = {
     {11, 2, 0, 23, "hour"},      {14, 2, 0, 59, "minute"}, {17, 2, 0, 59, "second"},
 };
 
-// Room for the longest bare name, "YYYYMMDD-HHMMSS-NNN.jpg", and its
-// terminator; the shortest has two digits for the number.
-constexpr size_t kFileNameSize = 24;
+// The longest name before its extension, "YYYYMMDD-HHMMSS-NNN"; the
+// shortest has two digits for the number.
+constexpr size_t kStemSize = 19;
 
 bool InRange(int i, int value) { return value >= kDateFields[i].low && value <= kDateFields[i].high; }
 
@@ -53,14 +55,14 @@ const char* CaptureFieldName(CaptureField field) {
   return i >= 0 && i < kFieldCount ? kDateFields[i].name : "";
 }
 
-bool FormatArchiveName(const CaptureTime& t, int number, char separator, bool folders, char* name,
-                       size_t size) {
+bool FormatArchiveName(const CaptureTime& t, int number, const char* extension, char separator, bool folders,
+                       char* name, size_t size) {
   using F = CaptureField;
-  int n = folders ? std::snprintf(name, size, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg", t[F::kYear],
+  int n = folders ? std::snprintf(name, size, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d%s", t[F::kYear],
                                   separator, t[F::kMonth], separator, t[F::kDay], separator, t[F::kYear],
-                                  t[F::kMonth], t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number)
-                  : std::snprintf(name, size, "%04d%02d%02d-%02d%02d%02d-%02d.jpg", t[F::kYear], t[F::kMonth],
-                                  t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number);
+                                  t[F::kMonth], t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number, extension)
+                  : std::snprintf(name, size, "%04d%02d%02d-%02d%02d%02d-%02d%s", t[F::kYear], t[F::kMonth],
+                                  t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number, extension);
   return n >= 0 && static_cast<size_t>(n) < size;
 }
 
@@ -77,12 +79,16 @@ bool IsDateFolderName(const char* name, CaptureField field) {
   return InRange(i, std::atoi(name));
 }
 
-bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number) {
-  // Digits are taken loosely here; formatting them back and comparing byte
-  // for byte then rejects every spelling the filing would not write.
-  size_t length = std::strlen(name);
-  if (length < kFileNameSize - 2 || length > kFileNameSize - 1) return false;
-  for (size_t i = 0; i + 4 < length; ++i) {
+bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number, std::string* extension) {
+  // "YYYYMMDD-HHMMSS-" and two or three digits, then the extension from the
+  // first period on. Digits are taken loosely here; formatting them back and
+  // comparing byte for byte then rejects every spelling the filing would
+  // not write.
+  const char* period = std::strchr(name, '.');
+  if (!period || !media::IsArchiveExtension(period)) return false;
+  const size_t stem = static_cast<size_t>(period - name);
+  if (stem < kStemSize - 1 || stem > kStemSize) return false;
+  for (size_t i = 0; i < stem; ++i) {
     bool dash = i == 8 || i == 15;
     if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
   }
@@ -93,6 +99,10 @@ bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number) {
   if (ReadCaptureTime(date, time) != CaptureField::kNone) return false;
   *number = std::atoi(name + 16);
   if (*number > kLastPhotoNumber) return false;
-  char again[kFileNameSize];
-  return FormatArchiveName(*time, *number, '/', false, again, sizeof again) && std::strcmp(again, name) == 0;
+  char again[64];
+  if (!FormatArchiveName(*time, *number, period, '/', false, again, sizeof again) || std::strcmp(again, name) != 0) {
+    return false;
+  }
+  *extension = period;
+  return true;
 }

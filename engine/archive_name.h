@@ -34,18 +34,23 @@ const char* CaptureFieldName(CaptureField field);
 // `year 1949 in "1949:12:31 23:59:59"`.
 std::string DescribeBadField(const char (&date)[20], const CaptureTime& time, CaptureField field);
 
+// The extension of a JPEG photo's copy, the only kind the window files.
+constexpr char kJpegArchiveExtension[] = ".jpg";
+
 // The archive file's path below the root, "YYYY<sep>MM<sep>DD<sep>
-// YYYYMMDD-HHMMSS-NN.jpg", or with folders false its bare file name. False
+// YYYYMMDD-HHMMSS-NN<extension>" (extension with its period, as the kind
+// table gives it: ".jpg"), or with folders false its bare file name. False
 // when it does not fit in size bytes.
-bool FormatArchiveName(const CaptureTime& time, int number, char separator, bool folders, char* name,
-                       size_t size);
+bool FormatArchiveName(const CaptureTime& time, int number, const char* extension, char separator, bool folders,
+                       char* name, size_t size);
 
 // Reads a date folder's name back: true only for a name that
 // FormatArchiveName gives the folder of field (kYear, kMonth or kDay) for
 // some time in range, byte for byte: "2013", "07", "05".
 bool IsDateFolderName(const char* name, CaptureField field);
 
-// Reads a bare file name back: true, with the time and number, only for a
-// name that FormatArchiveName gives for some time in range and number 0 to
-// kLastPhotoNumber, byte for byte.
-bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number);
+// Reads a bare file name back: true, with the time, number and extension,
+// only for a name that FormatArchiveName gives for some time in range,
+// number 0 to kLastPhotoNumber and an extension the archive gives some kind
+// of file, byte for byte.
+bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number, std::string* extension);

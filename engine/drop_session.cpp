@@ -145,11 +145,12 @@ bool DropSession::HeldUnderANameTakenMeanwhile(PendingCopy& copy) {
   const char* separator = ansi_path::FindLast(dest, os::kSeparator);
   CaptureTime time;
   int number;
-  if (!separator || !ParseArchiveFileName(separator + 1, &time, &number)) return false;
+  std::string extension;
+  if (!separator || !ParseArchiveFileName(separator + 1, &time, &number, &extension)) return false;
   const std::string folder(dest, static_cast<size_t>(separator - dest) + 1);
   for (int earlier = 0; earlier < number; ++earlier) {
     char name[64];
-    if (!FormatArchiveName(time, earlier, os::kSeparator, false, name, sizeof name)) continue;
+    if (!FormatArchiveName(time, earlier, extension.c_str(), os::kSeparator, false, name, sizeof name)) continue;
     const std::string path = folder + name;
     if (lostNames_.count(path) && os::PathExists(path.c_str()) && HeldAt(copy, path)) return true;
   }

@@ -80,7 +80,7 @@ bool ReadDateText(const char* sourcePath, os::SourceFile& source, char (&date)[2
 // The archive's name for number within the second of t.
 bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[kPathBufferSize]) {
   char name[kPathBufferSize];
-  return FormatArchiveName(t, number, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
+  return FormatArchiveName(t, number, kJpegArchiveExtension, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
 }
 
 // Reads the date, tests it, makes the date folders, takes the first name

@@ -1,5 +1,7 @@
 #include "media_kind.h"
 
+#include <cstring>
+
 namespace media {
 
 namespace {
@@ -53,6 +55,13 @@ const MediaType* FindMediaType(const char* extension) {
     if (SameIgnoringCase(extension, type.extension)) return &type;
   }
   return nullptr;
+}
+
+bool IsArchiveExtension(const char* extension) {
+  for (const MediaType& type : kTypes) {
+    if (std::strcmp(extension, type.archiveExtension) == 0) return true;
+  }
+  return false;
 }
 
 const MediaType* MediaTypes(int* count) {

@@ -20,6 +20,10 @@ struct MediaType {
 // nullptr for every extension not listed.
 const MediaType* FindMediaType(const char* extension);
 
+// True when extension (with its period) is, byte for byte, the extension
+// the archive gives the copies of some type: ".jpg", ".heic", ".tif", ...
+bool IsArchiveExtension(const char* extension);
+
 // Every listed type, for documentation and tests; count set to how many.
 const MediaType* MediaTypes(int* count);
 

@@ -47,21 +47,25 @@ TEST(ArchiveName, FormatsFoldersAndNumbersWithTwoDigitsThenThree) {
   struct Case {
     int number;
     bool folders;
+    const char* extension;
     const char* name;
   };
   const Case cases[] = {
-      {0, true, "2013/07/05/20130705-090807-00.jpg"},
-      {99, true, "2013/07/05/20130705-090807-99.jpg"},
-      {100, false, "20130705-090807-100.jpg"},
-      {999, false, "20130705-090807-999.jpg"},
+      {0, true, ".jpg", "2013/07/05/20130705-090807-00.jpg"},
+      {99, true, ".jpg", "2013/07/05/20130705-090807-99.jpg"},
+      {100, false, ".jpg", "20130705-090807-100.jpg"},
+      {999, false, ".jpg", "20130705-090807-999.jpg"},
+      {1, true, ".heic", "2013/07/05/20130705-090807-01.heic"},
+      {0, false, ".mov", "20130705-090807-00.mov"},
   };
   for (const Case& c : cases) {
     char name[64];
-    ASSERT_TRUE(FormatArchiveName(Time(2013, 7, 5, 9, 8, 7), c.number, '/', c.folders, name, sizeof name));
+    ASSERT_TRUE(FormatArchiveName(Time(2013, 7, 5, 9, 8, 7), c.number, c.extension, '/', c.folders, name,
+                                  sizeof name));
     EXPECT_STREQ(name, c.name);
   }
   char tooSmall[10];
-  EXPECT_FALSE(FormatArchiveName(Time(2013, 7, 5, 9, 8, 7), 0, '/', false, tooSmall, sizeof tooSmall));
+  EXPECT_FALSE(FormatArchiveName(Time(2013, 7, 5, 9, 8, 7), 0, ".jpg", '/', false, tooSmall, sizeof tooSmall));
 }
 
 TEST(ArchiveName, ReadsDateFolderNamesOfTheFormOnlyWithinTheirRange) {
@@ -107,7 +111,7 @@ TEST(ArchiveName, TakesEveryDateFolderTheFilingWritesAndNoOther) {
       CaptureTime read;
       bool inRange = ReadCaptureTime(date, &read) == CaptureField::kNone;
       char name[64];
-      ASSERT_TRUE(FormatArchiveName(time, 0, '/', true, name, sizeof name));
+      ASSERT_TRUE(FormatArchiveName(time, 0, ".jpg", '/', true, name, sizeof name));
       // "YYYY/MM/DD/...": the folder of this level.
       std::string folder = level == 0 ? std::string(name, 4) : std::string(name + 2 + 3 * level, 2);
       EXPECT_EQ(IsDateFolderName(folder.c_str(), folderFields[level]), inRange) << name;
@@ -134,20 +138,28 @@ TEST(ArchiveName, ReadsBackExactlyTheNamesItFormats) {
       {"2013070-5090807-00.jpg", false, 0},  {"20130705-090807-00.jpg.tmp", false, 0},
       {" 0130705-090807-00.jpg", false, 0},  {"+0130705-090807-00.jpg", false, 0},
       {".zorvane-1-0.tmp", false, 0},        {"", false, 0},
+      // Every kind's own archive extension, and only those, byte for byte.
+      {"20130705-090807-01.heic", true, 1},  {"20130705-090807-00.mov", true, 0},
+      {"20130705-090807-00.tif", true, 0},   {"20130705-090807-00.tiff", false, 0},
+      {"20130705-090807-00.HEIC", false, 0}, {"20130705-090807-00.txt", false, 0},
+      {"20130705-090807-00", false, 0},      {"20130705-090807-00.", false, 0},
   };
   for (const Case& c : cases) {
     CaptureTime time;
     int number = -1;
-    EXPECT_EQ(ParseArchiveFileName(c.name, &time, &number), c.ours) << c.name;
+    std::string extension;
+    EXPECT_EQ(ParseArchiveFileName(c.name, &time, &number, &extension), c.ours) << c.name;
     if (!c.ours) continue;
     EXPECT_EQ(number, c.number) << c.name;
+    EXPECT_EQ(extension, std::strchr(c.name, '.')) << c.name;
     char again[64];
-    ASSERT_TRUE(FormatArchiveName(time, number, '/', false, again, sizeof again));
+    ASSERT_TRUE(FormatArchiveName(time, number, extension.c_str(), '/', false, again, sizeof again));
     EXPECT_STREQ(again, c.name);
   }
   CaptureTime time;
   int number;
-  ASSERT_TRUE(ParseArchiveFileName("20200229-235958-03.jpg", &time, &number));
+  std::string extension;
+  ASSERT_TRUE(ParseArchiveFileName("20200229-235958-03.jpg", &time, &number, &extension));
   EXPECT_TRUE(time == Time(2020, 2, 29, 23, 59, 58));
 }
 
