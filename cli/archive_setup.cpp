@@ -22,6 +22,14 @@ std::string Refusal(ArchiveUse use, const std::string& folder, const std::string
          why;
 }
 
+// Makes folder unless something stands there already; a folder that another
+// run made meanwhile will do. False, with the system's reason, otherwise.
+bool MakeFolderUnlessThere(const char* folder, std::string* why) {
+  if (os::PathExists(folder) || os::CreateFolder(folder)) return true;
+  *why = LastError();
+  return os::IsFolder(folder);
+}
+
 // Why no folder stands at path, where a folder was looked for.
 std::string WhyNoFolder(const char* path) {
   return os::PathExists(path) ? "a file, not a folder, stands there" : "no such folder";
@@ -29,8 +37,9 @@ std::string WhyNoFolder(const char* path) {
 
 // Hands a named folder to the engine as its full path.
 bool NameRoot(const char* folder, ArchiveUse use, std::string* error) {
-  if (use == ArchiveUse::kFile && !os::PathExists(folder) && !os::CreateFolder(folder)) {
-    *error = Refusal(use, folder, LastError());
+  std::string why;
+  if (use == ArchiveUse::kFile && !MakeFolderUnlessThere(folder, &why)) {
+    *error = Refusal(use, folder, why);
     return false;
   }
   std::string full;
@@ -63,8 +72,9 @@ bool SetUpArchive(const char* archiveOption, ArchiveUse use, std::string* root, 
     return false;
   }
   *root = rootPath;
-  if (use == ArchiveUse::kFile && !os::PathExists(rootPath) && !os::CreateFolder(rootPath)) {
-    *error = Refusal(use, rootPath, LastError());
+  std::string why;
+  if (use == ArchiveUse::kFile && !MakeFolderUnlessThere(rootPath, &why)) {
+    *error = Refusal(use, rootPath, why);
     return false;
   }
   if (os::IsFolder(rootPath)) return true;
