@@ -40,7 +40,7 @@ DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+
                          r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) would fail in [0-9.]+ s"
                          r"(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
 HINT = "zorvane-file: to see which files and why: -v, or --report FILE"
-VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos? in (\d+) day folders?, "
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) files? in (\d+) day folders?, "
                             r"(\d+) problems?(?:, (\d+) notes?)? in [0-9.]+ s$", re.M)
 
 
@@ -674,8 +674,8 @@ class OutputTest(TempCase):
 
     def test_counts_take_the_singular_and_plural_forms(self):
         cases = [  # photos of distinct days filed, then checked; the verify summary
-            (1, "1 photo in 1 day folder, 0 problems"),
-            (2, "2 photos in 2 day folders, 0 problems"),
+            (1, "1 file in 1 day folder, 0 problems"),
+            (2, "2 files in 2 day folders, 0 problems"),
         ]
         for count, words in cases:
             with self.subTest(count=count):
@@ -689,7 +689,7 @@ class OutputTest(TempCase):
                 self.assertIn(words + " in ", checked.stdout)
         write(self.path("archive-1", "2013", "07", "01", "stray.txt"), b"x")
         checked = run(["--verify", "--archive", target_path(self.path("archive-1"))])
-        self.assertIn("1 photo in 1 day folder, 1 problem in ", checked.stdout)
+        self.assertIn("1 file in 1 day folder, 1 problem in ", checked.stdout)
 
     def test_no_progress_line_on_a_pipe(self):
         make_mixed_tree(self.path("src"))
