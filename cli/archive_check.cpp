@@ -256,8 +256,9 @@ bool ArchiveChecker::CheckFile(const std::string& path, const CaptureTime& named
 
   uint64_t before = totals_.problems;
   if (structure.outcome == media::StructureOutcome::kCutShort) {
+    std::string where = structure.offset < *size ? " at byte " + std::to_string(structure.offset) + " of" : " in";
     Tell(path, ArchiveProblem::kCutShort,
-         std::string(structure.problem) + " in its " + std::to_string(*size) + " bytes", kind);
+         std::string(structure.problem) + where + " its " + std::to_string(*size) + " bytes", kind);
   } else if (structure.outcome == media::StructureOutcome::kMalformed) {
     Tell(path, ArchiveProblem::kMalformed,
          std::string(structure.problem) + " at byte " + std::to_string(structure.offset), kind);
