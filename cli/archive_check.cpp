@@ -3,49 +3,105 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive_name.h"
-#include "byte_source.h"
-#include "exif_date.h"
 #include "file_closer.h"
 #include "file_compare.h"
-#include "jpeg_scan.h"
+#include "media_date.h"
+#include "media_source.h"
+#include "media_structure.h"
 #include "os.h"
 
 namespace {
 
-constexpr size_t kReadBlock = 64 * 1024;
 constexpr int kDayDepth = 3;  // root/YYYY/MM/DD
 
 // The date field that names the folders at each depth below the root.
 constexpr CaptureField kFolderFields[kDayDepth] = {CaptureField::kYear, CaptureField::kMonth, CaptureField::kDay};
 
-// Hands the bytes that the EXIF reader takes on to the structure scan as
-// well, so that the photo is read once, front to back.
-class ScannedFileSource : public ByteSource {
- public:
-  ScannedFileSource(FILE* file, JpegScan* scan) : file_(file), scan_(scan) {}
-  size_t Read(void* buffer, size_t size, size_t count) override {
-    size_t arrived = std::fread(buffer, size, count, file_);
-    scan_->Feed(static_cast<const unsigned char*>(buffer), arrived * size);
-    return arrived;
-  }
+// A video's movie header holds a UTC instant, and the filing names it by
+// the wall-clock time of the machine's zone, whichever that was: every zone
+// from -12:00 to +14:00 lies on a quarter hour.
+constexpr int64_t kZoneStep = 15 * 60;
+constexpr int64_t kWestmostZone = -12 * 3600;
+constexpr int64_t kEastmostZone = 14 * 3600;
 
- private:
-  FILE* file_;
-  JpegScan* scan_;
+// Days from 1970-01-01 to the date, in the proleptic Gregorian calendar.
+int64_t DaysSinceEpoch(int year, int month, int day) {
+  int64_t y = month <= 2 ? year - 1 : year;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yearOfEra = y - era * 400;
+  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// How far the name's wall-clock time stands ahead of the UTC instant.
+int64_t SecondsAheadOfUtc(const CaptureTime& named, int64_t utcSeconds) {
+  int64_t days = DaysSinceEpoch(named[CaptureField::kYear], named[CaptureField::kMonth], named[CaptureField::kDay]);
+  int64_t clock = named[CaptureField::kHour] * 3600 + named[CaptureField::kMinute] * 60 + named[CaptureField::kSecond];
+  return days * 86400 + clock - utcSeconds;
+}
+
+bool IsZoneOffset(int64_t seconds) {
+  return seconds >= kWestmostZone && seconds <= kEastmostZone && seconds % kZoneStep == 0;
+}
+
+// "+09:07:00", "-00:00:30"; hours beyond a day as they come.
+std::string FormatOffset(int64_t seconds) {
+  int64_t magnitude = seconds < 0 ? -seconds : seconds;
+  char clock[8];
+  std::snprintf(clock, sizeof clock, ":%02d:%02d", static_cast<int>(magnitude / 60 % 60),
+                static_cast<int>(magnitude % 60));
+  std::string hours = std::to_string(magnitude / 3600);
+  return (seconds < 0 ? "-" : "+") + std::string(hours.size() < 2 ? "0" : "") + hours + clock;
+}
+
+// How each kind's problems are worded: the photo kinds carry their dates
+// in EXIF, a video in its own boxes.
+struct KindWords {
+  media::MediaKind kind;
+  const char* malformed;
+  const char* noDate;
+  const char* outOfRange;
+  const char* differs;
 };
 
-// One photo of a day folder, kept until the folder is done so that photos
-// of one second can be compared.
-struct DayPhoto {
+constexpr KindWords kKindWords[] = {
+    {media::MediaKind::kJpeg, "not a whole JPEG", "no EXIF capture date", "EXIF capture date out of range",
+     "name's date differs from its EXIF date"},
+    {media::MediaKind::kHeif, "not a whole HEIF file", "no EXIF capture date", "EXIF capture date out of range",
+     "name's date differs from its EXIF date"},
+    {media::MediaKind::kPng, "not a whole PNG", "no EXIF capture date", "EXIF capture date out of range",
+     "name's date differs from its EXIF date"},
+    {media::MediaKind::kTiff, "not a whole TIFF or RAW file", "no EXIF capture date", "EXIF capture date out of range",
+     "name's date differs from its EXIF date"},
+    {media::MediaKind::kCr3, "not a whole CR3", "no EXIF capture date", "EXIF capture date out of range",
+     "name's date differs from its EXIF date"},
+    {media::MediaKind::kVideo, "not a whole video", "no capture date", "capture date out of range",
+     "name's date differs from its capture date"},
+};
+
+const KindWords& WordsFor(media::MediaKind kind) {
+  for (const KindWords& words : kKindWords) {
+    if (words.kind == kind) return words;
+  }
+  return kKindWords[0];
+}
+
+// How a found date is named in a detail: "EXIF date", "QuickTime date".
+const char* DateWords(media::DateSource source) {
+  return source == media::DateSource::kQuickTimeCreationDate ? "QuickTime creation date" : "EXIF date";
+}
+
+// One file of a day folder, kept until the folder is done so that files
+// of one second and one extension can be compared.
+struct DayFile {
   std::string path;
   std::string second;  // "YYYYMMDD-HHMMSS"
+  std::string extension;
   uint64_t size;
 };
 
@@ -72,11 +128,16 @@ class ArchiveChecker {
 
  private:
   void CheckEntry(const std::string& folder, const std::string& below, const std::string& name, int depth,
-                  std::vector<DayPhoto>* day);
-  // Reads one photo to its end; false when a problem was told.
-  bool CheckPhoto(const std::string& path, const CaptureTime& named, uint64_t* size);
-  void CheckSameSecond(std::vector<DayPhoto>* day);
-  void Tell(const std::string& path, ArchiveProblem problem, const std::string& detail = "");
+                  std::vector<DayFile>* day);
+  // Reads one file's structure and date; false when a problem was told.
+  bool CheckFile(const std::string& path, const CaptureTime& named, media::MediaKind kind, uint64_t* size);
+  // Tells what is wrong with the file's own date against its name's.
+  void CheckDate(const std::string& path, const CaptureTime& named, media::MediaKind kind,
+                 const media::MediaDate& date, bool whole);
+  void CheckSameSecond(std::vector<DayFile>* day);
+  void Tell(const std::string& path, ArchiveProblem problem, const std::string& detail = "",
+            media::MediaKind kind = media::MediaKind::kNone);
+  void TellLastError(const std::string& path, media::MediaKind kind);
 
   bool everyFile_;
   ArchiveCheckListener listener_;
@@ -110,13 +171,13 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
     return;
   }
   if (depth == kDayDepth) ++totals_.dayFolders;
-  std::vector<DayPhoto> day;
+  std::vector<DayFile> day;
   for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
   CheckSameSecond(&day);
 }
 
 void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& below, const std::string& name,
-                                int depth, std::vector<DayPhoto>* day) {
+                                int depth, std::vector<DayFile>* day) {
   std::string path = folder + os::kSeparator + name;
   std::string relative = below.empty() ? name : below + '/' + name;
   bool isFolder = os::IsFolder(path.c_str());
@@ -139,8 +200,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   CaptureTime named;
   int number;
   std::string extension;
-  if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number, &extension) ||
-      extension != kJpegArchiveExtension) {
+  if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number, &extension)) {
     Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
     return;
   }
@@ -150,79 +210,115 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     Tell(path, ArchiveProblem::kMisplaced, std::string("belongs in ") + std::string(expected, 10));
     return;
   }
-  ++totals_.photos;
+  // An archive extension always names a type of its own spelling.
+  media::MediaKind kind = media::FindMediaType(extension.c_str())->kind;
+  ++totals_.files;
   uint64_t size = 0;
-  bool good = CheckPhoto(path, named, &size);
+  bool good = CheckFile(path, named, kind, &size);
   if (progress_) progress_(size, context_);
-  if (size > 0) day->push_back({path, name.substr(0, 15), size});
-  if (good && everyFile_) Tell(path, ArchiveProblem::kNone);
+  if (size > 0) day->push_back({path, name.substr(0, 15), extension, size});
+  if (good && everyFile_) Tell(path, ArchiveProblem::kNone, "", kind);
 }
 
-bool ArchiveChecker::CheckPhoto(const std::string& path, const CaptureTime& named, uint64_t* size) {
+bool ArchiveChecker::CheckFile(const std::string& path, const CaptureTime& named, media::MediaKind kind,
+                               uint64_t* size) {
   os::OpenStatus status;
   FilePtr file(os::OpenRead(path.c_str(), &status));
   if (!file) {
     if (status == os::OpenStatus::kNotRegular) {
-      Tell(path, ArchiveProblem::kStrayFile, "not a regular file");
+      Tell(path, ArchiveProblem::kStrayFile, "not a regular file", kind);
     } else {
-      char message[256];
-      os::DescribeLastError(message, sizeof message);
-      Tell(path, ArchiveProblem::kUnreadable, message);
+      TellLastError(path, kind);
     }
     return false;
   }
-  std::setvbuf(file.get(), nullptr, _IOFBF, kReadBlock);
-  JpegScan scan;
-  ScannedFileSource source(file.get(), &scan);
-  CExifDate exif(source);
-  std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlock]);
-  while (!scan.Settled()) {
-    size_t n = std::fread(block.get(), 1, kReadBlock, file.get());
-    if (n == 0) break;
-    scan.Feed(block.get(), n);
+  media::FileMediaSource source(file.get());
+  *size = source.Size();
+  if (*size == 0) {
+    Tell(path, ArchiveProblem::kEmpty, "", kind);
+    return false;
   }
+  // The structure check reads a JPEG to its end and a container's part
+  // headers; the date reader then takes a few small reads.
+  media::Structure structure = media::CheckStructure(kind, source);
+  if (structure.outcome == media::StructureOutcome::kUnreadable) {
+    TellLastError(path, kind);
+    return false;
+  }
+  media::MediaDate date = media::ReadMediaDate(kind, source);
   if (std::ferror(file.get())) {
-    char message[256];
-    os::DescribeLastError(message, sizeof message);
-    Tell(path, ArchiveProblem::kUnreadable, message);
+    TellLastError(path, kind);
     return false;
   }
   file.reset();
-  if (!os::GetFileSize(path.c_str(), size)) *size = scan.Offset();
 
   uint64_t before = totals_.problems;
-  if (*size == 0) {
-    Tell(path, ArchiveProblem::kEmpty);
-    return false;
+  if (structure.outcome == media::StructureOutcome::kCutShort) {
+    std::string where = structure.offset < *size ? " at byte " + std::to_string(structure.offset) + " of" : " in";
+    Tell(path, ArchiveProblem::kCutShort,
+         std::string(structure.problem) + where + " its " + std::to_string(*size) + " bytes", kind);
+  } else if (structure.outcome == media::StructureOutcome::kMalformed) {
+    Tell(path, ArchiveProblem::kMalformed,
+         std::string(structure.problem) + " at byte " + std::to_string(structure.offset), kind);
   }
-  if (scan.Shape() == JpegShape::kCutShort) {
-    Tell(path, ArchiveProblem::kCutShort, "no end-of-image marker in its " + std::to_string(*size) + " bytes");
-  } else if (scan.Shape() == JpegShape::kMalformed) {
-    Tell(path, ArchiveProblem::kMalformed, "breaks at byte " + std::to_string(scan.Offset()));
-  }
-  CaptureTime exifTime;
-  CaptureField badField = exif.m_bFound ? ReadCaptureTime(exif.m_szDate, &exifTime) : CaptureField::kNone;
-  if (!exif.m_bFound) {
-    Tell(path, ArchiveProblem::kNoCaptureDate);
-  } else if (badField != CaptureField::kNone) {
-    Tell(path, ArchiveProblem::kDateOutOfRange, DescribeBadField(exif.m_szDate, exifTime, badField));
-  } else if (!(exifTime == named)) {
-    Tell(path, ArchiveProblem::kDateDiffers, std::string("EXIF date ") + exif.m_szDate);
-  }
+  CheckDate(path, named, kind, date, structure.Whole());
   return totals_.problems == before;
 }
 
-void ArchiveChecker::CheckSameSecond(std::vector<DayPhoto>* day) {
-  // Names sort by second, so photos of one second stand together.
+void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named, media::MediaKind kind,
+                               const media::MediaDate& date, bool whole) {
+  if (!date.Found()) {
+    // A whole file with no date was filed by its name's date, which
+    // nothing inside it can confirm or refute.
+    if (whole && date.outcome == media::DateOutcome::kNoDate) {
+      Tell(path, ArchiveProblem::kNoDateInside, std::string("holds no date (") + date.reason + "), dated by its name",
+           kind);
+    } else {
+      Tell(path, ArchiveProblem::kNoCaptureDate, date.reason, kind);
+    }
+    return;
+  }
+  if (date.hasUtc) {
+    int64_t ahead = SecondsAheadOfUtc(named, date.utcSeconds);
+    if (!IsZoneOffset(ahead)) {
+      Tell(path, ArchiveProblem::kDateDiffers,
+           "the name is " + FormatOffset(ahead) + " from its movie header's UTC time, no zone's offset", kind);
+    }
+    return;
+  }
+  CaptureTime own;
+  CaptureField badField = ReadCaptureTime(date.text, &own);
+  if (badField != CaptureField::kNone) {
+    std::string field = DescribeBadField(date.text, own, badField);
+    if (whole) {
+      Tell(path, ArchiveProblem::kNoDateInside, "its date is out of range (" + field + "), dated by its name", kind);
+    } else {
+      Tell(path, ArchiveProblem::kDateOutOfRange, field, kind);
+    }
+  } else if (!(own == named)) {
+    Tell(path, ArchiveProblem::kDateDiffers, std::string(DateWords(date.source)) + " " + date.text, kind);
+  }
+}
+
+void ArchiveChecker::TellLastError(const std::string& path, media::MediaKind kind) {
+  char message[256];
+  os::DescribeLastError(message, sizeof message);
+  Tell(path, ArchiveProblem::kUnreadable, message, kind);
+}
+
+void ArchiveChecker::CheckSameSecond(std::vector<DayFile>* day) {
+  // Names sort by second, so files of one second stand together; only
+  // those of one extension can be copies of one another.
   for (size_t first = 0; first < day->size();) {
     size_t end = first;
     while (end < day->size() && (*day)[end].second == (*day)[first].second) ++end;
     for (size_t later = first + 1; later < end; ++later) {
       for (size_t earlier = first; earlier < later; ++earlier) {
-        const DayPhoto& a = (*day)[earlier];
-        const DayPhoto& b = (*day)[later];
-        if (a.size == b.size && CompareFiles(a.path.c_str(), b.path.c_str()) == 0) {
-          Tell(b.path, ArchiveProblem::kDuplicate, "same bytes as " + a.path);
+        const DayFile& a = (*day)[earlier];
+        const DayFile& b = (*day)[later];
+        if (a.extension == b.extension && a.size == b.size && CompareFiles(a.path.c_str(), b.path.c_str()) == 0) {
+          Tell(b.path, ArchiveProblem::kDuplicate, "same bytes as " + a.path,
+               media::FindMediaType(b.extension.c_str())->kind);
           break;
         }
       }
@@ -231,19 +327,21 @@ void ArchiveChecker::CheckSameSecond(std::vector<DayPhoto>* day) {
   }
 }
 
-void ArchiveChecker::Tell(const std::string& path, ArchiveProblem problem, const std::string& detail) {
+void ArchiveChecker::Tell(const std::string& path, ArchiveProblem problem, const std::string& detail,
+                          media::MediaKind kind) {
   if (IsNote(problem)) {
     ++totals_.notes;
   } else if (problem != ArchiveProblem::kNone) {
     ++totals_.problems;
   }
-  ArchiveFinding finding{path.c_str(), problem, detail.c_str()};
+  ArchiveFinding finding{path.c_str(), problem, detail.c_str(), kind};
   listener_(finding, context_);
 }
 
 }  // namespace
 
-const char* ArchiveProblemText(ArchiveProblem problem) {
+const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
+  const KindWords& words = WordsFor(kind);
   switch (problem) {
     case ArchiveProblem::kNone: return "ok";
     case ArchiveProblem::kStrayFolder: return "stray folder";
@@ -252,18 +350,21 @@ const char* ArchiveProblemText(ArchiveProblem problem) {
     case ArchiveProblem::kMisplaced: return "in the wrong date folder";
     case ArchiveProblem::kEmpty: return "empty file";
     case ArchiveProblem::kCutShort: return "cut short";
-    case ArchiveProblem::kMalformed: return "not a whole JPEG";
-    case ArchiveProblem::kNoCaptureDate: return "no EXIF capture date";
-    case ArchiveProblem::kDateOutOfRange: return "EXIF capture date out of range";
-    case ArchiveProblem::kDateDiffers: return "name's date differs from its EXIF date";
+    case ArchiveProblem::kMalformed: return words.malformed;
+    case ArchiveProblem::kNoCaptureDate: return words.noDate;
+    case ArchiveProblem::kDateOutOfRange: return words.outOfRange;
+    case ArchiveProblem::kDateDiffers: return words.differs;
     case ArchiveProblem::kDuplicate: return "duplicate";
     case ArchiveProblem::kUnreadable: return "unreadable";
-    case ArchiveProblem::kSystemEntry: return "note";
+    case ArchiveProblem::kSystemEntry:
+    case ArchiveProblem::kNoDateInside: return "note";
   }
   return "unknown";
 }
 
-bool IsNote(ArchiveProblem problem) { return problem == ArchiveProblem::kSystemEntry; }
+bool IsNote(ArchiveProblem problem) {
+  return problem == ArchiveProblem::kSystemEntry || problem == ArchiveProblem::kNoDateInside;
+}
 
 ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context,
                                 ArchiveCheckProgress progress) {

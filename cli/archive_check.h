@@ -1,56 +1,63 @@
 // The archive check: reads every entry below an archive root, never writes,
 // and tells each problem it finds. The archive holds only date folders
-// YYYY/MM/DD and in them photos named YYYYMMDD-HHMMSS-NN.jpg after their
-// own EXIF capture date, none empty or cut short, no two of one second with
-// the same bytes, and no copy left under its temporary name.
+// YYYY/MM/DD and in them photos and videos named YYYYMMDD-HHMMSS-NN.ext
+// (ext the archive extension of their kind) after their own capture date,
+// none empty, cut short or malformed, no two of one second and one
+// extension with the same bytes, and no copy left under its temporary name.
 #pragma once
 
 #include <cstdint>
 
+#include "media_kind.h"
+
 enum class ArchiveProblem {
-  kNone,            // a photo with nothing wrong (told only to listeners of every file)
+  kNone,            // a file with nothing wrong (told only to listeners of every file)
   kStrayFolder,     // a folder where only date folders belong; not looked into
   kStrayFile,       // a file whose name is not of the archive's form, or outside a day folder
   kTemporaryFile,   // a copy left under its temporary name
   kMisplaced,       // an archive name in another date's folder (detail: where it belongs)
   kEmpty,           // no bytes at all
-  kCutShort,        // the bytes end before the JPEG's end-of-image marker
-  kMalformed,       // not a JPEG's structure (detail: where it breaks)
-  kNoCaptureDate,   // no EXIF capture date can be read
-  kDateOutOfRange,  // the EXIF capture date is out of range (detail: the field)
-  kDateDiffers,     // the name's date is not the EXIF date (detail: the EXIF date)
-  kDuplicate,       // the same bytes as another file of its second (detail: that file)
+  kCutShort,        // the bytes end inside a part of the file's structure (detail: which)
+  kMalformed,       // not its kind's structure (detail: what breaks, and where)
+  kNoCaptureDate,   // a damaged file, or one whose date's structure is broken: no capture date
+  kDateOutOfRange,  // a damaged file's capture date is out of range (detail: the field)
+  kDateDiffers,     // the name's date is not the file's own (detail: the file's)
+  kDuplicate,       // the same bytes as another file of its second and extension (detail: that file)
   kUnreadable,      // cannot be listed, opened or read to its end
   kSystemEntry,     // a note, not a problem: Thumbs.db, desktop.ini, .DS_Store, or lost+found at the root
+  kNoDateInside,    // a note, not a problem: a whole file with no usable date, filed by its name's date
 };
 
-// A short description of a problem, e.g. "cut short".
-const char* ArchiveProblemText(ArchiveProblem problem);
+// A short description of a problem found in a file of kind, e.g. "cut
+// short", "not a whole PNG", "no EXIF capture date".
+const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind = media::MediaKind::kJpeg);
 
 struct ArchiveFinding {
   const char* path;
   ArchiveProblem problem;
-  const char* detail;  // "" when there is nothing to add
+  const char* detail;      // "" when there is nothing to add
+  media::MediaKind kind;   // the file's kind by its extension; kNone for folders and stray files
 };
 
 // True for the problems that are notes only: what systems leave in any
-// folder they show, which says nothing against the archive.
+// folder they show, and files that hold no date to check their names by;
+// neither says anything against the archive.
 bool IsNote(ArchiveProblem problem);
 
 struct ArchiveCheckTotals {
-  uint64_t photos = 0;      // files of the archive's form in their day folder
+  uint64_t files = 0;       // files of the archive's form in their day folder
   uint64_t dayFolders = 0;
   uint64_t problems = 0;
   uint64_t notes = 0;
 };
 
 using ArchiveCheckListener = void (*)(const ArchiveFinding& finding, void* context);
-// Told after each photo has been read, with its size.
+// Told after each file of the archive's form has been read, with its size.
 using ArchiveCheckProgress = void (*)(uint64_t bytes, void* context);
 
 // Checks the archive below root (an existing folder). The listener hears
 // every problem and note, in the order of the sorted names, and with
-// everyFile each good photo as kNone too; progress, when given, hears each
-// photo read. Both get context.
+// everyFile each good file as kNone too; progress, when given, hears each
+// file read. Both get context.
 ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context,
                                 ArchiveCheckProgress progress = nullptr);

@@ -18,7 +18,7 @@ struct VerifyRun {
   bool printFindings;
   bool printEveryFile;
   ProgressLine* progress;
-  uint64_t photos = 0;
+  uint64_t files = 0;
   uint64_t bytes = 0;
 };
 
@@ -27,17 +27,18 @@ void OnFinding(const ArchiveFinding& finding, void* context) {
   if (!run->printFindings || (finding.problem == ArchiveProblem::kNone && !run->printEveryFile)) return;
   run->progress->Clear();
   if (finding.detail[0]) {
-    std::printf("%s: %s: %s\n", finding.path, ArchiveProblemText(finding.problem), finding.detail);
+    std::printf("%s: %s: %s\n", finding.path, ArchiveProblemText(finding.problem, finding.kind),
+                finding.detail);
   } else {
-    std::printf("%s: %s\n", finding.path, ArchiveProblemText(finding.problem));
+    std::printf("%s: %s\n", finding.path, ArchiveProblemText(finding.problem, finding.kind));
   }
   std::fflush(stdout);
 }
 
-void OnPhotoRead(uint64_t bytes, void* context) {
+void OnFileRead(uint64_t bytes, void* context) {
   VerifyRun* run = static_cast<VerifyRun*>(context);
   run->bytes += bytes;
-  run->progress->Update(++run->photos, run->bytes);
+  run->progress->Update(++run->files, run->bytes);
 }
 
 void OnListed(uint64_t files, void* context) { static_cast<ProgressLine*>(context)->Counting(files); }
@@ -54,16 +55,16 @@ int RunVerify(const CliOptions& options) {
   bool quiet = options.verbosity == Verbosity::kQuiet;
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
   if (progress.Enabled()) {
-    // Every file of the archive counts towards the total: most are photos.
+    // Every file of the archive counts towards the total: most are photos and videos.
     ListingTotals total = ListFiles({root}, false, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
   VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress};
-  ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnPhotoRead);
+  ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnFileRead);
   progress.Clear();
   std::string notes = totals.notes ? ", " + Counted(totals.notes, "note") : "";
   std::printf("zorvane-file: verified %s: %s in %s, %s%s in %.2f s\n", root.c_str(),
-              Counted(totals.photos, "photo").c_str(), Counted(totals.dayFolders, "day folder").c_str(),
+              Counted(totals.files, "file").c_str(), Counted(totals.dayFolders, "day folder").c_str(),
               Counted(totals.problems, "problem").c_str(), notes.c_str(), progress.Elapsed());
   std::fflush(stdout);
   return totals.problems == 0 ? kExitFiled : kExitFailed;

@@ -40,7 +40,7 @@ DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+
                          r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) would fail in [0-9.]+ s"
                          r"(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
 HINT = "zorvane-file: to see which files and why: -v, or --report FILE"
-VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) photos? in (\d+) day folders?, "
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) files? in (\d+) day folders?, "
                             r"(\d+) problems?(?:, (\d+) notes?)? in [0-9.]+ s$", re.M)
 
 
@@ -674,8 +674,8 @@ class OutputTest(TempCase):
 
     def test_counts_take_the_singular_and_plural_forms(self):
         cases = [  # photos of distinct days filed, then checked; the verify summary
-            (1, "1 photo in 1 day folder, 0 problems"),
-            (2, "2 photos in 2 day folders, 0 problems"),
+            (1, "1 file in 1 day folder, 0 problems"),
+            (2, "2 files in 2 day folders, 0 problems"),
         ]
         for count, words in cases:
             with self.subTest(count=count):
@@ -689,7 +689,7 @@ class OutputTest(TempCase):
                 self.assertIn(words + " in ", checked.stdout)
         write(self.path("archive-1", "2013", "07", "01", "stray.txt"), b"x")
         checked = run(["--verify", "--archive", target_path(self.path("archive-1"))])
-        self.assertIn("1 photo in 1 day folder, 1 problem in ", checked.stdout)
+        self.assertIn("1 file in 1 day folder, 1 problem in ", checked.stdout)
 
     def test_no_progress_line_on_a_pipe(self):
         make_mixed_tree(self.path("src"))
@@ -885,8 +885,8 @@ class VerifyTest(TempCase):
             (put("2013/13/01/20131301-000000-00.jpg", PHOTO_A), [("2013/13", "stray folder")]),
             (put("2013/07/06/20130705-090807-05.jpg", exif_jpeg.photo("2013:07:05 09:08:07", b"q")),
              [("2013/07/06/20130705-090807-05.jpg", "in the wrong date folder")]),
-            (put(day + "20130705-090807-07.jpg", exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no exif")),
-             [(day + "20130705-090807-07.jpg", "no EXIF capture date")]),
+            (put(day + "20130705-090807-07.jpg", exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no exif")[:-2]),
+             [(day + "20130705-090807-07.jpg", "cut short"), (day + "20130705-090807-07.jpg", "no EXIF capture date")]),
             (put(day + "20130705-090807-08.jpg", b"\xff\xd8\xff\xd8 not a jpeg"),
              [(day + "20130705-090807-08.jpg", "not a whole JPEG"),
               (day + "20130705-090807-08.jpg", "no EXIF capture date")]),
@@ -909,6 +909,183 @@ class VerifyTest(TempCase):
                 self.assertEqual(VERIFY_SUMMARY.search(result.stdout).group(4), str(len(expected)))
                 quiet = self.verify(archive, "-q")
                 self.assertEqual((quiet.returncode, len(quiet.stdout.splitlines())), (1, 1))
+
+
+MEDIA_FIXTURES = os.environ.get("ZORVANE_MEDIA_FIXTURES", "")
+
+
+def media_fixture(name):
+    """The bytes of a real photo or video that tests/media's build made."""
+    if not MEDIA_FIXTURES:
+        raise AssertionError("ZORVANE_MEDIA_FIXTURES is not set (CTest sets it)")
+    return read(os.path.join(MEDIA_FIXTURES, name))
+
+
+def without_png_chunk(png, kind):
+    """PNG with every chunk of KIND left out; the rest keep their CRCs."""
+    kept, at = png[:8], 8
+    while at + 12 <= len(png):
+        length = int.from_bytes(png[at:at + 4], "big")
+        if png[at + 4:at + 8] != kind:
+            kept += png[at:at + 12 + length]
+        at += 12 + length
+    return kept
+
+
+def top_level_box(data, kind):
+    """The offset of the first top-level ISO box of KIND."""
+    at = 0
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        if data[at + 4:at + 8] == kind:
+            return at
+        at += size
+    raise AssertionError("no %r box" % kind)
+
+
+def box_past_the_end(data):
+    """The file's last top-level box made to claim 4 KiB more than is there."""
+    at = 0
+    while True:
+        size = int.from_bytes(data[at:at + 4], "big")
+        if at + size >= len(data):
+            return data[:at] + (size + 4096).to_bytes(4, "big") + data[at + 4:]
+        at += size
+
+
+# The real files' capture dates: the photos' EXIF date, the QuickTime key's
+# own wall-clock time, and the movie header's UTC time 2020-08-27 21:16:12.
+PHOTO_DAY, PHOTO_SECOND = "2021/03/04/", "20210304-050607"
+VIDEO_DAY, VIDEO_SECOND = "2020/08/27/", "20200827-211612"
+APPLE_SECOND = "20200827-231612"
+MEDIA = [  # fixture, the name it is filed under below the archive, the kind's malformed words
+    ("photo.jpg", PHOTO_DAY + PHOTO_SECOND + "-00.jpg", "JPEG"),
+    ("digitized.jpg", PHOTO_DAY + "20210304-050608-00.jpg", "JPEG"),
+    ("photo.heic", PHOTO_DAY + PHOTO_SECOND + "-00.heic", "HEIF file"),
+    ("photo.png", PHOTO_DAY + PHOTO_SECOND + "-00.png", "PNG"),
+    ("photo-ii.tif", PHOTO_DAY + PHOTO_SECOND + "-00.tif", "TIFF or RAW file"),
+    ("photo-mm.tif", PHOTO_DAY + PHOTO_SECOND + "-01.tif", "TIFF or RAW file"),
+    ("photo-ii.tif", PHOTO_DAY + PHOTO_SECOND + "-00.dng", "TIFF or RAW file"),
+    ("clip.mp4", VIDEO_DAY + VIDEO_SECOND + "-00.mp4", "video"),
+    ("clip-faststart.mp4", VIDEO_DAY + VIDEO_SECOND + "-01.mp4", "video"),
+    ("clip.mov", VIDEO_DAY + VIDEO_SECOND + "-00.mov", "video"),
+    ("clip-apple.mov", VIDEO_DAY + APPLE_SECOND + "-00.mov", "video"),
+]
+
+
+class MediaVerifyTest(TempCase):
+    """The archive check over real photos and videos of every kind, filed
+    under their names by hand: a sound archive is clean, and each damage is
+    named on the damaged file alone."""
+
+    def media_archive(self, archive):
+        for fixture, name, _ in MEDIA:
+            write(os.path.join(archive, *name.split("/")), media_fixture(fixture))
+
+    def findings(self, archive, expected_status):
+        before = tree_snapshot(archive)
+        result = run(["--verify", "--archive", target_path(archive)])
+        self.assertEqual(tree_snapshot(archive), before, "the check changed the archive")
+        self.assertEqual(result.returncode, expected_status, result.stdout)
+        found = []
+        for line in result.stdout.splitlines()[:-1]:
+            path, problem = re.match(r"^(.*?): ([^:]+)(?:: .*)?$", host_path(line)).groups()
+            found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem))
+        return found, VERIFY_SUMMARY.search(result.stdout)
+
+    def test_real_files_of_every_kind_under_their_names_are_clean(self):
+        archive = self.path("archive")
+        self.media_archive(archive)
+        found, summary = self.findings(archive, 0)
+        self.assertEqual(found, [])
+        # The same bytes of one second under two extensions are no copies.
+        self.assertEqual(summary.groups()[1:], (str(len(MEDIA)), "2", "0", None))
+
+    def test_each_damage_of_each_kind_is_found_on_that_file(self):
+        cases = []  # what, the damage, [(entry, problem)]
+        for fixture, name, whole_words in MEDIA:
+            day, base = name.rsplit("/", 1)[0] + "/", name.rsplit("/", 1)[1]
+            second, extension = base[:15], base[18:]
+            data = media_fixture(fixture)
+            date_words = "capture date" if whole_words == "video" else "EXIF date"
+            later = day + second[:-1] + str(int(second[-1]) + 1) + "-09" + extension
+
+            def moved(to, data=data, name=name):
+                def damage(a):
+                    os.remove(os.path.join(a, name))
+                    write(os.path.join(a, to), data)
+                return damage
+
+            def replaced(new, name=name):
+                return lambda a: write(os.path.join(a, name), new)
+
+            cases += [
+                (fixture + " under a wrong date", moved(later), [(later, "name's date differs from its " + date_words)]),
+                (fixture + " cut short", replaced(data[:len(data) * 2 // 3]), [(name, "cut short")]),
+                (fixture + " under a stray extension", moved(name[:-len(extension)] + ".jpeg"),
+                 [(name[:-len(extension)] + ".jpeg", "stray file")]),
+                (fixture + " under an upper-case extension", moved(name.upper()),
+                 [(name.upper(), "stray file")]),
+                (fixture + " copied within its second", lambda a, name=name, day=day, second=second, ext=extension:
+                 shutil.copyfile(os.path.join(a, name), os.path.join(a, day + second + "-07" + ext)),
+                 [(day + second + "-07" + extension, "duplicate")]),
+            ]
+            if whole_words in ("HEIF file", "video"):
+                cases.append((fixture + " with a box past the end", replaced(box_past_the_end(data)),
+                              [(name, "cut short")]))
+        for number, (what, damage, expected) in enumerate(cases):
+            with self.subTest(what):
+                archive = self.path("archive-%d" % number)
+                self.media_archive(archive)
+                damage(archive)
+                found, summary = self.findings(archive, 1)
+                # A damaged file may also have lost its date: that is named too,
+                # on the same file.
+                self.assertEqual(found[:len(expected)], expected)
+                for entry, problem in found[len(expected):]:
+                    self.assertEqual(entry, expected[0][0])
+                    self.assertNotEqual(problem, "note")
+                self.assertEqual(summary.group(4), str(len(found)))
+
+    def test_a_video_named_in_any_zone_is_right_and_off_a_quarter_hour_is_not(self):
+        cases = [  # the name's time for the movie header's UTC 2020-08-27 21:16:12, whether right
+            ("2020/08/28/20200828-061612", True),   # +09:00
+            ("2020/08/27/20200827-161612", True),   # -05:00
+            ("2020/08/28/20200828-030112", True),   # +05:45
+            ("2020/08/28/20200828-111612", True),   # +14:00
+            ("2020/08/27/20200827-091612", True),   # -12:00
+            ("2020/08/27/20200827-212312", False),  # 7 minutes off
+            ("2020/08/28/20200828-113112", False),  # +14:15
+            ("2020/08/27/20200827-090112", False),  # -12:15
+            ("2020/08/27/20200827-211613", False),  # a second off
+        ]
+        for fixture in ("clip.mp4", "clip-faststart.mp4", "clip.mov"):
+            for named, right in cases:
+                with self.subTest(fixture=fixture, named=named):
+                    archive = self.path("archive-%s-%s" % (fixture, named.replace("/", "-")))
+                    name = named + "-00." + fixture.rsplit(".", 1)[1]
+                    write(os.path.join(archive, *name.split("/")), media_fixture(fixture))
+                    found, _ = self.findings(archive, 0 if right else 1)
+                    self.assertEqual(found, [] if right else [(name, "name's date differs from its capture date")])
+
+    def test_a_whole_file_with_no_date_inside_is_a_note_and_a_damaged_one_a_problem(self):
+        png = without_png_chunk(media_fixture("photo.png"), b"eXIf")
+        plain = media_fixture("plain.jpg")
+        cases = [  # what, bytes, name, [problems or notes]
+            ("a whole PNG with no eXIf", png, "2022/01/02/20220102-030405-00.png", ["note"]),
+            ("a whole JPEG with no EXIF", plain, "2022/01/02/20220102-030405-00.jpg", ["note"]),
+            ("a cut PNG with no eXIf", png[:len(png) // 2], "2022/01/02/20220102-030405-00.png",
+             ["cut short", "no EXIF capture date"]),
+            ("a cut JPEG with no EXIF", plain[:len(plain) // 2], "2022/01/02/20220102-030405-00.jpg",
+             ["cut short", "no EXIF capture date"]),
+        ]
+        for what, data, name, expected in cases:
+            with self.subTest(what):
+                archive = self.path(what)
+                write(os.path.join(archive, *name.split("/")), data)
+                found, summary = self.findings(archive, 0 if expected == ["note"] else 1)
+                self.assertEqual(found, [(name, problem) for problem in expected])
+                self.assertEqual(summary.group(5), "1" if expected == ["note"] else None)
 
 
 def held_once(test, archive, sources):
