@@ -1199,6 +1199,22 @@ class MediaFilingTest(TempCase):
         # Neither a kind nor a date source is said under the window's rules.
         self.assertEqual({(d[3], d[4]) for d in decided.values()}, {(None, None)})
 
+    @unittest.skipIf(UNDER_WINE, "the reader's zones under Windows are media_tests' (video_zone_test)")
+    def test_a_videos_movie_header_time_is_filed_in_the_machines_zone(self):
+        write(self.path("src", "clip.mp4"), read(os.path.join(MEDIA_FIXTURES, "clip.mp4")))  # 21:16:12 UTC
+        for zone, name in [("UTC0", "2020/08/27/20200827-211612-00.mp4"),
+                           ("JST-9", "2020/08/28/20200828-061612-00.mp4")]:
+            with self.subTest(zone=zone):
+                report = self.path(zone + ".jsonl")
+                result = subprocess.run(command_line(["-n", "--report", report, "--archive", self.path("archive"),
+                                                      self.path("src")]),
+                                        env=dict(os.environ, TZ=zone), capture_output=True, timeout=120,
+                                        **OUTPUT_ENCODING)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                [record] = read_report(report)
+                self.assertEqual((record["date_source"], os.path.relpath(record["archive"], self.path("archive"))),
+                                 ("mvhd", name))
+
     def test_date_from_name_takes_a_full_date_and_time_and_never_a_date_alone(self):
         plain = read(os.path.join(MEDIA_FIXTURES, "plain.jpg"))
         cases = [  # name, archive name or None
