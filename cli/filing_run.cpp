@@ -98,6 +98,10 @@ int RunFiling(const CliOptions& options) {
   SetFilingObserver(OnFiled, &run);
   SetFilingDryRun(options.dryRun);
   SetFilingStopOnFullArchive(!options.dryRun);
+  FilingRules rules;
+  rules.allKinds = !options.windowRules;
+  rules.dateFromName = options.dateFromName;
+  SetFilingRules(rules);
   BeginDrop();
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
@@ -109,6 +113,7 @@ int RunFiling(const CliOptions& options) {
   SetFilingObserver(nullptr, nullptr);
   SetFilingDryRun(false);
   SetFilingStopOnFullArchive(false);
+  SetFilingRules(FilingRules());
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

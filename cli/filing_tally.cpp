@@ -8,6 +8,7 @@ namespace {
 PassedOverGroup GroupOf(FilingReason reason) {
   switch (reason) {
     case FilingReason::kNotJpegName: return PassedOverGroup::kNotPhotoName;
+    case FilingReason::kNotMediaName: return PassedOverGroup::kNotMediaName;
     case FilingReason::kNotRegularFile: return PassedOverGroup::kNotRegularFile;
     default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
   }
@@ -16,6 +17,7 @@ PassedOverGroup GroupOf(FilingReason reason) {
 const char* GroupWords(PassedOverGroup group) {
   switch (group) {
     case PassedOverGroup::kNotPhotoName: return "not a photo name";
+    case PassedOverGroup::kNotMediaName: return "not a photo or video name";
     case PassedOverGroup::kNoDate: return "no usable date";
     case PassedOverGroup::kNotRegularFile: return "not a regular file";
     case PassedOverGroup::kCount: break;

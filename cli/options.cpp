@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class OptionId { kArchive, kReport, kDryRun, kVerify, kQuiet, kVerbose, kHelp, kVersion };
+enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kQuiet, kVerbose, kHelp, kVersion };
 
 struct OptionEntry {
   const char* name;       // the long name, without "--"
@@ -20,6 +20,8 @@ const OptionEntry kOptions[] = {
     {"report", 0, "a file", OptionId::kReport},
     {"dry-run", 'n', nullptr, OptionId::kDryRun},
     {"verify", 0, nullptr, OptionId::kVerify},
+    {"window-rules", 0, nullptr, OptionId::kWindowRules},
+    {"date-from-name", 0, nullptr, OptionId::kDateFromName},
     {"quiet", 'q', nullptr, OptionId::kQuiet},
     {"verbose", 'v', nullptr, OptionId::kVerbose},
     {"help", 'h', nullptr, OptionId::kHelp},
@@ -59,6 +61,8 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
     case OptionId::kReport: slot = &options->report; break;
     case OptionId::kDryRun: options->dryRun = true; break;
     case OptionId::kVerify: options->verify = true; break;
+    case OptionId::kWindowRules: options->windowRules = true; break;
+    case OptionId::kDateFromName: options->dateFromName = true; break;
     case OptionId::kQuiet: options->verbosity = Verbosity::kQuiet; break;
     case OptionId::kVerbose: options->verbosity = Verbosity::kVerbose; break;
     case OptionId::kHelp: options->help = true; break;
@@ -124,7 +128,12 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
     if (!options.paths.empty()) *error = "--verify checks the archive and takes no PATH";
     else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
     else if (options.report) *error = "--report is for filing, not for --verify";
+    else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for --verify";
     return error->empty();
+  }
+  if (options.windowRules && options.dateFromName) {
+    *error = "--date-from-name cannot be combined with --window-rules: the window dates photos by their EXIF alone";
+    return false;
   }
   if (options.paths.empty()) *error = "no PATH given: name the photos or folders to file";
   return error->empty();
@@ -154,8 +163,10 @@ std::string UsageText() {
   return std::string(
              "Usage: zorvane-file [OPTION]... PATH...\n"
              "  or:  zorvane-file --verify [--archive DIR]\n"
-             "Files the JPEG photos at or below each PATH into a date-ordered archive,\n"
-             "  DIR/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.jpg, by each photo's EXIF capture date.\n"
+             "Files the photos and videos at or below each PATH into a date-ordered\n"
+             "  archive, DIR/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.ext, by each file's capture date:\n"
+             "  JPEG (.jpg), HEIF (.heic, .avif), PNG, TIFF and TIFF-based RAW, CR3, and\n"
+             "  MP4/MOV video, each under its kind's own extension (see the manual).\n"
              "Photos the archive already holds are not copied again; sources are only\n"
              "read and archive files are never replaced. Ctrl+C stops after the file in\n"
              "progress.\n"
@@ -166,9 +177,14 @@ std::string UsageText() {
          "\n"
          "  -n, --dry-run      decide as a real run would, print each decision, and\n"
          "                     write nothing at all: no folder, no file\n"
+         "      --date-from-name  a file that holds no usable date takes the date and\n"
+         "                     time its name holds (IMG_20200827_231612.jpg); never\n"
+         "                     the file's modification time\n"
+         "      --window-rules decide exactly as the window program does: only .jpg\n"
+         "                     and .jpeg names, EXIF segment first, DateTimeOriginal\n"
          "      --report FILE  write one JSON object per line to FILE (- for standard\n"
          "                     output) for every file met: path, outcome, archive\n"
-         "                     name, reason, what was found\n"
+         "                     name, reason, what was found, kind, date source\n"
          "      --verify       check the archive, reading only: date folders only,\n"
          "                     names of the archive's form after each photo's own\n"
          "                     EXIF date, no empty or cut-short file, no two files of\n"

@@ -14,6 +14,8 @@ struct CliOptions {
   bool version = false;
   bool dryRun = false;
   bool verify = false;
+  bool windowRules = false;   // decide exactly as the window program does: JPEGs by their EXIF, first
+  bool dateFromName = false;  // a file without a date inside takes its name's date and time
   Verbosity verbosity = Verbosity::kNormal;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any

@@ -44,6 +44,9 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
       line += report.outcome == FilingOutcome::kCopied ? " -> " : " = ";
       line += report.archivePath;
     }
+    if (report.dateSource && report.dateSource[0]) {
+      line += std::string(" (") + report.kind + ", " + report.dateSource + ")";
+    }
   } else {
     line += ": " + ReasonText(report);
   }

@@ -63,6 +63,17 @@ void ReportFile::Write(const FilingReport& report, bool dryRun) {
   }
   line += ", \"detail\": ";
   AppendJsonString(&line, console::ToUtf8(report.detail ? report.detail : "").c_str());
+  // Every kind's filing says what it took the file for and where its date
+  // came from; the window's rules leave both out, as before.
+  if (report.kind && report.kind[0]) {
+    line += ", \"kind\": ";
+    AppendJsonString(&line, report.kind);
+  }
+  bool inArchive = report.outcome == FilingOutcome::kCopied || report.outcome == FilingOutcome::kAlreadyHeld;
+  if (inArchive && report.dateSource && report.dateSource[0]) {
+    line += ", \"date_source\": ";
+    AppendJsonString(&line, report.dateSource);
+  }
   if (dryRun) line += ", \"dry_run\": true";
   line += "}\n";
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;

@@ -46,4 +46,12 @@ const char* Extension(const char* path) {
   return dot ? dot : p;
 }
 
+const char* FileName(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; p = NextChar(p)) {
+    if (IsSeparator(*p)) name = p + 1;
+  }
+  return name;
+}
+
 }  // namespace ansi_path

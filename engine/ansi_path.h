@@ -17,4 +17,7 @@ const char* FindLast(const char* path, char c);
 // for the system is refused before anything is read from it.
 const char* Extension(const char* path);
 
+// The file's own name: what follows the last separator of path.
+const char* FileName(const char* path);
+
 }  // namespace ansi_path

@@ -168,7 +168,9 @@ DropSession::PendingCopy* DropSession::FindPending(const std::string& dest) {
 
 void DropSession::Emit(const HeldReport& held) const {
   if (!observer_) return;
-  FilingReport report{held.path.c_str(), held.outcome, held.reason, held.detail.c_str(), held.archivePath.c_str()};
+  FilingReport report{held.path.c_str(), held.outcome,          held.reason,
+                      held.detail.c_str(), held.archivePath.c_str(), held.kind,
+                      held.dateSource};
   observer_(report, observerContext_);
 }
 
@@ -248,6 +250,8 @@ void SetFilingObserver(FilingObserver observer, void* context) { DropSession::Cu
 void SetFilingDryRun(bool dryRun) { DropSession::Current().SetDryRun(dryRun); }
 
 void SetFilingStopOnFullArchive(bool stop) { DropSession::Current().SetStopOnFullArchive(stop); }
+
+void SetFilingRules(const FilingRules& rules) { DropSession::Current().SetRules(rules); }
 
 void BeginDrop() { DropSession::Current().Begin(); }
 

@@ -16,6 +16,7 @@
 #include "archive_name.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
+#include "filing_rules.h"
 #include "os.h"
 
 // Who holds an archive name, as far as the photo being filed is concerned.
@@ -34,6 +35,8 @@ class DropSession {
   void SetObserver(FilingObserver observer, void* context);
   void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
   void SetStopOnFullArchive(bool stop) { stopOnFullArchive_ = stop; }
+  void SetRules(const FilingRules& rules) { rules_ = rules; }
+  const FilingRules& Rules() const { return rules_; }
 
   // Drops nest: only the outermost End makes the copies durable, reports
   // them and forgets the drop.
@@ -78,9 +81,12 @@ class DropSession {
     FilingReason reason;
     std::string detail;
     std::string archivePath;
+    const char* kind;        // static strings
+    const char* dateSource;
 
     explicit HeldReport(const FilingReport& r)
-        : path(r.path), outcome(r.outcome), reason(r.reason), detail(r.detail), archivePath(r.archivePath) {}
+        : path(r.path), outcome(r.outcome), reason(r.reason), detail(r.detail), archivePath(r.archivePath),
+          kind(r.kind), dateSource(r.dateSource) {}
   };
 
   // A copy on its way to the disk, with its own report and those of photos
@@ -108,6 +114,7 @@ class DropSession {
   void* observerContext_ = nullptr;
   bool dryRun_ = false;
   bool stopOnFullArchive_ = false;
+  FilingRules rules_;
 
   // One drop's, forgotten at its end.
   int depth_ = 0;
@@ -142,6 +149,10 @@ void SetFilingDryRun(bool dryRun);
 // durable, and every later file of the drop is reported not attempted,
 // unread. Unset, each file is tried. Set before a drop begins.
 void SetFilingStopOnFullArchive(bool stop);
+
+// Which files the filing takes and how it dates them (filing_rules.h); the
+// default is the window program's. Set before a drop begins.
+void SetFilingRules(const FilingRules& rules);
 
 // A drop: every path of one drop is walked between BeginDrop and EndDrop.
 // Within a drop, each real folder is walked once, and copies may be held

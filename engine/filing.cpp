@@ -12,6 +12,7 @@
 #include "file_start.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
+#include "media_filing_date.h"
 #include "os.h"
 
 namespace {
@@ -22,6 +23,8 @@ struct Decision {
   FilingReason reason = FilingReason::kNone;
   std::string detail;
   std::string archivePath;
+  const char* kind = "";        // static strings, for the report
+  const char* dateSource = "";
 };
 
 Decision PassedOver(FilingReason reason, std::string detail = std::string()) {
@@ -78,13 +81,41 @@ bool ReadDateText(const char* sourcePath, os::SourceFile& source, char (&date)[2
 }
 
 // The archive's name for number within the second of t.
-bool MakeArchiveName(const CaptureTime& t, int number, char (&dest)[kPathBufferSize]) {
+bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]) {
   char name[kPathBufferSize];
-  return FormatArchiveName(t, number, kJpegArchiveExtension, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
+  return FormatArchiveName(t, number, extension, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
 }
 
-// Reads the date, tests it, makes the date folders, takes the first name
-// that is free or holds the same photo, and copies the photo there.
+// What the filing of every kind needs of a file before its date is tested:
+// the date text, the archive extension, and what the report says of both.
+struct DatedSource {
+  char date[20] = {};
+  const char* extension = kJpegArchiveExtension;
+  const char* kind = "";
+  const char* dateSource = "";
+};
+
+// The window's rules (JPEG names, EXIF first, DateTimeOriginal), or with
+// rules.allKinds every media kind by its own reader.
+bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules, DatedSource* dated,
+                    Decision* refusal) {
+  if (!rules.allKinds) return ReadDateText(sourcePath, source, dated->date, refusal);
+  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, source, rules.dateFromName);
+  if (media.type) dated->kind = media::MediaKindName(media.type->kind);
+  if (!media.found) {
+    *refusal = Decision{media.outcome, media.reason, media.detail, ""};
+    refusal->kind = dated->kind;
+    return false;
+  }
+  for (size_t i = 0; i < sizeof dated->date; ++i) dated->date[i] = media.text[i];
+  dated->extension = media.type->archiveExtension;
+  dated->dateSource = media::DateSourceName(media.source);
+  return true;
+}
+
+Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop);
+
+// Reads the date and files the photo by it.
 Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   // Once the archive has refused a copy for good (full, read-only), a drop
   // that stops on it leaves every later file alone.
@@ -96,13 +127,22 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
   // One open of the source serves its date, its comparisons and its copy.
   os::SourceFile source;
-  char date[20] = {};
+  DatedSource dated;
   Decision refusal;
-  if (!ReadDateText(sourcePath, source, date, &refusal)) return refusal;
+  if (!ReadSourceDate(sourcePath, source, drop.Rules(), &dated, &refusal)) return refusal;
+  Decision decision = Decide(sourcePath, source, dated, drop);
+  decision.kind = dated.kind;
+  decision.dateSource = dated.dateSource;
+  return decision;
+}
+
+// Tests the date, makes the date folders, takes the first name that is free
+// or holds the same photo, and copies the photo there.
+Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop) {
   CaptureTime t;
-  CaptureField wrong = ReadCaptureTime(date, &t);
+  CaptureField wrong = ReadCaptureTime(dated.date, &t);
   if (wrong != CaptureField::kNone) {
-    return PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(date, t, wrong));
+    return PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(dated.date, t, wrong));
   }
 
   char folder[kPathBufferSize];
@@ -111,7 +151,7 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
 
   for (int number = 0; number <= kLastPhotoNumber; ++number) {
     char dest[kPathBufferSize];
-    if (!MakeArchiveName(t, number, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+    if (!MakeArchiveName(t, number, dated.extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     switch (drop.HolderOf(dest, source)) {
       // The first free number takes the copy, whatever later numbers hold.
       // The copy is named without replacing: a name taken meanwhile fails it.
@@ -141,7 +181,7 @@ bool FilePhoto(const char* sourcePath) {
   const size_t failedBefore = drop.FailedCopies();
   const Decision decision = FileIntoArchive(sourcePath, drop);
   drop.Report(FilingReport{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
-                           decision.archivePath.c_str()});
+                           decision.archivePath.c_str(), decision.kind, decision.dateSource});
   drop.End();
   if (drop.FailedCopies() != failedBefore) return false;
   return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;

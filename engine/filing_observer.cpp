@@ -15,6 +15,8 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kDiskFull: return "disk full";
     case FilingReason::kArchiveReadOnly: return "archive read-only";
     case FilingReason::kPathTooLong: return "path too long for this system";
+    case FilingReason::kNotMediaName: return "not a photo or video name";
+    case FilingReason::kNoDate: return "no date";
   }
   return "unknown reason";
 }
@@ -34,6 +36,8 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kDiskFull: return "disk-full";
     case FilingReason::kArchiveReadOnly: return "archive-read-only";
     case FilingReason::kPathTooLong: return "path-too-long";
+    case FilingReason::kNotMediaName: return "not-media-name";
+    case FilingReason::kNoDate: return "no-date";
   }
   return "unknown";
 }

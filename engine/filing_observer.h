@@ -25,6 +25,8 @@ enum class FilingReason {
   kDiskFull,         // the archive's disk is full (detail: the system's message)
   kArchiveReadOnly,  // the archive's disk takes no writes (detail: the system's message)
   kPathTooLong,      // longer than this side of the system can take
+  kNotMediaName,     // every kind: the name's extension is no media kind's
+  kNoDate,           // every kind: the file holds no usable date (detail: what the reader found)
 };
 
 struct FilingReport {
@@ -33,6 +35,8 @@ struct FilingReport {
   FilingReason reason;
   const char* detail;       // what was found (the date, the file's kind, the system's message), or ""
   const char* archivePath;  // the archive file taken or matched, or ""
+  const char* kind = "";        // every kind: "jpeg", "heif", ... for a media name, else ""
+  const char* dateSource = "";  // every kind: where the date came from ("exif:DateTimeOriginal", ...)
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

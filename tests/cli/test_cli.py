@@ -185,7 +185,7 @@ class FilingTest(TempCase):
     def test_mixed_tree_is_counted_and_filed_then_held_on_the_second_run(self):
         make_mixed_tree(self.path("src"))
         archive = self.path("new-archive")  # does not exist yet
-        args = ["--archive", target_path(archive), target_path(self.path("src"))]
+        args = ["--window-rules", "--archive", target_path(archive), target_path(self.path("src"))]
 
         first = run(args)
         self.assertEqual(first.returncode, 0, first.stderr)
@@ -304,7 +304,8 @@ class UsageTest(TempCase):
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr, "")
         options = set(re.findall(r"--[a-z][a-z-]+", result.stdout))
-        self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose",
+        self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose", "--window-rules",
+                                   "--date-from-name",
                                    "--help", "--version"})
         for short in ("-n, --dry-run", "-q, --quiet", "-v, --verbose", "-h, --help"):
             self.assertIn(short, result.stdout)
@@ -485,7 +486,8 @@ class ReportTest(TempCase):
             cases.append(("fifo.jpg", None, "passed-over", "not-regular-file", "", None))
         report = self.path("report.jsonl")
 
-        result = run(["--report", target_path(report), "--archive", target_path(archive),
+        # The window's rules: every reason of theirs, as the window decides.
+        result = run(["--window-rules", "--report", target_path(report), "--archive", target_path(archive),
                       target_path(self.path("src"))])
         self.assertEqual(result.returncode, 0, result.stderr)
         records = records_by_source(read_report(report))
@@ -1266,6 +1268,153 @@ class StopTest(TempCase):
         self.assertEqual(len(records), seen)
         self.assertEqual({os.path.relpath(host_path(r["archive"]), archive).replace(os.sep, "/") for r in records},
                          set(filed_files))
+
+
+MEDIA_FIXTURES = os.environ.get("ZORVANE_MEDIA_FIXTURES", "")
+
+
+def make_media_corpus(src):
+    """A phone's and a camera's files of every kind, as the tools made them
+    (the build's media fixtures), with the names people find on them."""
+    def put(name, fixture):
+        write(os.path.join(src, name), read(os.path.join(MEDIA_FIXTURES, fixture)))
+    put("jfif-first.jpg", "photo.jpg")  # JFIF's APP0 before the EXIF segment
+    put("digitized.jpg", "digitized.jpg")  # DateTimeDigitized only
+    put("phone.heic", "photo.heic")
+    put("phone.MOV", "live.mov")  # the HEIC's Live Photo video: the same second
+    put("saved.png", "photo.png")
+    put("scan.TIF", "photo-ii.tif")
+    put("trip.mov", "clip-apple.mov")
+    put("IMG_20200827_231612.jpg", "plain.jpg")  # no date inside; one in its name
+    put("IMG-20191006-WA0002.jpg", "plain.jpg")  # a date without a time in its name
+    write(os.path.join(src, "IMG_A.Jpg"), PHOTO_A)
+    write(os.path.join(src, "IMG_B.jpe"), PHOTO_B)
+    write(os.path.join(src, "IMG_C.JPG"), PHOTO_LEAP)
+    write(os.path.join(src, "same-second.jpg"), exif_jpeg.photo("2021:03:04 05:06:07", b"another" * 50))
+    write(os.path.join(src, "notes.txt"), b"not a photo")
+
+
+# source: (outcome, reason, archive name, kind, date_source) under every kind's rules
+MEDIA_DECISIONS = {
+    "jfif-first.jpg": ("copied", None, "2021/03/04/20210304-050607-00.jpg", "jpeg", "exif:DateTimeOriginal"),
+    "same-second.jpg": ("copied", None, "2021/03/04/20210304-050607-01.jpg", "jpeg", "exif:DateTimeOriginal"),
+    "digitized.jpg": ("copied", None, "2021/03/04/20210304-050608-00.jpg", "jpeg", "exif:DateTimeDigitized"),
+    "phone.heic": ("copied", None, "2021/03/04/20210304-050607-00.heic", "heif", "exif:DateTimeOriginal"),
+    "phone.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", "quicktime:creationdate"),
+    "saved.png": ("copied", None, "2021/03/04/20210304-050607-00.png", "png", "exif:DateTimeOriginal"),
+    "scan.TIF": ("copied", None, "2021/03/04/20210304-050607-00.tif", "tiff", "exif:DateTimeOriginal"),
+    "trip.mov": ("copied", None, "2020/08/27/20200827-231612-00.mov", "video", "quicktime:creationdate"),
+    "IMG_20200827_231612.jpg": ("passed-over", "no-date", None, "jpeg", None),
+    "IMG-20191006-WA0002.jpg": ("passed-over", "no-date", None, "jpeg", None),
+    "IMG_A.Jpg": ("copied", None, "2013/07/05/20130705-090807-00.jpg", "jpeg", "exif:DateTimeOriginal"),
+    "IMG_B.jpe": ("copied", None, "2013/07/05/20130705-090807-01.jpg", "jpeg", "exif:DateTimeOriginal"),
+    "IMG_C.JPG": ("copied", None, "2020/02/29/20200229-235959-00.jpg", "jpeg", "exif:DateTimeOriginal"),
+    "notes.txt": ("passed-over", "not-media-name", None, None, None),
+}
+
+# The same corpus as the window program decides it: .jpg and .jpeg names
+# only, the EXIF segment first, DateTimeOriginal only.
+WINDOW_DECISIONS = {
+    "jfif-first.jpg": ("passed-over", "no-exif-first", None),
+    "same-second.jpg": ("copied", None, "2021/03/04/20210304-050607-00.jpg"),
+    "digitized.jpg": ("passed-over", "no-exif-first", None),
+    "phone.heic": ("passed-over", "not-jpeg-name", None),
+    "phone.MOV": ("passed-over", "not-jpeg-name", None),
+    "saved.png": ("passed-over", "not-jpeg-name", None),
+    "scan.TIF": ("passed-over", "not-jpeg-name", None),
+    "trip.mov": ("passed-over", "not-jpeg-name", None),
+    "IMG_20200827_231612.jpg": ("passed-over", "no-exif-first", None),
+    "IMG-20191006-WA0002.jpg": ("passed-over", "no-exif-first", None),
+    "IMG_A.Jpg": ("passed-over", "not-jpeg-name", None),
+    "IMG_B.jpe": ("passed-over", "not-jpeg-name", None),
+    "IMG_C.JPG": ("copied", None, "2020/02/29/20200229-235959-00.jpg"),
+    "notes.txt": ("passed-over", "not-jpeg-name", None),
+}
+
+
+@unittest.skipUnless(MEDIA_FIXTURES, "ZORVANE_MEDIA_FIXTURES is not set")
+class MediaFilingTest(TempCase):
+    def file(self, *options, dry=False):
+        archive = self.path("archive")
+        report = self.path("dry.jsonl" if dry else "real.jsonl")
+        args = list(options) + (["--dry-run"] if dry else []) + [
+            "--report", target_path(report), "--archive", target_path(archive), target_path(self.path("src"))]
+        result = run(args)
+        self.assertIn(result.returncode, (0, 1), result.stderr)
+        decisions = {}
+        for record in read_report(report):
+            name = os.path.relpath(host_path(record["path"]), self.path("src"))
+            archived = record["archive"]
+            if archived:
+                archived = os.path.relpath(host_path(archived), archive).replace(os.sep, "/")
+            decisions[name] = (record["outcome"], record["reason"], archived, record.get("kind"),
+                               record.get("date_source"), record["detail"])
+        return decisions
+
+    def test_every_kind_is_filed_under_its_date_and_extension_and_the_dry_run_decides_alike(self):
+        make_media_corpus(self.path("src"))
+        dry = self.file(dry=True)
+        real = self.file()
+        self.assertEqual(set(real), set(MEDIA_DECISIONS))
+        for name, expected in MEDIA_DECISIONS.items():
+            with self.subTest(name=name):
+                self.assertEqual(real[name][:5], expected)
+                self.assertEqual(dry[name][:5], expected)
+                if expected[2]:
+                    self.assertEqual(read(os.path.join(self.path("archive"), expected[2])),
+                                     read(self.path("src", name)))
+        # A second run holds every one of them already.
+        again = self.file()
+        for name, expected in MEDIA_DECISIONS.items():
+            if expected[0] == "copied":
+                self.assertEqual(again[name][:3], ("already-held", None, expected[2]), name)
+
+    def test_window_rules_decide_as_the_window_does(self):
+        make_media_corpus(self.path("src"))
+        decided = self.file("--window-rules")
+        self.assertEqual({name: d[:3] for name, d in decided.items()}, WINDOW_DECISIONS)
+        # Neither a kind nor a date source is said under the window's rules.
+        self.assertEqual({(d[3], d[4]) for d in decided.values()}, {(None, None)})
+
+    @unittest.skipIf(UNDER_WINE, "the reader's zones under Windows are media_tests' (video_zone_test)")
+    def test_a_videos_movie_header_time_is_filed_in_the_machines_zone(self):
+        write(self.path("src", "clip.mp4"), read(os.path.join(MEDIA_FIXTURES, "clip.mp4")))  # 21:16:12 UTC
+        for zone, name in [("UTC0", "2020/08/27/20200827-211612-00.mp4"),
+                           ("JST-9", "2020/08/28/20200828-061612-00.mp4")]:
+            with self.subTest(zone=zone):
+                report = self.path(zone + ".jsonl")
+                result = subprocess.run(command_line(["-n", "--report", report, "--archive", self.path("archive"),
+                                                      self.path("src")]),
+                                        env=dict(os.environ, TZ=zone), capture_output=True, timeout=120,
+                                        **OUTPUT_ENCODING)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                [record] = read_report(report)
+                self.assertEqual((record["date_source"], os.path.relpath(record["archive"], self.path("archive"))),
+                                 ("mvhd", name))
+
+    def test_date_from_name_takes_a_full_date_and_time_and_never_a_date_alone(self):
+        plain = read(os.path.join(MEDIA_FIXTURES, "plain.jpg"))
+        cases = [  # name, archive name or None
+            ("IMG_20200827_231612.jpg", "2020/08/27/20200827-231612-00.jpg"),
+            ("PXL_20231224_101010123.jpg", "2023/12/24/20231224-101010-00.jpg"),
+            ("2020-08-27 23.16.13.jpg", "2020/08/27/20200827-231613-00.jpg"),
+            ("Screenshot_20190101-080910.png", "2019/01/01/20190101-080910-00.png"),
+            ("IMG-20191006-WA0002.jpg", None),
+            ("holiday.jpg", None),
+        ]
+        for name, _ in cases:
+            write(self.path("src", name), plain + name.encode())  # bytes of its own: none held already
+        decided = self.file("--date-from-name")
+        for name, archived in cases:
+            with self.subTest(name=name):
+                if archived:
+                    self.assertEqual(decided[name][:5], ("copied", None, archived, decided[name][3], "name"))
+                else:
+                    self.assertEqual(decided[name][:3], ("passed-over", "no-date", None))
+        self.assertIn("no time", decided["IMG-20191006-WA0002.jpg"][5])
+        # Without the option, a name's date is never taken.
+        shutil.rmtree(self.path("archive"))
+        self.assertEqual({d[0] for d in self.file().values()}, {"passed-over"})
 
 
 if __name__ == "__main__":

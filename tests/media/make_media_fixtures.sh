@@ -45,6 +45,9 @@ ffmpeg "${video[@]}" -movflags +faststart clip-faststart.mp4
 ffmpeg "${video[@]}" clip.mov
 cp clip.mov clip-apple.mov
 exif '-Keys:CreationDate=2020:08:27 23:16:12+02:00' clip-apple.mov
+# The Live Photo's video: the same second as photo.heic.
+cp clip.mov live.mov
+exif '-Keys:CreationDate=2021:03:04 05:06:07+01:00' live.mov
 
 cp "$goexif"/samples/*.jpg goexif/
 cp "$goexif"/sample1.jpg "$goexif"/corrupt/*.jpg goexif/

@@ -1,0 +1,13 @@
+// Which files the filing takes and where it reads their dates. The default
+// is the window program's: JPEG names of four spellings, an EXIF segment
+// first, DateTimeOriginal only.
+#pragma once
+
+struct FilingRules {
+  // Every media kind of media_kind.h, each dated by its own reader, and
+  // filed under its kind's archive extension.
+  bool allKinds = false;
+  // With allKinds: a file that holds no usable date takes the full date and
+  // time its name holds, if any. Never the file's modification time.
+  bool dateFromName = false;
+};

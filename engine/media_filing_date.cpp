@@ -1,0 +1,115 @@
+#include "media_filing_date.h"
+
+#include <cstddef>
+
+#include "ansi_path.h"
+#include "archive_name.h"
+#include "name_date.h"
+#include "os.h"
+
+namespace {
+
+// The readers' view of the filing's one open of the source.
+class SourceFileMedia : public media::MediaSource {
+ public:
+  explicit SourceFileMedia(os::SourceFile& file) : file_(file) {}
+  uint64_t Size() const override { return file_.Size(); }
+
+ protected:
+  size_t ReadRaw(uint64_t offset, void* buffer, size_t size) override { return file_.ReadAt(offset, buffer, size); }
+
+ private:
+  os::SourceFile& file_;
+};
+
+void CopyText(const char* from, char (&to)[20]) {
+  size_t i = 0;
+  for (; i + 1 < sizeof to && from[i] != '\0'; ++i) to[i] = from[i];
+  to[i] = '\0';
+}
+
+// True when text holds a date ReadCaptureTime takes; else why not, in out.
+bool UsableDate(const char (&text)[20], std::string* why) {
+  CaptureTime t;
+  CaptureField wrong = ReadCaptureTime(text, &t);
+  if (wrong == CaptureField::kNone) return true;
+  *why = DescribeBadField(text, t, wrong);
+  return false;
+}
+
+// The date and time the file's name holds, into dated; false, with what the
+// name told, when there is none to take.
+bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* told) {
+  const media::NameDate name = media::ParseNameDate(ansi_path::FileName(sourcePath));
+  switch (name.outcome) {
+    case media::NameDateOutcome::kDateTime: {
+      std::string outOfRange;
+      if (!UsableDate(name.text, &outOfRange)) {
+        *told = "its name's date is out of range: " + outOfRange;
+        return false;
+      }
+      CopyText(name.text, dated->text);
+      dated->source = media::DateSource::kName;
+      dated->found = true;
+      return true;
+    }
+    case media::NameDateOutcome::kDateOnly:
+      *told = std::string("its name holds a date (") + name.text + ") but no time";
+      return false;
+    case media::NameDateOutcome::kNone:
+      *told = "its name holds no date and time";
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& source, bool fromName) {
+  MediaFilingDate dated;
+  const char* extension = ansi_path::Extension(sourcePath);
+  dated.type = media::FindMediaType(extension);
+  if (!dated.type) {
+    dated.reason = FilingReason::kNotMediaName;
+    dated.detail = extension[0] ? std::string("named ") + extension : "a name without an extension";
+    return dated;
+  }
+  os::OpenStatus status;
+  if (!source.Open(sourcePath, &status)) {
+    char error[256];
+    os::DescribeLastError(error, sizeof error);
+    if (status == os::OpenStatus::kNotRegular) {
+      dated.reason = FilingReason::kNotRegularFile;
+    } else {
+      dated.outcome = FilingOutcome::kFailed;
+      dated.reason = FilingReason::kUnreadable;
+      dated.detail = error;
+    }
+    return dated;
+  }
+  SourceFileMedia bytes(source);
+  const media::MediaDate inside = media::ReadMediaDate(dated.type->kind, bytes);
+  std::string why;
+  FilingReason reason = FilingReason::kNoDate;
+  if (inside.Found()) {
+    if (UsableDate(inside.text, &why)) {
+      CopyText(inside.text, dated.text);
+      dated.source = inside.source;
+      dated.found = true;
+      return dated;
+    }
+    reason = FilingReason::kDateOutOfRange;
+    why = std::string(media::DateSourceName(inside.source)) + " " + why;
+  } else {
+    why = std::string(media::MediaKindName(dated.type->kind)) +
+          (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
+  }
+  if (fromName) {
+    std::string told;
+    if (TakeNameDate(sourcePath, &dated, &told)) return dated;
+    why += "; " + told;
+  }
+  dated.reason = reason;
+  dated.detail = why;
+  return dated;
+}
