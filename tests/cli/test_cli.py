@@ -727,12 +727,21 @@ class ProgressTest(TempCase):
         self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", session], capture_output=True)
         screens = []
         deadline = time.monotonic() + 300
+        settled_since = None
         while time.monotonic() < deadline:
             finished = os.path.exists(done)
             pane = subprocess.run(["tmux", "capture-pane", "-p", "-t", session], capture_output=True,
                                   check=True, encoding="utf-8", errors="replace").stdout
-            screens.append([line for line in pane.splitlines() if line.strip()])
-            if finished:
+            screen = [line for line in pane.splitlines() if line.strip()]
+            # Wine's console host may still be writing the program's last
+            # lines to the terminal after the program has ended: the end is
+            # the screen once it has stood unchanged for a second.
+            if not finished:
+                settled_since = None
+            elif settled_since is None or screen != screens[-1]:
+                settled_since = time.monotonic()
+            screens.append(screen)
+            if finished and time.monotonic() - settled_since >= 1.0:
                 self.history = subprocess.run(["tmux", "capture-pane", "-p", "-J", "-S", "-", "-t", session],
                                               capture_output=True, check=True, encoding="utf-8",
                                               errors="replace").stdout
