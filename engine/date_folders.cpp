@@ -38,7 +38,9 @@ bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, 
       made = true;
     } else if (os::IsFolder(path)) {
       // It stands already.
-    } else if (os::PathExists(path)) {
+    } else if (os::PathExists(path) && !os::IsFolder(path)) {
+      // Asked again: another run may have made the folder between the two
+      // questions, and a folder once made stays.
       *failure = {FilingReason::kCopyFailed, std::string("a file stands where the date folder belongs: ") + path};
       return false;
     } else if (!make) {
