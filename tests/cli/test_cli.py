@@ -23,6 +23,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support"),
                 os.path.join(ROOT, "tests", "faults")]
 import exif_jpeg  # noqa: E402
+from media_corpus import PHOTO_A, PHOTO_B, PHOTO_LEAP, make_media_corpus  # noqa: E402
 import mounts  # noqa: E402
 import path_argument_main  # noqa: E402
 
@@ -144,11 +145,6 @@ def records_by_source(records):
             raise AssertionError("%s reported twice" % path)
         found[path] = record
     return found
-
-
-PHOTO_A = exif_jpeg.photo("2013:07:05 09:08:07", b"first photo of the second" * 100)
-PHOTO_B = exif_jpeg.photo("2013:07:05 09:08:07", b"second photo of the same second" * 100)
-PHOTO_LEAP = exif_jpeg.photo("2020:02:29 23:59:59", b"big-endian" * 100, order=">")
 
 
 def make_mixed_tree(src):
@@ -1279,30 +1275,6 @@ class StopTest(TempCase):
                          set(filed_files))
 
 
-MEDIA_FIXTURES = os.environ.get("ZORVANE_MEDIA_FIXTURES", "")
-
-
-def make_media_corpus(src):
-    """A phone's and a camera's files of every kind, as the tools made them
-    (the build's media fixtures), with the names people find on them."""
-    def put(name, fixture):
-        write(os.path.join(src, name), read(os.path.join(MEDIA_FIXTURES, fixture)))
-    put("jfif-first.jpg", "photo.jpg")  # JFIF's APP0 before the EXIF segment
-    put("digitized.jpg", "digitized.jpg")  # DateTimeDigitized only
-    put("phone.heic", "photo.heic")
-    put("phone.MOV", "live.mov")  # the HEIC's Live Photo video: the same second
-    put("saved.png", "photo.png")
-    put("scan.TIF", "photo-ii.tif")
-    put("trip.mov", "clip-apple.mov")
-    put("IMG_20200827_231612.jpg", "plain.jpg")  # no date inside; one in its name
-    put("IMG-20191006-WA0002.jpg", "plain.jpg")  # a date without a time in its name
-    write(os.path.join(src, "IMG_A.Jpg"), PHOTO_A)
-    write(os.path.join(src, "IMG_B.jpe"), PHOTO_B)
-    write(os.path.join(src, "IMG_C.JPG"), PHOTO_LEAP)
-    write(os.path.join(src, "same-second.jpg"), exif_jpeg.photo("2021:03:04 05:06:07", b"another" * 50))
-    write(os.path.join(src, "notes.txt"), b"not a photo")
-
-
 # source: (outcome, reason, archive name, kind, date_source) under every kind's rules
 MEDIA_DECISIONS = {
     "jfif-first.jpg": ("copied", None, "2021/03/04/20210304-050607-00.jpg", "jpeg", "exif:DateTimeOriginal"),
@@ -1361,7 +1333,7 @@ class MediaFilingTest(TempCase):
         return decisions
 
     def test_every_kind_is_filed_under_its_date_and_extension_and_the_dry_run_decides_alike(self):
-        make_media_corpus(self.path("src"))
+        make_media_corpus(self.path("src"), MEDIA_FIXTURES)
         dry = self.file(dry=True)
         real = self.file()
         self.assertEqual(set(real), set(MEDIA_DECISIONS))
@@ -1379,7 +1351,7 @@ class MediaFilingTest(TempCase):
                 self.assertEqual(again[name][:3], ("already-held", None, expected[2]), name)
 
     def test_window_rules_decide_as_the_window_does(self):
-        make_media_corpus(self.path("src"))
+        make_media_corpus(self.path("src"), MEDIA_FIXTURES)
         decided = self.file("--window-rules")
         self.assertEqual({name: d[:3] for name, d in decided.items()}, WINDOW_DECISIONS)
         # Neither a kind nor a date source is said under the window's rules.
