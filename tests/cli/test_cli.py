@@ -13,6 +13,8 @@ import os
 import re
 import shutil
 import signal
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -483,7 +485,7 @@ class ReportTest(TempCase):
             write(self.path("src", source), data)
         if not UNDER_WINE:
             os.mkfifo(self.path("src", "fifo.jpg"))
-            cases.append(("fifo.jpg", None, "passed-over", "not-regular-file", "", None))
+            cases.append(("fifo.jpg", None, "passed-over", "not-regular-file", "FIFO", None))
         report = self.path("report.jsonl")
 
         # The window's rules: every reason of theirs, as the window decides.
@@ -505,6 +507,62 @@ class ReportTest(TempCase):
                     self.assertEqual(host_path(record["archive"]), os.path.join(archive, name))
                     self.assertEqual(read(os.path.join(archive, name)), data)
         self.assertEqual(read(held_name), PHOTO_A)
+
+    def test_what_is_no_regular_file_is_passed_over_saying_what_it_is(self):
+        src = self.path("src")
+        os.makedirs(src)
+
+        def make_socket(path):
+            listener = socket.socket(socket.AF_UNIX)
+            self.addCleanup(listener.close)
+            listener.bind(path)
+
+        if UNDER_WINE:
+            # Found in a folder, "nul.jpg" is opened as the device NUL; given by
+            # name, as NUL itself is, it resolves to \\.\nul, no photo's name.
+            cases = [("nul.jpg", lambda path: write(path, b""), "character device")]
+            device, given_by_name = "NUL", []
+        else:
+            cases = [  # a photo's name, how it is made, what the report's detail says
+                ("fifo.jpg", os.mkfifo, "FIFO"),
+                ("socket.jpg", make_socket, "socket"),  # which not even an open takes
+                ("null.jpg", lambda path: os.symlink("/dev/null", path), "character device"),
+            ]
+            try:  # a loop device's node, whose device need not be there: its open fails
+                os.mknod(os.path.join(src, "block.jpg"), stat.S_IFBLK | 0o600, os.makedev(7, 250))
+                cases.append(("block.jpg", lambda path: None, "block device"))
+            except PermissionError:
+                pass
+            # Given by name, /dev/null is no photo's name: it is passed over unopened.
+            device, given_by_name = "/dev/null", cases
+        for name, make, _ in cases:
+            make(os.path.join(src, name))
+        runs = [  # the PATHs, the rules, the cases that the run meets
+            ([target_path(src)], [], cases),
+            ([target_path(src)], ["--window-rules"], cases),
+            ([device] + [target_path(os.path.join(src, name)) for name, _, _ in given_by_name], [], given_by_name),
+        ]
+        for number, (paths, rules, met) in enumerate(runs):
+            with self.subTest(paths=paths, rules=rules):
+                report = self.path("report-%d.jsonl" % number)
+                archive = self.path("archive-%d" % number)
+                result = run(["-v", "--report", target_path(report), "--archive", target_path(archive)] + rules + paths)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                records = read_report(report)
+                lines = result.stdout.splitlines()
+                if met:
+                    groups = summary_match(result).group("groups").split(", ")
+                    self.assertIn("%d not a regular file" % len(met), groups)
+                for name, _, found in met:
+                    (record,) = [r for r in records if host_path(r["path"]) == os.path.join(src, name)]
+                    self.assertEqual((record["outcome"], record["reason"], record["detail"]),
+                                     ("passed-over", "not-regular-file", found))
+                    self.assertIn("passed over  %s: not a regular file: %s" % (record["path"], found), lines)
+                if device in paths:
+                    unopened = [r for r in records if r["reason"] != "not-regular-file"]
+                    self.assertEqual([(r["reason"], r["detail"]) for r in unopened],
+                                     [("not-media-name", "a name without an extension")])
+                self.assertFalse(os.path.exists(os.path.join(archive, "2013")))
 
     def test_the_report_never_takes_the_place_of_a_file_that_is_not_a_report(self):
         # `--report *.JPG` makes the first photo the report's name: it must
