@@ -223,10 +223,11 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
 bool ArchiveChecker::CheckFile(const std::string& path, const CaptureTime& named, media::MediaKind kind,
                                uint64_t* size) {
   os::OpenStatus status;
-  FilePtr file(os::OpenRead(path.c_str(), &status));
+  const char* found = "";
+  FilePtr file(os::OpenRead(path.c_str(), &status, &found));
   if (!file) {
     if (status == os::OpenStatus::kNotRegular) {
-      Tell(path, ArchiveProblem::kStrayFile, "not a regular file", kind);
+      Tell(path, ArchiveProblem::kStrayFile, std::string("not a regular file: ") + found, kind);
     } else {
       TellLastError(path, kind);
     }

@@ -16,6 +16,7 @@
 #include "outcome_text.h"
 #include "progress_line.h"
 #include "report_file.h"
+#include "visible_text.h"
 #include "walker.h"
 
 namespace {
@@ -41,7 +42,10 @@ void OnFiled(const FilingReport& report, void* context) {
     std::fprintf(run->lines, "%s\n", DecisionLine(report, run->dryRun).c_str());
     std::fflush(run->lines);
   }
-  if (failedForReal) std::fprintf(stderr, "zorvane-file: could not file %s: %s\n", report.path, ReasonText(report).c_str());
+  if (failedForReal) {
+    std::fprintf(stderr, "zorvane-file: could not file %s: %s\n", VisibleText(report.path).c_str(),
+                 ReasonText(report).c_str());
+  }
   if (!run->progress->Enabled()) return;
   uint64_t size = 0;
   if (os::GetFileSize(report.path, &size)) run->bytesDone += size;
@@ -51,7 +55,7 @@ void OnFiled(const FilingReport& report, void* context) {
 void OnListed(uint64_t files, void* context) { static_cast<ProgressLine*>(context)->Counting(files); }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "zorvane-file: %s\n", message.c_str());
+  std::fprintf(stderr, "zorvane-file: %s\n", VisibleText(message).c_str());
   return kExitUsage;
 }
 
@@ -118,7 +122,9 @@ int RunFiling(const CliOptions& options) {
 
   progress.Clear();
   bool reportWritten = report.Close();
-  if (!reportWritten) std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", options.report);
+  if (!reportWritten) {
+    std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", VisibleText(options.report).c_str());
+  }
   std::fprintf(run.lines, "zorvane-file: %s in %.2f s%s%s\n", FormatCounts(run.tally).c_str(), progress.Elapsed(),
                stopped ? ", stopped" : "", options.dryRun ? "; dry run, nothing written" : "");
   const FilingTally& t = run.tally;

@@ -2,28 +2,9 @@
 
 #include <cstdio>
 
+#include "utf8_sequence.h"
+
 namespace {
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence at p, or 0 (overlong forms,
-// surrogates and values past U+10FFFF are not valid).
-size_t Utf8SequenceLength(const unsigned char* p) {
-  unsigned char c = p[0];
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return IsContinuation(p[1]) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
-    unsigned char high = c == 0xED ? 0x9F : 0xBF;
-    return p[1] >= low && p[1] <= high && IsContinuation(p[2]) ? 3 : 0;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    unsigned char low = c == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
-    return p[1] >= low && p[1] <= high && IsContinuation(p[2]) && IsContinuation(p[3]) ? 4 : 0;
-  }
-  return 0;
-}
 
 void AppendEscape(std::string* out, unsigned value) {
   char escape[8];
@@ -46,7 +27,7 @@ void AppendJsonString(std::string* out, const char* text) {
       *out += '\\';
       *out += static_cast<char>(c);
       ++p;
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7f) {  // DEL too: a report may go to a terminal
       AppendEscape(out, c);
       ++p;
     } else {

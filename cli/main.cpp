@@ -8,12 +8,13 @@
 #include "filing_run.h"
 #include "options.h"
 #include "verify_run.h"
+#include "visible_text.h"
 
 int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
   if (!ParseOptions(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "zorvane-file: %s (see zorvane-file --help)\n", error.c_str());
+    std::fprintf(stderr, "zorvane-file: %s (see zorvane-file --help)\n", VisibleText(error).c_str());
     return kExitUsage;
   }
   if (options.help) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "visible_text.h"
+
 const char* OutcomeToken(FilingOutcome outcome) {
   switch (outcome) {
     case FilingOutcome::kCopied: return "copied";
@@ -30,19 +32,19 @@ const char* Label(FilingOutcome outcome, bool dryRun) {
 
 std::string ReasonText(const FilingReport& report) {
   std::string text = FilingReasonText(report.reason);
-  if (report.detail && report.detail[0]) text += std::string(": ") + report.detail;
+  if (report.detail && report.detail[0]) text += ": " + VisibleText(report.detail);
   return text;
 }
 
 std::string DecisionLine(const FilingReport& report, bool dryRun) {
   char label[16];
   std::snprintf(label, sizeof label, "%-12s ", Label(report.outcome, dryRun));
-  std::string line = label + std::string(report.path);
+  std::string line = label + VisibleText(report.path);
   bool inArchive = report.outcome == FilingOutcome::kCopied || report.outcome == FilingOutcome::kAlreadyHeld;
   if (inArchive) {
     if (report.archivePath && report.archivePath[0]) {
       line += report.outcome == FilingOutcome::kCopied ? " -> " : " = ";
-      line += report.archivePath;
+      line += VisibleText(report.archivePath);
     }
     if (report.dateSource && report.dateSource[0]) {
       line += std::string(" (") + report.kind + ", " + report.dateSource + ")";

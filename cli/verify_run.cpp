@@ -11,6 +11,7 @@
 #include "listing_pass.h"
 #include "plural.h"
 #include "progress_line.h"
+#include "visible_text.h"
 
 namespace {
 
@@ -26,11 +27,12 @@ void OnFinding(const ArchiveFinding& finding, void* context) {
   VerifyRun* run = static_cast<VerifyRun*>(context);
   if (!run->printFindings || (finding.problem == ArchiveProblem::kNone && !run->printEveryFile)) return;
   run->progress->Clear();
+  std::string path = VisibleText(finding.path);
   if (finding.detail[0]) {
-    std::printf("%s: %s: %s\n", finding.path, ArchiveProblemText(finding.problem, finding.kind),
-                finding.detail);
+    std::printf("%s: %s: %s\n", path.c_str(), ArchiveProblemText(finding.problem, finding.kind),
+                VisibleText(finding.detail).c_str());
   } else {
-    std::printf("%s: %s\n", finding.path, ArchiveProblemText(finding.problem, finding.kind));
+    std::printf("%s: %s\n", path.c_str(), ArchiveProblemText(finding.problem, finding.kind));
   }
   std::fflush(stdout);
 }
@@ -49,7 +51,7 @@ int RunVerify(const CliOptions& options) {
   std::string root;
   std::string error;
   if (!SetUpArchive(options.archive, ArchiveUse::kVerify, &root, &error)) {
-    std::fprintf(stderr, "zorvane-file: %s\n", error.c_str());
+    std::fprintf(stderr, "zorvane-file: %s\n", VisibleText(error).c_str());
     return kExitUsage;
   }
   bool quiet = options.verbosity == Verbosity::kQuiet;
@@ -63,7 +65,7 @@ int RunVerify(const CliOptions& options) {
   ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnFileRead);
   progress.Clear();
   std::string notes = totals.notes ? ", " + Counted(totals.notes, "note") : "";
-  std::printf("zorvane-file: verified %s: %s in %s, %s%s in %.2f s\n", root.c_str(),
+  std::printf("zorvane-file: verified %s: %s in %s, %s%s in %.2f s\n", VisibleText(root).c_str(),
               Counted(totals.files, "file").c_str(), Counted(totals.dayFolders, "day folder").c_str(),
               Counted(totals.problems, "problem").c_str(), notes.c_str(), progress.Elapsed());
   std::fflush(stdout);

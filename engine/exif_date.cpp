@@ -5,6 +5,7 @@
 #include "exif_date.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -157,9 +158,15 @@ CExifDate::CExifDate(const char* path, os::SourceFile& source)
 void CExifDate::ReadFile(const char* path, os::SourceFile& source) {
   if (!IsJpegExtension(path)) return;
   os::OpenStatus status;
-  if (!source.Open(path, &status)) {
-    os::DescribeLastError(error_, sizeof error_);
-    status_ = status == os::OpenStatus::kNotRegular ? ExifReadStatus::kNotRegularFile : ExifReadStatus::kUnreadable;
+  const char* found = "";
+  if (!source.Open(path, &status, &found)) {
+    if (status == os::OpenStatus::kNotRegular) {
+      std::snprintf(error_, sizeof error_, "%s", found);
+      status_ = ExifReadStatus::kNotRegularFile;
+    } else {
+      os::DescribeLastError(error_, sizeof error_);
+      status_ = ExifReadStatus::kUnreadable;
+    }
     return;
   }
   BufferedSource bytes(source);

@@ -35,7 +35,9 @@ class CExifDate {
   bool m_bBigEndian;
   char m_szDate[20];
   ExifReadStatus status_;
-  // The system's message when the file could not be opened, else empty.
+  // The system's message when the file could not be opened, what stands
+  // there ("FIFO", "character device", ...) when it is no regular file,
+  // else empty.
   char error_[256];
 
  private:

@@ -75,12 +75,14 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& sour
     return dated;
   }
   os::OpenStatus status;
-  if (!source.Open(sourcePath, &status)) {
-    char error[256];
-    os::DescribeLastError(error, sizeof error);
+  const char* found = "";
+  if (!source.Open(sourcePath, &status, &found)) {
     if (status == os::OpenStatus::kNotRegular) {
       dated.reason = FilingReason::kNotRegularFile;
+      dated.detail = found;
     } else {
+      char error[256];
+      os::DescribeLastError(error, sizeof error);
       dated.outcome = FilingOutcome::kFailed;
       dated.reason = FilingReason::kUnreadable;
       dated.detail = error;

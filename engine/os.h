@@ -59,8 +59,10 @@ enum class OpenStatus {
 // Opens a regular file for reading without newline translation, denying
 // writers where the platform can. Never blocks: a FIFO or device is opened
 // without waiting and then refused. nullptr on failure, with status (when
-// given) telling why.
-FILE* OpenRead(const char* path, OpenStatus* status = nullptr);
+// given) telling why, and on kNotRegular found (when given) telling what
+// stands there, in words: "FIFO", "socket", "character device", "block
+// device", "folder", or on Windows "pipe" and the like.
+FILE* OpenRead(const char* path, OpenStatus* status = nullptr, const char** found = nullptr);
 
 // A source opened once, as OpenRead opens it, for everything the filing
 // reads of it: its date, a comparison and its copy.
@@ -72,8 +74,9 @@ class SourceFile {
   SourceFile& operator=(const SourceFile&) = delete;
 
   // False, with status telling why and the system's last error left for
-  // DescribeLastError, when it can't be opened for reading.
-  bool Open(const char* path, OpenStatus* status);
+  // DescribeLastError, when it can't be opened for reading; on kNotRegular
+  // found (when given) tells what stands there, as for OpenRead.
+  bool Open(const char* path, OpenStatus* status, const char** found = nullptr);
   bool IsOpen() const;
   // Reads up to size bytes from offset into buffer, whatever was read
   // before: how many arrived (fewer only at the end or on a failure).

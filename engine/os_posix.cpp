@@ -266,19 +266,45 @@ bool CopyBytes(int in, int out, uint64_t size) {
   return true;
 }
 
+// What a file of mode is, in words, when it is no regular file.
+const char* NotRegularKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  return "special file";
+}
+
+Descriptor RefuseNotRegular(mode_t mode, OpenStatus* status, const char** found) {
+  *status = OpenStatus::kNotRegular;
+  if (found) *found = NotRegularKind(mode);
+  return Descriptor();
+}
+
 // Opens path for reading without ever waiting: O_NONBLOCK keeps a FIFO or
 // device from blocking the open, and what was opened is checked before any
 // read, so no swap of the name in between can make a read block.
-Descriptor OpenRegular(const char* path, OpenStatus* status, struct stat* st) {
+Descriptor OpenRegular(const char* path, OpenStatus* status, const char** found, struct stat* st) {
   Descriptor fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.ok() || fstat(fd.get(), st) != 0) {
+  if (!fd.ok()) {
+    // A socket can't be opened at all (ENXIO), nor a device without its
+    // driver: such a path is told from an unreadable file by its status,
+    // and the open's error is kept.
+    const int openError = errno;
+    const bool notRegular = StatPath(path, st) == 0 && !S_ISREG(st->st_mode);
+    errno = openError;
+    if (notRegular) return RefuseNotRegular(st->st_mode, status, found);
+    *status = OpenStatus::kUnreadable;
+    return Descriptor();
+  }
+  if (fstat(fd.get(), st) != 0) {
     *status = OpenStatus::kUnreadable;
     return Descriptor();
   }
   if (!S_ISREG(st->st_mode)) {
     errno = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
-    *status = OpenStatus::kNotRegular;
-    return Descriptor();
+    return RefuseNotRegular(st->st_mode, status, found);
   }
   // O_NONBLOCK is left set: it means nothing to a regular file's reads.
   *status = OpenStatus::kOpened;
@@ -378,11 +404,11 @@ bool CreateFolder(const char* path) {
   return at.ok() && mkdirat(at.dir(), at.rest(), 0777) == 0;
 }
 
-FILE* OpenRead(const char* path, OpenStatus* status) {
+FILE* OpenRead(const char* path, OpenStatus* status, const char** found) {
   OpenStatus ignored;
   if (!status) status = &ignored;
   struct stat st;
-  Descriptor fd = OpenRegular(path, status, &st);
+  Descriptor fd = OpenRegular(path, status, found, &st);
   if (!fd.ok()) return nullptr;
   FILE* file = fdopen(fd.get(), "rb");
   if (!file) {
@@ -401,14 +427,14 @@ struct SourceFile::State {
 SourceFile::SourceFile() = default;
 SourceFile::~SourceFile() = default;
 
-bool SourceFile::Open(const char* path, OpenStatus* status) {
+bool SourceFile::Open(const char* path, OpenStatus* status, const char** found) {
   state_.reset(new (std::nothrow) State);
   if (!state_) {
     errno = ENOMEM;
     *status = OpenStatus::kUnreadable;
     return false;
   }
-  state_->fd = OpenRegular(path, status, &state_->opened);
+  state_->fd = OpenRegular(path, status, found, &state_->opened);
   if (state_->fd.ok()) return true;
   state_.reset();
   return false;

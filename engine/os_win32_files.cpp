@@ -58,10 +58,23 @@ struct OwnedHandle {
 using Handle = OwnedHandle<CloseHandle>;
 using SearchHandle = OwnedHandle<FindClose>;
 
+// What an opened handle is, in words, when it is no file on a disk, or
+// nullptr when it is one.
+const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+  switch (GetFileType(h)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR: return "character device";
+    case FILE_TYPE_PIPE: return "pipe";
+    default: return "device";
+  }
+  if (!GetFileInformationByHandle(h, info)) return "file whose information can't be had";
+  return (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : nullptr;
+}
+
 // Opens a file to read as fopen_s does: other readers are let in, writers
 // are not, so the file can't change while it is read. Only files on a disk
 // are kept; a pipe, console or device is closed unread.
-HANDLE OpenSource(const char* path, OpenStatus* status) {
+HANDLE OpenSource(const char* path, OpenStatus* status, const char** found) {
   HANDLE h;
   for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
     h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -76,11 +89,11 @@ HANDLE OpenSource(const char* path, OpenStatus* status) {
     return h;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (const char* kind = NotRegularKind(h, &info)) {
     CloseHandle(h);
     SetLastError(ERROR_BAD_FILE_TYPE);
     *status = OpenStatus::kNotRegular;
+    if (found) *found = kind;
     return INVALID_HANDLE_VALUE;
   }
   *status = OpenStatus::kOpened;
@@ -121,10 +134,10 @@ bool CopyBytes(HANDLE in, HANDLE out, uint64_t size) {
 
 }  // namespace
 
-FILE* OpenRead(const char* path, OpenStatus* status) {
+FILE* OpenRead(const char* path, OpenStatus* status, const char** found) {
   OpenStatus ignored;
   if (!status) status = &ignored;
-  HANDLE h = OpenSource(path, status);
+  HANDLE h = OpenSource(path, status, found);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
@@ -148,14 +161,14 @@ struct SourceFile::State {
 SourceFile::SourceFile() = default;
 SourceFile::~SourceFile() = default;
 
-bool SourceFile::Open(const char* path, OpenStatus* status) {
+bool SourceFile::Open(const char* path, OpenStatus* status, const char** found) {
   state_.reset(new (std::nothrow) State);
   if (!state_) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     *status = OpenStatus::kUnreadable;
     return false;
   }
-  state_->h.h = OpenSource(path, status);
+  state_->h.h = OpenSource(path, status, found);
   if (state_->h.ok() && GetFileInformationByHandle(state_->h.h, &state_->opened)) return true;
   if (state_->h.ok()) *status = OpenStatus::kUnreadable;
   const DWORD err = GetLastError();

@@ -17,6 +17,7 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsEveryByteOfAName) {
       {"", "\"\""},
       {"C:\\photo\\a \"b\".jpg", "\"C:\\\\photo\\\\a \\\"b\\\".jpg\""},
       {"tab\there\nnew\x1f", "\"tab\\u0009here\\u000anew\\u001f\""},
+      {"esc\x1b[2J del\x7f", "\"esc\\u001b[2J del\\u007f\""},
       {"\xe5\x86\x99\xe7\x9c\x9f/caf\xc3\xa9 \xf0\x9f\x93\xb7", "\"\xe5\x86\x99\xe7\x9c\x9f/caf\xc3\xa9 \xf0\x9f\x93\xb7\""},
       {"caf\xe9.jpg", "\"caf\\udce9.jpg\""},                 // Latin-1, not UTF-8
       {"\xff\xfe", "\"\\udcff\\udcfe\""},

@@ -13,6 +13,8 @@ import os
 import re
 import shutil
 import signal
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -70,6 +72,16 @@ OUTPUT_ENCODING = {"encoding": "cp932"} if UNDER_WINE else {"encoding": "utf-8",
 
 def run(args, cwd=None, program=None):
     return subprocess.run(command_line(args, program), cwd=cwd, capture_output=True, timeout=120, **OUTPUT_ENCODING)
+
+
+def run_as_written(args, cwd=None):
+    """run(), but with no line end translated: a carriage return the program
+    wrote stays one. The Windows program's own line ends, "\r\n", read "\n"."""
+    result = subprocess.run(command_line(args), cwd=cwd, capture_output=True, timeout=120)
+    for stream in ("stdout", "stderr"):
+        text = getattr(result, stream).decode(**OUTPUT_ENCODING)
+        setattr(result, stream, text.replace("\r\n", "\n") if UNDER_WINE else text)
+    return result
 
 
 def write(path, data):
@@ -479,7 +491,7 @@ class ReportTest(TempCase):
             write(self.path("src", source), data)
         if not UNDER_WINE:
             os.mkfifo(self.path("src", "fifo.jpg"))
-            cases.append(("fifo.jpg", None, "passed-over", "not-regular-file", "", None))
+            cases.append(("fifo.jpg", None, "passed-over", "not-regular-file", "FIFO", None))
         report = self.path("report.jsonl")
 
         # The window's rules: every reason of theirs, as the window decides.
@@ -501,6 +513,62 @@ class ReportTest(TempCase):
                     self.assertEqual(host_path(record["archive"]), os.path.join(archive, name))
                     self.assertEqual(read(os.path.join(archive, name)), data)
         self.assertEqual(read(held_name), PHOTO_A)
+
+    def test_what_is_no_regular_file_is_passed_over_saying_what_it_is(self):
+        src = self.path("src")
+        os.makedirs(src)
+
+        def make_socket(path):
+            listener = socket.socket(socket.AF_UNIX)
+            self.addCleanup(listener.close)
+            listener.bind(path)
+
+        if UNDER_WINE:
+            # Found in a folder, "nul.jpg" is opened as the device NUL; given by
+            # name, as NUL itself is, it resolves to \\.\nul, no photo's name.
+            cases = [("nul.jpg", lambda path: write(path, b""), "character device")]
+            device, given_by_name = "NUL", []
+        else:
+            cases = [  # a photo's name, how it is made, what the report's detail says
+                ("fifo.jpg", os.mkfifo, "FIFO"),
+                ("socket.jpg", make_socket, "socket"),  # which not even an open takes
+                ("null.jpg", lambda path: os.symlink("/dev/null", path), "character device"),
+            ]
+            try:  # a loop device's node, whose device need not be there: its open fails
+                os.mknod(os.path.join(src, "block.jpg"), stat.S_IFBLK | 0o600, os.makedev(7, 250))
+                cases.append(("block.jpg", lambda path: None, "block device"))
+            except PermissionError:
+                pass
+            # Given by name, /dev/null is no photo's name: it is passed over unopened.
+            device, given_by_name = "/dev/null", cases
+        for name, make, _ in cases:
+            make(os.path.join(src, name))
+        runs = [  # the PATHs, the rules, the cases that the run meets
+            ([target_path(src)], [], cases),
+            ([target_path(src)], ["--window-rules"], cases),
+            ([device] + [target_path(os.path.join(src, name)) for name, _, _ in given_by_name], [], given_by_name),
+        ]
+        for number, (paths, rules, met) in enumerate(runs):
+            with self.subTest(paths=paths, rules=rules):
+                report = self.path("report-%d.jsonl" % number)
+                archive = self.path("archive-%d" % number)
+                result = run(["-v", "--report", target_path(report), "--archive", target_path(archive)] + rules + paths)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                records = read_report(report)
+                lines = result.stdout.splitlines()
+                if met:
+                    groups = summary_match(result).group("groups").split(", ")
+                    self.assertIn("%d not a regular file" % len(met), groups)
+                for name, _, found in met:
+                    (record,) = [r for r in records if host_path(r["path"]) == os.path.join(src, name)]
+                    self.assertEqual((record["outcome"], record["reason"], record["detail"]),
+                                     ("passed-over", "not-regular-file", found))
+                    self.assertIn("passed over  %s: not a regular file: %s" % (record["path"], found), lines)
+                if device in paths:
+                    unopened = [r for r in records if r["reason"] != "not-regular-file"]
+                    self.assertEqual([(r["reason"], r["detail"]) for r in unopened],
+                                     [("not-media-name", "a name without an extension")])
+                self.assertFalse(os.path.exists(os.path.join(archive, "2013")))
 
     def test_the_report_never_takes_the_place_of_a_file_that_is_not_a_report(self):
         # `--report *.JPG` makes the first photo the report's name: it must
@@ -693,9 +761,118 @@ class OutputTest(TempCase):
         make_mixed_tree(self.path("src"))
         for args in ([target_path(self.path("src"))], ["--verify"]):
             with self.subTest(args=args):
-                result = run(["--archive", target_path(self.path("archive"))] + args)
+                result = run_as_written(["--archive", target_path(self.path("archive"))] + args)
                 self.assertNotIn("\r", result.stdout + result.stderr)
                 self.assertNotIn("%", result.stdout + result.stderr)
+
+
+# Names as the lines for people show them: every control character as an
+# escape, so that no name can move the cursor, clear the terminal or forge
+# a line; readable names as they are. Each a path below the source folder,
+# its bytes, how it is shown, and whether the Windows program under Wine
+# meets it by that name (Wine lists a control character as it is, though no
+# Windows call opens such a name; a '\' separates, a C1 control has no
+# place in code page 932, and a folder so named is not entered).
+SHOWN_NAMES = [
+    (b"IMG\x1b[2J\x1b[31m.JPG", "IMG\\x1b[2J\\x1b[31m.JPG", True),
+    (b"a.jpg\rcopied       b.jpg", "a.jpg\\rcopied       b.jpg", True),
+    (b"x\nzorvane-file: 9 seen, 9 filed.jpg", "x\\nzorvane-file: 9 seen, 9 filed.jpg", True),
+    (b"tab\t bell\x07 del\x7f.jpg", "tab\\t bell\\x07 del\\x7f.jpg", True),
+    (b"csi\xc2\x9b2J.jpg", "csi\\xc2\\x9b2J.jpg", False),  # a C1 control, in UTF-8
+    (b"back\\x1b.jpg", "back\\\\x1b.jpg", False),  # no ESC: a backslash and "x1b"
+    (b"card\x1b]0;title\x07/IMG_1.JPG", "card\\x1b]0;title\\x07/IMG_1.JPG", False),
+    ("写真/表 ソ.jpg".encode("utf-8"), "写真/表 ソ.jpg", True),  # 表 and ソ end in the byte of '\' in code page 932
+]
+
+# What no line for people may hold: control characters but the line end,
+# and (POSIX) bytes that are not UTF-8, which the output's decoding turns
+# into lone surrogates.
+RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\udc80-\udcff]")
+
+
+class ShownNameTest(TempCase):
+    def make_names(self):
+        """The table's paths that this side meets by their names, each a photo
+        of its own: [(the path's bytes, the path as the program shows it)]."""
+        made = []
+        for number, (name, shown, under_wine) in enumerate(SHOWN_NAMES):
+            if UNDER_WINE and not under_wine:
+                continue
+            path = os.path.join(os.fsencode(self.path("src")), name)
+            write(path, exif_jpeg.photo("2013:07:05 09:08:07", b"photo %d" % number))
+            made.append((path, target_path(self.path("src")) + ("\\" if UNDER_WINE else "/") +
+                         (shown.replace("/", "\\") if UNDER_WINE else shown)))
+        return made
+
+    def assert_shown_plainly(self, result):
+        for stream in ("stdout", "stderr"):
+            text = getattr(result, stream)
+            self.assertIsNone(RAW_CONTROL.search(text), "%s holds a raw control character: %r" % (stream, text))
+
+    def lines_on(self, lines, shown, labels):
+        """The lines that begin with one of labels and then the path shown
+        (under Wine the walk may lower the drive letter)."""
+        path = re.escape(shown)
+        if UNDER_WINE:
+            path = "[" + path[0].lower() + path[0] + "]" + path[1:]
+        return [line for line in lines if re.match("^(%s) +%s(: | -> )" % ("|".join(labels), path), line)]
+
+    def test_every_line_shows_control_characters_escaped_and_the_report_keeps_names_exact(self):
+        made = self.make_names()
+        report = self.path("report.jsonl")
+        archive = target_path(self.path("archive"))
+        result = run_as_written(["-v", "--report", target_path(report), "--archive", archive,
+                                 target_path(self.path("src"))])
+        # Under Wine a name with control characters is listed, and may not be opened.
+        self.assertIn(result.returncode, (0, 1) if UNDER_WINE else (0,), result.stderr)
+        self.assert_shown_plainly(result)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(made) + 1, result.stdout)  # one a photo, and the summary
+        for _, shown in made:
+            self.assertEqual(len(self.lines_on(lines, shown, ["copied", "failed"])), 1, shown)
+        records = read_report(report)
+        self.assertEqual(sorted(os.fsencode(host_path(r["path"])) for r in records), sorted(p for p, _ in made))
+        if not UNDER_WINE:
+            self.assertEqual({r["outcome"] for r in records}, {"copied"})
+
+        # Photos that fail are told on standard error, and the hint follows the summary.
+        write(self.path("broken", "2013"), b"a file where the year folder belongs")
+        failed = run_as_written(["--archive", target_path(self.path("broken")), target_path(self.path("src"))])
+        self.assertEqual(failed.returncode, 1, failed.stderr)
+        self.assert_shown_plainly(failed)
+        errors = failed.stderr.splitlines()
+        self.assertEqual(len(errors), len(made), failed.stderr)
+        for _, shown in made:
+            self.assertEqual(len(self.lines_on(errors, shown, ["zorvane-file: could not file"])), 1, shown)
+        self.assertEqual(failed.stdout.splitlines()[-1], HINT)
+
+    def test_messages_show_the_paths_and_options_they_name_escaped(self):
+        missing = target_path(self.path("gone\x1b[2J\n.jpg"))
+        shown_missing = missing.replace("\x1b", "\\x1b").replace("\n", "\\n")
+        cases = [  # arguments, the one line on standard error
+            ([missing], "zorvane-file: no such file or folder: " + shown_missing),
+            (["--\x1b[2J", missing], "zorvane-file: unknown option --\\x1b[2J (see zorvane-file --help)"),
+        ]
+        for args, line in cases:
+            with self.subTest(args=args):
+                result = run_as_written(["--archive", target_path(self.path("archive"))] + args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assert_shown_plainly(result)
+                self.assertEqual(result.stderr.splitlines(), [line])
+
+    def test_the_archive_check_shows_its_findings_and_its_root_escaped(self):
+        if UNDER_WINE:
+            self.skipTest("no Windows name holds a control character")
+        archive = self.path("archive\x1b[2J")
+        write(self.path("src", "IMG_1.JPG"), PHOTO_A)
+        self.assertEqual(run(["--archive", archive, self.path("src")]).returncode, 0)
+        write(os.path.join(archive, "2013", "07", "05", "x\rok.jpg"), b"stray")
+        result = run_as_written(["--verify", "--archive", archive])
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assert_shown_plainly(result)
+        shown = self.path("archive\\x1b[2J")
+        self.assertEqual(result.stdout.splitlines()[0], shown + "/2013/07/05/x\\rok.jpg: stray file")
+        self.assertEqual(VERIFY_SUMMARY.search(result.stdout).group(1), shown)
 
 
 class ProgressTest(TempCase):

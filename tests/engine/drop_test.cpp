@@ -272,6 +272,7 @@ TEST(DropWalk, PassesOverAFifoWithAPhotoName) {
   ASSERT_NE(fifo, nullptr);
   EXPECT_EQ(fifo->outcome, FilingOutcome::kPassedOver);
   EXPECT_EQ(fifo->reason, FilingReason::kNotRegularFile);
+  EXPECT_EQ(fifo->detail, "FIFO");
   EXPECT_EQ(archive.CountFiles(), 1u);
 }
 

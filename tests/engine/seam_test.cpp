@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,7 +18,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -99,28 +102,50 @@ TEST(OpenRead, OpensRegularFilesOnlyAndSaysWhyNot) {
   struct Case {
     std::string path;
     os::OpenStatus status;
+    std::string found;  // what stands there, when it is no regular file
   };
   std::vector<Case> cases = {
-      {dir / "photo.jpg", os::OpenStatus::kOpened},
-      {dir / "missing.jpg", os::OpenStatus::kUnreadable},
+      {dir / "photo.jpg", os::OpenStatus::kOpened, ""},
+      {dir / "missing.jpg", os::OpenStatus::kUnreadable, ""},
   };
 #ifndef _WIN32
   // A FIFO would block a plain open until a writer came: never.
   ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0666), 0);
-  cases.push_back({dir / "pipe.jpg", os::OpenStatus::kNotRegular});
-  cases.push_back({"/dev/zero", os::OpenStatus::kNotRegular});
-  cases.push_back({dir / "folder.jpg", os::OpenStatus::kNotRegular});
+  cases.push_back({dir / "pipe.jpg", os::OpenStatus::kNotRegular, "FIFO"});
+  cases.push_back({"/dev/zero", os::OpenStatus::kNotRegular, "character device"});
+  cases.push_back({dir / "folder.jpg", os::OpenStatus::kNotRegular, "folder"});
+  // A socket can't even be opened.
+  const std::string socketPath = dir / "socket.jpg";
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  cases.push_back({socketPath, os::OpenStatus::kNotRegular, "socket"});
 #else
-  cases.push_back({"NUL", os::OpenStatus::kNotRegular});
-  cases.push_back({dir / "folder.jpg", os::OpenStatus::kUnreadable});
+  cases.push_back({"NUL", os::OpenStatus::kNotRegular, "character device"});
+  cases.push_back({dir / "folder.jpg", os::OpenStatus::kUnreadable, ""});
 #endif
   for (const Case& c : cases) {
     os::OpenStatus status;
-    FILE* file = os::OpenRead(c.path.c_str(), &status);
+    const char* found = "";
+    FILE* file = os::OpenRead(c.path.c_str(), &status, &found);
     EXPECT_EQ(status, c.status) << c.path;
+    EXPECT_EQ(found, c.found) << c.path;
     EXPECT_EQ(file != nullptr, c.status == os::OpenStatus::kOpened) << c.path;
     if (file) std::fclose(file);
+    // The source of the filing opens alike.
+    os::SourceFile source;
+    found = "";
+    EXPECT_EQ(source.Open(c.path.c_str(), &status, &found), c.status == os::OpenStatus::kOpened) << c.path;
+    EXPECT_EQ(status, c.status) << c.path;
+    EXPECT_EQ(found, c.found) << c.path;
   }
+#ifndef _WIN32
+  close(listener);
+#endif
 }
 
 #ifdef _WIN32
