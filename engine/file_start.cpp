@@ -12,27 +12,28 @@ struct Signature {
   const char* bytes;
   size_t length;
   const char* kind;
+  const char* family;
 };
 
 // Checked in order: the first match names the file.
 const Signature kSignatures[] = {
-    {0, "\xFF\xD8\xFF\xE0", 4, "JPEG with JFIF first, no EXIF"},
-    {0, "\xFF\xD8\xFF\xE1", 4, "JPEG with an APP1 segment that is not EXIF"},
-    {0, "\xFF\xD8\xFF", 3, "JPEG with no EXIF segment first"},
-    {0, "\x89PNG", 4, "PNG image"},
-    {0, "GIF8", 4, "GIF image"},
-    {0, "II*\0", 4, "TIFF or raw image"},
-    {0, "MM\0*", 4, "TIFF or raw image"},
-    {0, "BM", 2, "BMP image"},
-    {0, "RIFF", 4, "RIFF file (WebP, AVI, WAV)"},
-    {0, "%PDF", 4, "PDF document"},
-    {0, "PK\x03\x04", 4, "ZIP archive"},
-    {4, "ftypheic", 8, "HEIC image"},
-    {4, "ftypheix", 8, "HEIC image"},
-    {4, "ftypmif1", 8, "HEIF image"},
-    {4, "ftypavif", 8, "AVIF image"},
-    {4, "ftypqt", 6, "QuickTime movie"},
-    {4, "ftyp", 4, "MP4 or MOV video"},
+    {0, "\xFF\xD8\xFF\xE0", 4, "JPEG with JFIF first, no EXIF", "jpeg"},
+    {0, "\xFF\xD8\xFF\xE1", 4, "JPEG with an APP1 segment that is not EXIF", "jpeg"},
+    {0, "\xFF\xD8\xFF", 3, "JPEG with no EXIF segment first", "jpeg"},
+    {0, "\x89PNG", 4, "PNG image", "png"},
+    {0, "GIF8", 4, "GIF image", ""},
+    {0, "II*\0", 4, "TIFF or raw image", "tiff"},
+    {0, "MM\0*", 4, "TIFF or raw image", "tiff"},
+    {0, "BM", 2, "BMP image", ""},
+    {0, "RIFF", 4, "RIFF file (WebP, AVI, WAV)", ""},
+    {0, "%PDF", 4, "PDF document", ""},
+    {0, "PK\x03\x04", 4, "ZIP archive", ""},
+    {4, "ftypheic", 8, "HEIC image", "iso"},
+    {4, "ftypheix", 8, "HEIC image", "iso"},
+    {4, "ftypmif1", 8, "HEIF image", "iso"},
+    {4, "ftypavif", 8, "AVIF image", "iso"},
+    {4, "ftypqt", 6, "QuickTime movie", "iso"},
+    {4, "ftyp", 4, "MP4 or MOV video", "iso"},
 };
 
 bool Matches(const unsigned char* head, size_t size, const Signature& s) {
@@ -47,9 +48,18 @@ std::string DescribeFileStart(const char* path) {
   unsigned char head[16];
   size_t size = std::fread(head, 1, sizeof head, file);
   std::fclose(file);
+  return DescribeStartBytes(head, size);
+}
+
+std::string DescribeStartBytes(const unsigned char* head, size_t size, const char** family) {
+  if (family) *family = "";
+  if (size > 16) size = 16;
   if (size == 0) return "empty file";
   for (const Signature& s : kSignatures) {
-    if (Matches(head, size, s)) return s.kind;
+    if (Matches(head, size, s)) {
+      if (family) *family = s.family;
+      return s.kind;
+    }
   }
   bool text = true;
   for (size_t i = 0; i < size; ++i) {

@@ -4,6 +4,7 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "file_start.h"
 #include "name_date.h"
 #include "os.h"
 
@@ -63,6 +64,32 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
   return false;
 }
 
+// The container family of kind, as DescribeStartBytes names them.
+const char* FamilyOf(media::MediaKind kind) {
+  switch (kind) {
+    case media::MediaKind::kJpeg: return "jpeg";
+    case media::MediaKind::kPng: return "png";
+    case media::MediaKind::kTiff: return "tiff";
+    default: return "iso";
+  }
+}
+
+// What the reader found, in words. When the file's first bytes show that it
+// is no file of its name's kind at all (empty, text, a PNG named .jpg), that
+// says more than the reader's complaint.
+std::string WhatTheReaderFound(const char* sourcePath, const MediaFilingDate& dated, os::SourceFile& source,
+                               const media::MediaDate& inside) {
+  unsigned char head[16];
+  const char* family = "";
+  const std::string start = DescribeStartBytes(head, source.ReadAt(0, head, sizeof head), &family);
+  const bool otherFamily = family[0] != '\0' && std::string(family) != FamilyOf(dated.type->kind);
+  const bool noMediaAtAll = family[0] == '\0' && start != "unknown data";
+  if (start == "empty file") return start;
+  if (otherFamily || noMediaAtAll) return std::string("named ") + ansi_path::Extension(sourcePath) + " but " + start;
+  return std::string(media::MediaKindName(dated.type->kind)) +
+         (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
+}
+
 }  // namespace
 
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& source, bool fromName) {
@@ -103,8 +130,7 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& sour
     reason = FilingReason::kDateOutOfRange;
     why = std::string(media::DateSourceName(inside.source)) + " " + why;
   } else {
-    why = std::string(media::MediaKindName(dated.type->kind)) +
-          (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
+    why = WhatTheReaderFound(sourcePath, dated, source, inside);
   }
   if (fromName) {
     std::string told;

@@ -6,14 +6,17 @@ namespace media {
 
 namespace {
 
-// Every JPEG spelling is archived as .jpg, as the window has always done,
-// and both TIFF spellings as .tif; every other type keeps its own extension,
-// which tells its readers (a RAW developer, a video player) what it is.
+// One archive extension per format, so that one photo under two spellings
+// of its name is found held, not filed twice: every JPEG spelling is
+// archived as .jpg, as the window has always done, HEIC's as .heic, both
+// TIFF spellings as .tif and MPEG-4's as .mp4. Every other format keeps its
+// own extension, which tells its readers (a RAW developer, a video player)
+// what it is: AVIF is AV1, not HEVC, and a 3GP or a MOV is a format apart.
 constexpr MediaType kTypes[] = {
     {".jpg", MediaKind::kJpeg, ".jpg"},    {".jpeg", MediaKind::kJpeg, ".jpg"},
     {".jpe", MediaKind::kJpeg, ".jpg"},    {".jfif", MediaKind::kJpeg, ".jpg"},
-    {".heic", MediaKind::kHeif, ".heic"},  {".heif", MediaKind::kHeif, ".heif"},
-    {".hif", MediaKind::kHeif, ".hif"},    {".avif", MediaKind::kHeif, ".avif"},
+    {".heic", MediaKind::kHeif, ".heic"},  {".heif", MediaKind::kHeif, ".heic"},
+    {".hif", MediaKind::kHeif, ".heic"},    {".avif", MediaKind::kHeif, ".avif"},
     {".png", MediaKind::kPng, ".png"},     {".tif", MediaKind::kTiff, ".tif"},
     {".tiff", MediaKind::kTiff, ".tif"},   {".dng", MediaKind::kTiff, ".dng"},
     {".nef", MediaKind::kTiff, ".nef"},    {".nrw", MediaKind::kTiff, ".nrw"},
@@ -22,7 +25,7 @@ constexpr MediaType kTypes[] = {
     {".orf", MediaKind::kTiff, ".orf"},    {".pef", MediaKind::kTiff, ".pef"},
     {".srw", MediaKind::kTiff, ".srw"},    {".cr3", MediaKind::kCr3, ".cr3"},
     {".mp4", MediaKind::kVideo, ".mp4"},   {".mov", MediaKind::kVideo, ".mov"},
-    {".m4v", MediaKind::kVideo, ".m4v"},   {".3gp", MediaKind::kVideo, ".3gp"},
+    {".m4v", MediaKind::kVideo, ".mp4"},   {".3gp", MediaKind::kVideo, ".3gp"},
 };
 
 // ASCII letters only: a byte of a double-byte character is never folded.

@@ -1527,6 +1527,48 @@ class MediaFilingTest(TempCase):
             if expected[0] == "copied":
                 self.assertEqual(again[name][:3], ("already-held", None, expected[2]), name)
 
+    def test_one_file_under_the_spellings_of_its_format_is_filed_once(self):
+        cases = [  # fixture, the names it is found under, its one archive extension
+            ("photo.jpg", ["p.jpg", "p2.JPEG", "p3.jpe", "p4.jfif"], ".jpg"),
+            ("photo.heic", ["h.heic", "h2.HEIF", "h3.hif"], ".heic"),
+            ("photo-mm.tif", ["t.tif", "t2.TIFF"], ".tif"),
+            ("clip-faststart.mp4", ["v.mp4", "v2.M4V"], ".mp4"),
+        ]
+        for fixture, names, _ in cases:
+            for name in names:
+                write(self.path("src", name), read(os.path.join(MEDIA_FIXTURES, fixture)))
+        decided = self.file()
+        archived = archive_files(self.path("archive"))
+        for fixture, names, extension in cases:
+            with self.subTest(fixture=fixture):
+                outcomes = sorted(decided[name][0] for name in names)
+                self.assertEqual(outcomes, ["already-held"] * (len(names) - 1) + ["copied"])
+                [held] = {decided[name][2] for name in names}
+                self.assertTrue(held.endswith("-00" + extension), held)
+                self.assertEqual(archived[held], read(os.path.join(MEDIA_FIXTURES, fixture)))
+        self.assertEqual(len(archived), len(cases))
+
+    def test_a_file_without_a_date_says_what_it_is(self):
+        fixture = lambda name: read(os.path.join(MEDIA_FIXTURES, name))  # noqa: E731
+        cases = [  # name, bytes, the detail it is passed over with
+            ("empty.jpg", b"", "empty file"),
+            ("a png.jpg", fixture("photo.png"), "named .jpg but PNG image"),
+            ("notes.JPG", b"holiday notes\n", "named .JPG but text"),
+            ("a jpeg.png", fixture("photo.jpg"), "named .png but JPEG with JFIF first, no EXIF"),
+            ("a tiff.heic", fixture("photo-ii.tif"), "named .heic but TIFF or raw image"),
+            ("notes.mp4", b"not a video at all", "named .mp4 but text"),
+            # Of its name's kind: the reader says what it missed.
+            ("plain.jpg", fixture("plain.jpg"), "jpeg: no EXIF segment"),
+            ("cut.heic", fixture("photo.heic")[:200], "heif damaged: "),
+        ]
+        for name, data, _ in cases:
+            write(self.path("src", name), data)
+        decided = self.file()
+        for name, _, detail in cases:
+            with self.subTest(name=name):
+                self.assertEqual(decided[name][:2], ("passed-over", "no-date"))
+                self.assertTrue(decided[name][5].startswith(detail), decided[name][5])
+
     def test_window_rules_decide_as_the_window_does(self):
         make_media_corpus(self.path("src"), MEDIA_FIXTURES)
         decided = self.file("--window-rules")

@@ -21,13 +21,13 @@ TEST(MediaKind, ExtensionsInAnyCaseGiveTheirKindAndArchiveExtension) {
   } const kCases[] = {
       {".jpg", MediaKind::kJpeg, ".jpg"},   {".Jpg", MediaKind::kJpeg, ".jpg"},   {".JPEG", MediaKind::kJpeg, ".jpg"},
       {".jpe", MediaKind::kJpeg, ".jpg"},   {".JFIF", MediaKind::kJpeg, ".jpg"},  {".HEIC", MediaKind::kHeif, ".heic"},
-      {".heif", MediaKind::kHeif, ".heif"}, {".hif", MediaKind::kHeif, ".hif"},   {".AVIF", MediaKind::kHeif, ".avif"},
+      {".heif", MediaKind::kHeif, ".heic"}, {".hif", MediaKind::kHeif, ".heic"},  {".AVIF", MediaKind::kHeif, ".avif"},
       {".png", MediaKind::kPng, ".png"},    {".TIFF", MediaKind::kTiff, ".tif"},  {".tif", MediaKind::kTiff, ".tif"},
       {".DNG", MediaKind::kTiff, ".dng"},   {".nef", MediaKind::kTiff, ".nef"},   {".NRW", MediaKind::kTiff, ".nrw"},
       {".arw", MediaKind::kTiff, ".arw"},   {".SR2", MediaKind::kTiff, ".sr2"},   {".Cr2", MediaKind::kTiff, ".cr2"},
       {".rw2", MediaKind::kTiff, ".rw2"},   {".ORF", MediaKind::kTiff, ".orf"},   {".pef", MediaKind::kTiff, ".pef"},
       {".srw", MediaKind::kTiff, ".srw"},   {".CR3", MediaKind::kCr3, ".cr3"},    {".mp4", MediaKind::kVideo, ".mp4"},
-      {".MOV", MediaKind::kVideo, ".mov"},  {".m4v", MediaKind::kVideo, ".m4v"},  {".3GP", MediaKind::kVideo, ".3gp"},
+      {".MOV", MediaKind::kVideo, ".mov"},  {".m4v", MediaKind::kVideo, ".mp4"},  {".3GP", MediaKind::kVideo, ".3gp"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.extension);
