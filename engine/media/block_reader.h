@@ -25,6 +25,10 @@ class BlockReader {
   // offset. False when they do not lie within the source or do not arrive.
   bool Read(uint64_t offset, void* buffer, size_t size);
 
+  // The same bytes where they lie in the block, without a copy: valid until
+  // the next call. Null where Read would answer false.
+  const unsigned char* View(uint64_t offset, size_t size);
+
   // True when size bytes from offset lie within [start, end), computed
   // without overflow.
   static bool Within(uint64_t offset, uint64_t size, uint64_t start, uint64_t end) {

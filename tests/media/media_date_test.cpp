@@ -4,6 +4,7 @@
 // damaged and cut files, which must give no date and take few reads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -48,25 +49,33 @@ TiffSpec Tiff(bool bigEndian, const std::string& original = kDate, const std::st
 
 std::string ExifOnly(bool bigEndian) { return BuildTiff(Tiff(bigEndian)); }
 
-// The real PNG with its eXIf chunk moved behind the image data.
-std::string RealPngExifLast() {
+// The chunks of a real PNG, each whole (length, type, data, CRC), in order.
+std::vector<std::string> RealPngChunks(const std::string& fixture) {
   std::string png;
-  if (!ReadFile(Fixture("photo.png"), &png)) return "";
-  std::string exif, rest = png.substr(0, 8);
+  std::vector<std::string> chunks;
+  if (!ReadFile(Fixture(fixture), &png)) return chunks;
   for (size_t at = 8; at + 12 <= png.size();) {
     uint32_t length = (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
                       (uint32_t(uint8_t(png[at + 2])) << 8) | uint8_t(png[at + 3]);
-    std::string chunk = png.substr(at, 12 + length);
-    std::string type = png.substr(at + 4, 4);
+    chunks.push_back(png.substr(at, 12 + length));
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// The real PNG with its eXIf chunk moved behind the image data.
+std::string RealPngExifLast() {
+  std::string exif, rest("\x89PNG\r\n\x1A\n", 8);
+  for (const std::string& chunk : RealPngChunks("photo.png")) {
+    std::string type = chunk.substr(4, 4);
     if (type == "eXIf") {
       exif = chunk;
     } else {
       if (type == "IEND") rest += exif;
       rest += chunk;
     }
-    at += 12 + length;
   }
-  return rest;
+  return exif.empty() ? "" : rest;
 }
 
 struct DateCase {
@@ -354,6 +363,101 @@ TEST_F(MediaDateTable, CutFilesNeverGiveAnotherDate) {
       }
       EXPECT_LE(r.reads, kMaxReads) << "cut at " << length;
     }
+  }
+}
+
+// PNG at a real image's size: image data of 4 MiB in IDAT chunks of 8 KiB,
+// as libpng writes them. An eXIf just before IEND is found from the last
+// block, in a few reads; one that is not certainly a chunk there (a wrong
+// CRC, no chain to IEND) leaves the answer to the walk through every chunk.
+constexpr size_t kIdatChunk = 8192;
+constexpr int kIdatChunks = 512;
+
+// The image data, its last IDAT ending in lastIdatEnd; before and behind
+// it the given chunks.
+std::string LargePng(const std::string& before, const std::string& lastIdatEnd, const std::string& behind) {
+  std::string png("\x89PNG\r\n\x1A\n", 8);
+  png += PngChunk("IHDR", Be32(1024) + Be32(1024) + std::string("\x08\x06\x00\x00\x00", 5));
+  png += before;
+  std::string data(kIdatChunk, '\0');
+  uint32_t noise = 12345;
+  for (char& c : data) c = static_cast<char>((noise = noise * 1103515245 + 12345) >> 24);
+  for (int i = 0; i < kIdatChunks; ++i) {
+    png += PngChunk("IDAT", i + 1 < kIdatChunks ? data : data.substr(lastIdatEnd.size()) + lastIdatEnd);
+  }
+  return png + behind + PngChunk("IEND", "");
+}
+
+// The eXIf chunk ExifTool wrote into the real PNG, its CRC as written.
+std::string RealExifChunk() {
+  for (const std::string& chunk : RealPngChunks("photo.png")) {
+    if (chunk.compare(4, 4, "eXIf") == 0) return chunk;
+  }
+  return "";
+}
+
+struct LargePngCase {
+  const char* name;
+  std::function<std::string()> build;
+  DateOutcome outcome;
+  const char* date;
+  uint64_t minReads, maxReads;
+};
+
+std::vector<LargePngCase> LargePngCases() {
+  const DateOutcome found = DateOutcome::kFound, none = DateOutcome::kNoDate, bad = DateOutcome::kMalformed;
+  const char* const kRealDate = "2021:03:04 05:06:07";
+  // The walk reads every 64 KiB block the image data spans; half of them
+  // tells it went through.
+  const uint64_t kWalked = kIdatChunks * kIdatChunk / kMaxRead / 2, kAny = UINT64_MAX;
+  std::string exif = RealExifChunk();
+  std::string wrongCrc = exif;
+  wrongCrc.back() = static_cast<char>(wrongCrc.back() ^ 1);
+  std::string tiff = exif.size() > 12 ? exif.substr(8, exif.size() - 12) : "";
+  return {
+      {"eXIf behind the image data", [=] { return LargePng("", "", exif); }, found, kRealDate, 1, 3},
+      {"eXIf before the image data", [=] { return LargePng(exif, "", ""); }, found, kRealDate, 1, 3},
+      // The walk compares no CRC and takes it.
+      {"eXIf behind the image data, CRC wrong", [=] { return LargePng("", "", wrongCrc); }, found, kRealDate,
+       kWalked, kAny},
+      // A whole eXIf chunk, CRC and all, among the last image data.
+      {"eXIf chunk inside the last IDAT", [=] { return LargePng("", exif + "more image data", ""); }, none, nullptr,
+       kWalked, kAny},
+      // An eXIf pattern at the end of the last IDAT whose "CRC" is the
+      // IDAT's own: it chains to IEND, its CRC is wrong.
+      {"eXIf pattern ending the last IDAT", [=] { return LargePng("", Be32(uint32_t(tiff.size())) + "eXIf" + tiff, ""); },
+       none, nullptr, kWalked, kAny},
+      {"cut inside the image data", [=] { return LargePng("", "", exif).substr(0, kIdatChunk * kIdatChunks / 2); }, bad,
+       nullptr, 1, kAny},
+      {"cut behind the last IDAT", [=] { std::string f = LargePng("", "", ""); return f.substr(0, f.size() - 12); },
+       bad, nullptr, kWalked, kAny},
+      {"cut inside IEND, behind eXIf", [=] { std::string f = LargePng("", "", exif); return f.substr(0, f.size() - 4); },
+       found, kRealDate, kWalked, kAny},
+      // A chain broken within the image data: the walk alone finds the file
+      // malformed; the whole eXIf...IEND at its end now gives the date.
+      {"IDAT length broken, eXIf behind the image data",
+       [=] { std::string f = LargePng("", "", exif); return Patch(f, 33 + 100 * (kIdatChunk + 12), "\x7F\xFF\xFF\xFF"); },
+       found, kRealDate, 1, 3},
+  };
+}
+
+TEST(MediaDateLargePng, ExifBeforeIendTakesAFewReads) {
+  ASSERT_FALSE(RealExifChunk().empty()) << "missing fixture " << Fixture("photo.png");
+  for (const LargePngCase& c : LargePngCases()) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.build();
+    Reading r = ReadBytes(".png", bytes);
+    EXPECT_EQ(r.date.outcome, c.outcome) << r.date.reason;
+    if (c.date) {
+      EXPECT_STREQ(r.date.text, c.date);
+    } else {
+      EXPECT_STRNE(r.date.reason, "");
+    }
+    EXPECT_GE(r.reads, c.minReads);
+    EXPECT_LE(r.reads, c.maxReads);
+    EXPECT_LE(r.largestRead, kMaxRead);
+    std::printf("media-figures: PNG of 4 MiB, %-47s reads %llu bytes %llu\n", c.name,
+                static_cast<unsigned long long>(r.reads), static_cast<unsigned long long>(r.bytes));
   }
 }
 

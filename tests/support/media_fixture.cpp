@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "crc32.h"
+
 namespace testing_support {
 
 namespace {
@@ -199,7 +201,9 @@ uint64_t Mp4Time(int year, int month, int day, int hour, int minute, int second)
 }
 
 std::string PngChunk(const std::string& type, const std::string& data) {
-  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(0);
+  std::string summed = type + data;
+  return Be32(static_cast<uint32_t>(data.size())) + summed +
+         Be32(media::Crc32(reinterpret_cast<const unsigned char*>(summed.data()), summed.size()));
 }
 
 std::string BuildPng(const std::string& tiff, bool exifAfterImageData) {

@@ -57,8 +57,8 @@ std::string BuildMovie(const MovieSpec& spec);
 // Seconds since 1904-01-01 UTC of the given UTC time.
 uint64_t Mp4Time(int year, int month, int day, int hour, int minute, int second);
 
-// PNG: the signature and chunks (the CRC is written as zero: the readers
-// do not check it).
+// PNG: the signature and chunks, each with its CRC (the real files check
+// the reader's CRC against the writers').
 std::string PngChunk(const std::string& type, const std::string& data);
 std::string BuildPng(const std::string& tiff, bool exifAfterImageData);
 
