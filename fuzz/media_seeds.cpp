@@ -12,13 +12,13 @@ using namespace testing_support;
 
 namespace {
 
-TiffSpec Spec(bool bigEndian, uint16_t magic = 42, uint32_t ifd0 = 8) {
-  TiffSpec spec;
-  spec.bigEndian = bigEndian;
-  spec.magic = magic;
-  spec.ifd0Offset = ifd0;
-  spec.digitized = "2023:11:12 13:14:15";
-  return spec;
+TiffRecipe Recipe(bool bigEndian, uint16_t magic = 42, uint32_t ifd0 = 8) {
+  TiffRecipe recipe;
+  recipe.bigEndian = bigEndian;
+  recipe.magic = magic;
+  recipe.ifd0Offset = ifd0;
+  recipe.digitized = "2023:11:12 13:14:15";
+  return recipe;
 }
 
 }  // namespace
@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  std::string le = BuildTiff(Spec(false)), be = BuildTiff(Spec(true));
-  TiffSpec first = Spec(false);
+  std::string le = BuildTiff(Recipe(false)), be = BuildTiff(Recipe(true));
+  TiffRecipe first = Recipe(false);
   first.exifFirst = true;
-  MovieSpec movie;
+  MovieRecipe movie;
   movie.creation = Mp4Time(2020, 8, 27, 21, 16, 12);
-  MovieSpec apple = movie;
+  MovieRecipe apple = movie;
   apple.appleDate = "2020-08-27T23:16:12+0200";
   apple.largeMdat = true;
-  MovieSpec v1 = movie;
+  MovieRecipe v1 = movie;
   v1.mvhdVersion = 1;
   v1.moovLast = false;
   std::string jfif = JpegSegment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
       {"bmff", {BuildHeif(le, false, 0), BuildHeif(be, true, 1), BuildHeif(le, false, 2), BuildCr3(BuildTiff(first)),
                 BuildMovie(movie), BuildMovie(apple), BuildMovie(v1)}},
       {"png", {BuildPng(le, false), BuildPng(be, true), BuildPng(std::string("Exif\0\0", 6) + le, true)}},
-      {"tiff", {le, be, BuildTiff(Spec(false, 42, 16)), BuildTiff(Spec(false, 0x55, 24)),
-                BuildTiff(Spec(false, 0x4F52)), BuildTiff(Spec(true, 0x4F52))}},
+      {"tiff", {le, be, BuildTiff(Recipe(false, 42, 16)), BuildTiff(Recipe(false, 0x55, 24)),
+                BuildTiff(Recipe(false, 0x4F52)), BuildTiff(Recipe(true, 0x4F52))}},
   };
   for (const Seeds& seeds : kSeeds) {
     for (size_t i = 0; i < seeds.files.size(); ++i) {

@@ -39,12 +39,12 @@ constexpr size_t kMaxRead = 64 * 1024;
 const char kDate[] = "2024:01:02 03:04:05";
 const char kDate2[] = "2023:11:12 13:14:15";
 
-TiffSpec Tiff(bool bigEndian, const std::string& original = kDate, const std::string& digitized = "") {
-  TiffSpec spec;
-  spec.bigEndian = bigEndian;
-  spec.original = original;
-  spec.digitized = digitized;
-  return spec;
+TiffRecipe Tiff(bool bigEndian, const std::string& original = kDate, const std::string& digitized = "") {
+  TiffRecipe recipe;
+  recipe.bigEndian = bigEndian;
+  recipe.original = original;
+  recipe.digitized = digitized;
+  return recipe;
 }
 
 std::string ExifOnly(bool bigEndian) { return BuildTiff(Tiff(bigEndian)); }
@@ -91,24 +91,24 @@ struct DateCase {
 
 std::vector<DateCase> Cases() {
   const DateOutcome found = DateOutcome::kFound, none = DateOutcome::kNoDate;
-  MovieSpec v1;
+  MovieRecipe v1;
   v1.mvhdVersion = 1;
   v1.creation = Mp4Time(2019, 12, 20, 17, 8, 32);
   v1.moovLast = false;
-  MovieSpec large;
+  MovieRecipe large;
   large.creation = Mp4Time(2019, 12, 20, 17, 8, 32);
   large.largeMdat = true;
-  MovieSpec apple = large;
+  MovieRecipe apple = large;
   apple.appleDate = "2019-12-20T18:08:32+0100";
-  MovieSpec zero;
-  TiffSpec cr2 = Tiff(false), rw2 = Tiff(false), orf = Tiff(false), orfBig = Tiff(true), noPointer = Tiff(false);
+  MovieRecipe zero;
+  TiffRecipe cr2 = Tiff(false), rw2 = Tiff(false), orf = Tiff(false), orfBig = Tiff(true), noPointer = Tiff(false);
   cr2.ifd0Offset = 16;
   rw2.magic = 0x55;
   rw2.ifd0Offset = 24;
   orf.magic = 0x4F52;
   orfBig.magic = 0x4F52;
   noPointer.exifPointer = false;
-  TiffSpec cmt2 = Tiff(false), cmt2Big = Tiff(true, kDate, kDate2);
+  TiffRecipe cmt2 = Tiff(false), cmt2Big = Tiff(true, kDate, kDate2);
   cmt2.exifFirst = cmt2Big.exifFirst = true;
 
   std::string jfif = JpegSegment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
@@ -284,7 +284,7 @@ std::vector<DamagedCase> DamagedCases() {
   const DateOutcome bad = DateOutcome::kMalformed, none = DateOutcome::kNoDate;
   std::string tiff = ExifOnly(false);  // IFD0 at 8, the Exif IFD at 38, its date at 68
   std::string jpeg = BuildJpegFile({}, tiff);
-  MovieSpec movie;
+  MovieRecipe movie;
   movie.creation = Mp4Time(2019, 12, 20, 17, 8, 32);
   std::string heif = BuildHeif(ExifOnly(false), false, 1);
   size_t iloc = heif.find("iloc");
@@ -315,7 +315,7 @@ std::vector<DamagedCase> DamagedCases() {
       {"box longer than the file", ".mov", [=] { return Patch(BuildMovie(movie), 0, "\x7F\xFF\xFF\xFF"); }, bad},
       {"64-bit box size near 2^64", ".mp4",
        [] {
-         MovieSpec s;
+         MovieRecipe s;
          s.largeMdat = true;
          std::string m = BuildMovie(s);
          return Patch(m, m.find("mdat") + 4, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF0");

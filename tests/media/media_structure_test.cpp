@@ -52,10 +52,10 @@ size_t HeaderOf(const std::string& bytes, const char* type) {
   return at == std::string::npos || at < 4 ? std::string::npos : at - 4;
 }
 
-TiffSpec Tiff(bool bigEndian) {
-  TiffSpec spec;
-  spec.bigEndian = bigEndian;
-  return spec;
+TiffRecipe Tiff(bool bigEndian) {
+  TiffRecipe recipe;
+  recipe.bigEndian = bigEndian;
+  return recipe;
 }
 
 struct WholeCase {
@@ -66,11 +66,11 @@ struct WholeCase {
 };
 
 std::vector<WholeCase> WholeCases() {
-  MovieSpec large;
+  MovieRecipe large;
   large.creation = Mp4Time(2019, 12, 20, 17, 8, 32);
   large.largeMdat = true;
   large.appleDate = "2019-12-20T18:08:32+0100";
-  TiffSpec cr2 = Tiff(false), cmt2 = Tiff(true);
+  TiffRecipe cr2 = Tiff(false), cmt2 = Tiff(true);
   cr2.ifd0Offset = 16;
   cmt2.exifFirst = true;
   return {
@@ -155,7 +155,7 @@ size_t Ifd0Link(const std::string& tiff) { return Ifd0(tiff) + 2 + 12 * ReadLe(t
 
 std::vector<DamagedCase> DamagedCases() {
   const StructureOutcome cut = StructureOutcome::kCutShort, bad = StructureOutcome::kMalformed;
-  MovieSpec large;
+  MovieRecipe large;
   large.largeMdat = true;
   // BuildTiff: IFD0 at 8 (Make, then the Exif pointer at 22), the Exif IFD
   // at 38 (an exposure entry, then the date entry at 52).

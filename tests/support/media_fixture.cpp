@@ -42,33 +42,33 @@ constexpr size_t kTextSize = 20;  // 19 characters and the terminator
 
 }  // namespace
 
-std::string BuildTiff(const TiffSpec& spec) {
-  Writer w(spec.bigEndian);
-  w.bytes = spec.bigEndian ? "MM" : "II";
-  w.U16(spec.magic);
-  w.U32(spec.ifd0Offset);
-  w.bytes.resize(spec.ifd0Offset, '\0');
+std::string BuildTiff(const TiffRecipe& recipe) {
+  Writer w(recipe.bigEndian);
+  w.bytes = recipe.bigEndian ? "MM" : "II";
+  w.U16(recipe.magic);
+  w.U32(recipe.ifd0Offset);
+  w.bytes.resize(recipe.ifd0Offset, '\0');
 
-  uint32_t ifd0Size = spec.exifFirst ? 0 : 2 + 12 * (spec.exifPointer ? 2 : 1) + 4;
-  uint32_t exifPos = spec.ifd0Offset + ifd0Size;
-  uint32_t exifCount = 1 + !spec.original.empty() + !spec.digitized.empty();
+  uint32_t ifd0Size = recipe.exifFirst ? 0 : 2 + 12 * (recipe.exifPointer ? 2 : 1) + 4;
+  uint32_t exifPos = recipe.ifd0Offset + ifd0Size;
+  uint32_t exifCount = 1 + !recipe.original.empty() + !recipe.digitized.empty();
   uint32_t textPos = exifPos + 2 + 12 * exifCount + 4;
-  if (!spec.exifFirst) {
-    w.U16(spec.exifPointer ? 2 : 1);
+  if (!recipe.exifFirst) {
+    w.U16(recipe.exifPointer ? 2 : 1);
     w.Entry(0x010F, 2, 4, 0);  // Make, four bytes in place
-    if (spec.exifPointer) w.Entry(0x8769, 4, 1, exifPos);
+    if (recipe.exifPointer) w.Entry(0x8769, 4, 1, exifPos);
     w.U32(0);
   }
   w.U16(static_cast<uint16_t>(exifCount));
   w.Entry(0x829A, 5, 1, 0);
   uint32_t next = textPos;
-  if (!spec.original.empty()) {
+  if (!recipe.original.empty()) {
     w.Entry(0x9003, 2, kTextSize, next);
     next += kTextSize;
   }
-  if (!spec.digitized.empty()) w.Entry(0x9004, 2, kTextSize, next);
+  if (!recipe.digitized.empty()) w.Entry(0x9004, 2, kTextSize, next);
   w.U32(0);
-  for (const std::string* text : {&spec.original, &spec.digitized}) {
+  for (const std::string* text : {&recipe.original, &recipe.digitized}) {
     if (text->empty()) continue;
     std::string padded = *text;
     padded.resize(kTextSize, '\0');
@@ -158,7 +158,7 @@ std::string BuildHeif(const std::string& tiff, bool inIdat, int ilocVersion) {
 std::string BuildCr3(const std::string& cmt2) {
   static const char kCanon[] = "\x85\xC0\xB6\x87\x82\x0F\x11\xE0\x81\x11\xF4\xCE\x46\x2B\x6A\x48";
   static const char kOther[] = "\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC";
-  TiffSpec ifd0;
+  TiffRecipe ifd0;
   ifd0.original.clear();
   std::string canon = Box("uuid", std::string(kCanon, 16) + Box("CNCV", "CanonCR3_001/00.09.00/00.00.00") +
                                       Box("CMT1", BuildTiff(ifd0)) + Box("CMT2", cmt2));
@@ -167,13 +167,13 @@ std::string BuildCr3(const std::string& cmt2) {
   return Box("ftyp", std::string("crx ") + Be32(1) + "crx isom") + moov + Box("mdat", "raw data");
 }
 
-std::string BuildMovie(const MovieSpec& spec) {
-  std::string times = spec.mvhdVersion == 1 ? Be64(spec.creation) + Be64(spec.creation) + Be32(600) + Be64(600)
-                                            : Be32(static_cast<uint32_t>(spec.creation)) +
-                                                  Be32(static_cast<uint32_t>(spec.creation)) + Be32(600) + Be32(600);
-  std::string moov = FullBox("mvhd", spec.mvhdVersion, times + std::string(80, '\0')) +
+std::string BuildMovie(const MovieRecipe& recipe) {
+  std::string times = recipe.mvhdVersion == 1 ? Be64(recipe.creation) + Be64(recipe.creation) + Be32(600) + Be64(600)
+                                            : Be32(static_cast<uint32_t>(recipe.creation)) +
+                                                  Be32(static_cast<uint32_t>(recipe.creation)) + Be32(600) + Be32(600);
+  std::string moov = FullBox("mvhd", recipe.mvhdVersion, times + std::string(80, '\0')) +
                      Box("trak", FullBox("tkhd", 0, std::string(80, '\0')));
-  if (!spec.appleDate.empty()) {
+  if (!recipe.appleDate.empty()) {
     auto key = [](const std::string& name) { return Be32(static_cast<uint32_t>(name.size() + 8)) + "mdta" + name; };
     auto value = [](uint32_t index, const std::string& text) {
       return Box(Be32(index), Box("data", Be32(1) + Be32(0) + text));
@@ -182,11 +182,11 @@ std::string BuildMovie(const MovieSpec& spec) {
                             FullBox("keys", 0,
                                     Be32(2) + key("com.apple.quicktime.make") +
                                         key("com.apple.quicktime.creationdate")) +
-                            Box("ilst", value(1, "Apple") + value(2, spec.appleDate)));
+                            Box("ilst", value(1, "Apple") + value(2, recipe.appleDate)));
   }
   std::string ftyp = Box("ftyp", std::string("qt  ") + Be32(0) + "qt  ");
-  std::string mdat = Box("mdat", "frames", spec.largeMdat);
-  return spec.moovLast ? ftyp + mdat + Box("moov", moov) : ftyp + Box("moov", moov) + mdat;
+  std::string mdat = Box("mdat", "frames", recipe.largeMdat);
+  return recipe.moovLast ? ftyp + mdat + Box("moov", moov) : ftyp + Box("moov", moov) + mdat;
 }
 
 uint64_t Mp4Time(int year, int month, int day, int hour, int minute, int second) {

@@ -11,7 +11,7 @@ namespace testing_support {
 
 // A TIFF structure: header, IFD0 (one Make entry and the Exif IFD pointer),
 // the Exif IFD (an exposure entry and the date entries), the date texts.
-struct TiffSpec {
+struct TiffRecipe {
   bool bigEndian = false;
   uint16_t magic = 42;       // 0x55 for RW2, 0x4F52 for ORF
   uint32_t ifd0Offset = 8;   // where IFD0 stands (CR2: 16)
@@ -20,7 +20,7 @@ struct TiffSpec {
   std::string original = "2024:01:02 03:04:05";  // 0x9003's text; none when empty
   std::string digitized;                         // 0x9004's text; none when empty
 };
-std::string BuildTiff(const TiffSpec& spec);
+std::string BuildTiff(const TiffRecipe& recipe);
 
 // A JPEG: start of image, the given segments, the EXIF APP1 segment holding
 // tiff (none when empty), more segments, then the image data.
@@ -46,14 +46,14 @@ std::string BuildCr3(const std::string& cmt2);
 // A movie: ftyp, mdat and moov (after mdat when moovLast), moov holding
 // mvhd of version mvhdVersion with creation (seconds since 1904) and, when
 // appleDate is not empty, Apple's creation-date key with that value.
-struct MovieSpec {
+struct MovieRecipe {
   int mvhdVersion = 0;
   uint64_t creation = 0;
   bool moovLast = true;
   std::string appleDate;
   bool largeMdat = false;  // mdat with a 64-bit size
 };
-std::string BuildMovie(const MovieSpec& spec);
+std::string BuildMovie(const MovieRecipe& recipe);
 // Seconds since 1904-01-01 UTC of the given UTC time.
 uint64_t Mp4Time(int year, int month, int day, int hour, int minute, int second);
 
