@@ -59,36 +59,23 @@ std::string FormatOffset(int64_t seconds) {
   return (seconds < 0 ? "-" : "+") + std::string(hours.size() < 2 ? "0" : "") + hours + clock;
 }
 
-// How each kind's problems are worded: the photo kinds carry their dates
-// in EXIF, a video in its own boxes.
+// What a damaged file of each kind is called.
 struct KindWords {
   media::MediaKind kind;
   const char* malformed;
-  const char* noDate;
-  const char* outOfRange;
-  const char* differs;
 };
 
 constexpr KindWords kKindWords[] = {
-    {media::MediaKind::kJpeg, "not a whole JPEG", "no EXIF capture date", "EXIF capture date out of range",
-     "name's date differs from its EXIF date"},
-    {media::MediaKind::kHeif, "not a whole HEIF file", "no EXIF capture date", "EXIF capture date out of range",
-     "name's date differs from its EXIF date"},
-    {media::MediaKind::kPng, "not a whole PNG", "no EXIF capture date", "EXIF capture date out of range",
-     "name's date differs from its EXIF date"},
-    {media::MediaKind::kTiff, "not a whole TIFF or RAW file", "no EXIF capture date", "EXIF capture date out of range",
-     "name's date differs from its EXIF date"},
-    {media::MediaKind::kCr3, "not a whole CR3", "no EXIF capture date", "EXIF capture date out of range",
-     "name's date differs from its EXIF date"},
-    {media::MediaKind::kVideo, "not a whole video", "no capture date", "capture date out of range",
-     "name's date differs from its capture date"},
+    {media::MediaKind::kJpeg, "not a whole JPEG"},  {media::MediaKind::kHeif, "not a whole HEIF file"},
+    {media::MediaKind::kPng, "not a whole PNG"},    {media::MediaKind::kTiff, "not a whole TIFF or RAW file"},
+    {media::MediaKind::kCr3, "not a whole CR3"},    {media::MediaKind::kVideo, "not a whole video"},
 };
 
-const KindWords& WordsFor(media::MediaKind kind) {
+const char* MalformedWords(media::MediaKind kind) {
   for (const KindWords& words : kKindWords) {
-    if (words.kind == kind) return words;
+    if (words.kind == kind) return words.malformed;
   }
-  return kKindWords[0];
+  return kKindWords[0].malformed;
 }
 
 // How a found date is named in a detail: "EXIF date", "QuickTime date".
@@ -342,7 +329,8 @@ void ArchiveChecker::Tell(const std::string& path, ArchiveProblem problem, const
 }  // namespace
 
 const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
-  const KindWords& words = WordsFor(kind);
+  // The photo kinds carry their dates in EXIF, a video in its own boxes.
+  const bool video = kind == media::MediaKind::kVideo;
   switch (problem) {
     case ArchiveProblem::kNone: return "ok";
     case ArchiveProblem::kStrayFolder: return "stray folder";
@@ -351,10 +339,11 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
     case ArchiveProblem::kMisplaced: return "in the wrong date folder";
     case ArchiveProblem::kEmpty: return "empty file";
     case ArchiveProblem::kCutShort: return "cut short";
-    case ArchiveProblem::kMalformed: return words.malformed;
-    case ArchiveProblem::kNoCaptureDate: return words.noDate;
-    case ArchiveProblem::kDateOutOfRange: return words.outOfRange;
-    case ArchiveProblem::kDateDiffers: return words.differs;
+    case ArchiveProblem::kMalformed: return MalformedWords(kind);
+    case ArchiveProblem::kNoCaptureDate: return video ? "no capture date" : "no EXIF capture date";
+    case ArchiveProblem::kDateOutOfRange: return video ? "capture date out of range" : "EXIF capture date out of range";
+    case ArchiveProblem::kDateDiffers:
+      return video ? "name's date differs from its capture date" : "name's date differs from its EXIF date";
     case ArchiveProblem::kDuplicate: return "duplicate";
     case ArchiveProblem::kUnreadable: return "unreadable";
     case ArchiveProblem::kSystemEntry:
