@@ -1,6 +1,5 @@
 #include "file_start.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "os.h"
@@ -42,19 +41,12 @@ bool Matches(const unsigned char* head, size_t size, const Signature& s) {
 
 }  // namespace
 
-std::string DescribeFileStart(const char* path) {
-  FILE* file = os::OpenRead(path);
-  if (!file) return "";
+std::string DescribeFileStart(os::SourceFile& source, const char** family) {
   unsigned char head[16];
-  size_t size = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return DescribeStartBytes(head, size);
-}
-
-std::string DescribeStartBytes(const unsigned char* head, size_t size, const char** family) {
+  const size_t size = source.ReadAt(0, head, sizeof head);
   if (family) *family = "";
-  if (size > 16) size = 16;
-  if (size == 0) return "empty file";
+  if (source.Size() == 0) return "empty file";
+  if (size == 0) return "";  // the read failed
   for (const Signature& s : kSignatures) {
     if (Matches(head, size, s)) {
       if (family) *family = s.family;

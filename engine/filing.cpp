@@ -50,14 +50,14 @@ FilingReason ReasonFor(ExifReadStatus status) {
 }
 
 // What a file passed over for reason turned out to be, in words.
-std::string WhatWasFound(const char* sourcePath, const CExifDate& exif, FilingReason reason) {
+std::string WhatWasFound(const char* sourcePath, os::SourceFile& source, const CExifDate& exif, FilingReason reason) {
   switch (reason) {
     case FilingReason::kNotRegularFile: return exif.error_;
     case FilingReason::kNotJpegName: {
       const char* extension = ansi_path::Extension(sourcePath);
       return extension[0] ? std::string("named ") + extension : "a name without an extension";
     }
-    case FilingReason::kNoExifFirst: return DescribeFileStart(sourcePath);
+    case FilingReason::kNoExifFirst: return DescribeFileStart(source);
     case FilingReason::kNoCaptureDate: return "an EXIF record without DateTimeOriginal";
     default: return "";
   }
@@ -76,7 +76,7 @@ bool ReadDateText(const char* sourcePath, os::SourceFile& source, char (&date)[2
     *refusal = Failed(FilingReason::kUnreadable, exif.error_);
   } else {
     FilingReason reason = ReasonFor(exif.status_);
-    *refusal = PassedOver(reason, WhatWasFound(sourcePath, exif, reason));
+    *refusal = PassedOver(reason, WhatWasFound(sourcePath, source, exif, reason));
   }
   return false;
 }

@@ -64,7 +64,7 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
   return false;
 }
 
-// The container family of kind, as DescribeStartBytes names them.
+// The container family of kind, as DescribeFileStart names them.
 const char* FamilyOf(media::MediaKind kind) {
   switch (kind) {
     case media::MediaKind::kJpeg: return "jpeg";
@@ -79,9 +79,8 @@ const char* FamilyOf(media::MediaKind kind) {
 // says more than the reader's complaint.
 std::string WhatTheReaderFound(const char* sourcePath, const MediaFilingDate& dated, os::SourceFile& source,
                                const media::MediaDate& inside) {
-  unsigned char head[16];
   const char* family = "";
-  const std::string start = DescribeStartBytes(head, source.ReadAt(0, head, sizeof head), &family);
+  const std::string start = DescribeFileStart(source, &family);
   const bool otherFamily = family[0] != '\0' && std::string(family) != FamilyOf(dated.type->kind);
   const bool noMediaAtAll = family[0] == '\0' && start != "unknown data";
   if (start == "empty file") return start;
