@@ -48,14 +48,22 @@ def version_record():
                     for part in ("MAJOR", "MINOR", "PATCH", "BUILD"))
 
 
+def skip(reason):
+    """Skips a test class, saying why on standard error as well, where the
+    test command's log shows it."""
+    print("test_deb: SKIPPED: " + reason, file=sys.stderr)
+    raise unittest.SkipTest(reason)
+
+
 def field(name):
     return subprocess.run(["dpkg-deb", "--field", DEB, name], capture_output=True, text=True,
                           check=True).stdout.strip()
 
 
 class PackageTest(unittest.TestCase):
-    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed (tools/setup.sh --tests)")
     def test_lintian_reports_no_error_and_no_warning(self):
+        if not shutil.which("lintian"):
+            skip("lintian is not installed (tools/setup.sh --tests)")
         result = subprocess.run(["lintian", "--display-info", "--pedantic", "--tag-display-limit", "0", DEB],
                                 capture_output=True, text=True)
         tags = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
@@ -90,8 +98,9 @@ class CleanRoot:
     def __init__(self, test_class):
         made = subprocess.run([os.path.join(ROOT, "tools", "release", "debian-root.sh")], capture_output=True,
                               text=True)
+        sys.stderr.write(made.stderr)  # how long making it took, or why it could not be made
         if made.returncode == 77:
-            raise unittest.SkipTest("no clean Debian root on this machine: " + made.stderr.strip())
+            skip("no clean Debian root on this machine: " + made.stderr.strip().splitlines()[-1])
         if made.returncode != 0:
             raise AssertionError("making the clean Debian root failed: " + made.stderr)
         self.path = tempfile.mkdtemp(prefix="zorvane-deb-root-", dir="/var/tmp")
@@ -138,7 +147,7 @@ class InstallRunRemoveTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if os.geteuid() != 0:
-            raise unittest.SkipTest("no clean Debian root: installing into one needs root (chroot, mount)")
+            skip("no clean Debian root: installing into one needs root (chroot, mount)")
         cls.root = CleanRoot(cls)
 
     def test_install_run_and_remove_leave_the_root_as_it_was(self):

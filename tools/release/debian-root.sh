@@ -29,9 +29,9 @@ fi
 
 [ "$(id -u)" = 0 ] || cannot "making a Debian root needs root (chroot, device nodes)"
 command -v debootstrap >/dev/null || cannot "debootstrap is missing: run tools/setup.sh --tests"
-# A short look first, so that a machine without network is told so at once.
-if ! perl -MHTTP::Tiny -e 'exit(HTTP::Tiny->new(timeout => 20)->head($ARGV[0])->{success} ? 0 : 1)' \
-       "$mirror/dists/$suite/Release" 2>/dev/null; then
+# A short look first (with debootstrap's own wget), so that a machine
+# without network is told so at once.
+if ! wget -q --spider --tries=2 --timeout=20 "$mirror/dists/$suite/Release"; then
   cannot "Debian's mirror $mirror is out of reach (no network?)"
 fi
 
@@ -53,7 +53,7 @@ say "ready in $(( $(date +%s) - started )) s: $root, $(du -sh "$root" | cut -f1)
 for other in "$cache"/ready-*; do
   [ "$other" = "$cache/ready-$key" ] && continue
   if [ -z "$(find "$other" -mtime -2)" ]; then
-    rm -rf "$cache/root-${other##*/ready-}" "$other"
+    rm -rf "$cache/root-${other##*/ready-}" "$cache/build-${other##*/ready-}.log" "$other"
   fi
 done
 echo "$root"
