@@ -23,9 +23,13 @@ tools/testing/check-product.sh build/win32
 cmake --build --preset win32 --target windows-package
 python3 tests/release/test_windows_zip.py build/win32
 
-echo "== release build: zorvane-file installed with its man page"
+echo "== release build: zorvane-file installed with its man page and completion"
 configure_and_build release
 python3 tests/release/test_install.py build/release
+
+echo "== the Debian package: lintian, then installed, run and removed in a clean Debian 12 root"
+cmake --build --preset release --target deb-package
+python3 tests/release/test_deb.py build/release/package/zorvane-file_*.deb
 
 wine_preset=$(tools/wine/wine-arch.sh)
 if [ "$wine_preset" != win32 ]; then

@@ -1,7 +1,8 @@
 """The release build as installed: `cmake --install` of the release preset's
-build puts zorvane-file and its man page under the prefix; the program is an
-optimised build without sanitizers that files into ./photo of the folder it
-is run in; the man page renders without warnings.
+build puts zorvane-file, its man page and its completion for bash and zsh
+under the prefix; the program is an optimised build without sanitizers that
+files into ./photo of the folder it is run in; the man page renders without
+warnings.
 
 Usage: test_install.py RELEASE_BUILD_DIR [unittest arguments...]
 """
@@ -34,10 +35,11 @@ class InstallTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.prefix, True)
 
-    def test_the_prefix_holds_the_program_and_the_man_page_only(self):
+    def test_the_prefix_holds_the_program_the_man_page_and_the_completion_only(self):
         installed = sorted(os.path.relpath(os.path.join(d, n), self.prefix)
                            for d, _, names in os.walk(self.prefix) for n in names)
-        self.assertEqual(installed, ["bin/zorvane-file", "share/man/man1/zorvane-file.1"])
+        self.assertEqual(installed, ["bin/zorvane-file", "share/bash-completion/completions/zorvane-file",
+                                     "share/man/man1/zorvane-file.1", "share/zsh/site-functions/_zorvane-file"])
         self.assertTrue(os.access(self.program, os.X_OK))
 
     def test_it_is_an_optimised_build_without_sanitizers(self):

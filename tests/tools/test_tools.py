@@ -94,11 +94,12 @@ TEST_ONLY_PACKAGES = {
     "strace", "groff-base", "fuse2fs", "fusefat", "dosfstools",
     "libheif-examples", "ffmpeg", "golang-github-rwcarlsen-goexif-dev",
     "qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap",
+    "lintian", "bash-completion", "zsh",
 }
-# What running needs on any machine: the build, MinGW, Wine, the display, the
-# drop and the fonts.
+# What running needs on any machine: the build and the Debian package, MinGW,
+# Wine, the display, the drop and the fonts.
 RUN_NEEDS = {
-    "cmake", "ninja-build", "g++", "googletest", "g++-mingw-w64-i686-posix",
+    "cmake", "ninja-build", "g++", "googletest", "dpkg-dev", "g++-mingw-w64-i686-posix",
     "g++-mingw-w64-x86-64-posix", "wine", "wine64", "xvfb", "xdotool", "python3-xlib",
     "imagemagick", "locales", "fonts-ipafont-gothic", "fonts-liberation",
 }

@@ -1,0 +1,39 @@
+# bash completion for zorvane-file                         -*- shell-script -*-
+# Options, their values (--archive a folder, --report a file or - for
+# standard output) and the photos and folders to file.
+
+_zorvane_file() {
+  local cur prev words cword split
+  _init_completion -s || return
+
+  case $prev in
+    --archive)
+      _filedir -d
+      return
+      ;;
+    --report)
+      _filedir
+      [[ - == "$cur"* ]] && COMPREPLY+=(-)
+      return
+      ;;
+  esac
+  # A value given to an option that takes none: nothing to offer.
+  $split && return
+
+  # After "--" every word is a path, even one that starts with "-".
+  local i
+  for ((i = 1; i < cword; i++)); do
+    [[ ${words[i]} == -- ]] && { _filedir; return; }
+  done
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
+      --window-rules --date-from-name -q --quiet -v --verbose -h --help
+      --version' -- "$cur"))
+    return
+  fi
+  _filedir
+} &&
+  complete -F _zorvane_file zorvane-file
+
+# ex: filetype=sh
