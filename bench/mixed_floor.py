@@ -30,9 +30,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import make_mixed_corpus  # noqa: E402
-from run import remove, timed  # noqa: E402
+import make_mixed_corpus
+from run import remove, timed
 
 # One process opening every listed file and reading its first and last
 # 64 KiB (the whole of a smaller file).

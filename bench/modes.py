@@ -24,9 +24,7 @@ import os
 import statistics
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import run as bench  # noqa: E402
+import run as bench
 
 BEGIN, END = "<!-- modes:begin -->", "<!-- modes:end -->"
 

@@ -34,8 +34,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-sys.path.insert(0, HERE)
-import make_corpus  # noqa: E402
+import make_corpus
 
 MIB = 1024 * 1024
 DOC = os.path.join(ROOT, "docs", "BENCHMARKS.md")

@@ -19,9 +19,7 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import make_corpus  # noqa: E402
+import make_corpus
 
 COPY_AND_SYNC = ["sh", "-c", 'cp -r "$1" "$2" && sync', "sh"]
 

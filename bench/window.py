@@ -10,18 +10,15 @@ Prints one line per figure: the median and every run.
 import argparse
 import os
 import statistics
-import sys
 import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
+from Xlib import display as xdisplay
 
-from Xlib import display as xdisplay  # noqa: E402
-
-import exif_jpeg  # noqa: E402  (bench/, beside this file)
-from wine_session import RunningProgram, red_pixels, wait_for  # noqa: E402
-import xdnd_drop  # noqa: E402
+import exif_jpeg
+from wine_session import RunningProgram, red_pixels, wait_for
+import xdnd_drop
 
 FRAME_TITLE = "無題 - Zorvane"
 WORKING_SIZE = (0, 0, 400, 400)

@@ -11,4 +11,4 @@ cmake --build "$win_build" --target Zorvane -j2 >/dev/null
 
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/bench-wineprefix}"
 export ZORVANE_EXE="$PWD/$win_build/app/Zorvane.exe"
-tools/display/with-display.sh tools/wine/wine-session.sh /usr/bin/python3 bench/window.py "$@"
+tools/display/with-display.sh tools/wine/wine-session.sh tools/python.sh bench/window.py "$@"

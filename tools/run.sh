@@ -29,6 +29,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 tools/display/with-display.sh tools/wine/wine-session.sh \
-  /usr/bin/python3 tools/display/run_headless.py "$run_folder" "$@"
+  tools/python.sh tools/display/run_headless.py "$run_folder" "$@"
 echo "run: the archive, $run_folder/photo:"
 find "$run_folder/photo" -type f | sort | sed 's/^/  /'

@@ -21,11 +21,11 @@ echo "== win32 build: the product"
 configure_and_build win32
 tools/testing/check-product.sh build/win32
 cmake --build --preset win32 --target windows-package
-python3 tests/release/test_windows_zip.py build/win32
+tools/python.sh tests/release/test_windows_zip.py build/win32
 
 echo "== release build: zorvane-file installed with its man page and completion"
 configure_and_build release
-python3 tests/release/test_install.py build/release
+tools/python.sh tests/release/test_install.py build/release
 
 echo "== the Debian package: lintian, then installed, run and removed in a clean Debian 12 root"
 cmake --build --preset release --target deb-package

@@ -11,9 +11,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-
-from wine_session import (WS_CAPTION, WS_CHILD, WS_EX_CLIENTEDGE, WS_MAXIMIZE,  # noqa: E402
+from wine_session import (WS_CAPTION, WS_CHILD, WS_EX_CLIENTEDGE, WS_MAXIMIZE,
                           RunningProgram, centre, click, close_box_centre, press, screenshot,
                           wait_for, windows_path)
 

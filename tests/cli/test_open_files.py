@@ -3,15 +3,14 @@ copies it holds in flight stay within what the limit leaves, every photo is
 filed, and the run exits 0. A test of its own, with a time limit of its own:
 thousands of photos take long under emulation.
 
-Usage: test_open_files.py ZORVANE_FILE [unittest arguments...]
-(see test_cli.py; ZORVANE_CLI_RUNNER runs the Windows build under Wine).
+Usage: test_open_files.py ZORVANE_FILE [unittest arguments...], run through
+tools/python.sh (see cli_support.py; ZORVANE_CLI_RUNNER runs the Windows
+build under Wine).
 """
 import subprocess
 
-import test_cli  # first: it makes the shared helpers importable
-from test_cli import TempCase, command_line, held_once, limit_open_files, summary_counts, target_path, write_card
-
-import path_argument_main  # noqa: E402
+import cli_support
+from cli_support import TempCase, command_line, held_once, limit_open_files, summary_counts, target_path, write_card
 
 
 class OpenFileLimitTest(TempCase):
@@ -23,11 +22,11 @@ class OpenFileLimitTest(TempCase):
         archive = self.path("archive")
         result = subprocess.run(command_line(["-q", "--archive", target_path(archive), target_path(self.path("src"))]),
                                 capture_output=True, timeout=1800, preexec_fn=limit_open_files(self.OPEN_FILES),
-                                **test_cli.OUTPUT_ENCODING)
+                                **cli_support.OUTPUT_ENCODING)
         self.assertEqual(result.returncode, 0, result.stderr[-2000:])
         self.assertEqual(summary_counts(result), ((self.PHOTOS, self.PHOTOS, 0, 0, 0), False))
         held_once(self, archive, sources)
 
 
 if __name__ == "__main__":
-    path_argument_main.run(__doc__, lambda path: setattr(test_cli, "PROGRAM", path))
+    cli_support.main(__doc__)

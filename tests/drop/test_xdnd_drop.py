@@ -12,10 +12,8 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-
-from wine_session import REPO_ROOT, WineProgram, screenshot, windows_path  # noqa: E402
-import xdnd_drop  # noqa: E402
+from wine_session import REPO_ROOT, WineProgram, screenshot, windows_path
+import xdnd_drop
 
 PROBE_TITLE = "drop probe"
 PROBE_STRIP_HEIGHT = 40  # the probe's bottom strip that refuses drops

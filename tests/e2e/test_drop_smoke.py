@@ -16,11 +16,9 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-
-import photos  # noqa: E402
-from test_drop_window import Session  # noqa: E402
-from wine_session import main_on_display, press, screenshot, wait_for  # noqa: E402
+import photos
+from test_drop_window import Session
+from wine_session import main_on_display, press, screenshot, wait_for
 
 SAME_SECOND = "2023:11:03 10:20:30"
 

@@ -15,16 +15,13 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "faults"))
+from Xlib import X, display as xdisplay
 
-from Xlib import X, display as xdisplay  # noqa: E402
-
-import mounts  # noqa: E402
-import photos  # noqa: E402
-from wine_session import (RunningProgram, click, close_box_centre, press,  # noqa: E402
+import mounts
+import photos
+from wine_session import (RunningProgram, click, close_box_centre, press,
                           red_pixels, screenshot, wait_for)
-import xdnd_drop  # noqa: E402  (tools/display/, on the path through wine_session)
+import xdnd_drop
 
 FRAME_TITLE = "無題 - Zorvane"
 ABOUT_TITLE = "バージョン情報 Zorvane"

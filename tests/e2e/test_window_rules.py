@@ -17,14 +17,11 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
-
-import exif_jpeg  # noqa: E402
-import photos  # noqa: E402
-from media_corpus import make_media_corpus  # noqa: E402
-from test_drop_window import Session  # noqa: E402
-from wine_session import WINE_RUN, main_on_display, wait_for, windows_path  # noqa: E402
+import exif_jpeg
+import photos
+from media_corpus import make_media_corpus
+from test_drop_window import Session
+from wine_session import WINE_RUN, main_on_display, wait_for, windows_path
 
 # The corpus's own photos are of this second too, so the burst's numbers
 # follow from the order in which the whole corpus is walked.

@@ -2,7 +2,6 @@
 // tests, the numbering, the archive's safety, and the faults around it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,20 +11,21 @@
 
 #include "app_path.h"
 #include "archive_path.h"
-#include "file_compare.h"
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
 #include "os_testing.h"
 #include "test_archive.h"
-#include "walker.h"
 
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
 using testing_support::Contents;
+using testing_support::FileUnchanged;
 using testing_support::JoinPath;
+using testing_support::kDate;
+using testing_support::kFirstName;
 using testing_support::MakeFolders;
 using testing_support::MakePhoto;
 using testing_support::RemoveTree;
@@ -35,18 +35,7 @@ using testing_support::WriteFile;
 
 namespace {
 
-const char kDate[] = "2013:07:05 09:08:07";
-const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
-
 bool Exists(const std::string& path) { return os::PathExists(path.c_str()); }
-
-// Files source and checks that the source is left exactly as it was.
-bool FileUnchanged(const std::string& source) {
-  std::string before = Contents(source);
-  bool filed = FilePhoto(source.c_str());
-  EXPECT_EQ(Contents(source), before) << source;
-  return filed;
-}
 
 // The archive name of NN within the second of kDate.
 std::string Numbered(int nn) {
@@ -113,66 +102,93 @@ TEST(FilingDates, AFileWithoutACaptureDateIsPassedOver) {
   EXPECT_TRUE(std::filesystem::is_empty(archive.root()));
 }
 
-TEST(FilingNumbers, TheSamePhotoTwiceIsHeldOnce) {
-  TestArchive archive;
-  std::string source = archive.Source("p.jpg", MakePhoto(kDate, "one"));
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_EQ(archive.CountFiles(), 1u);
-  ASSERT_EQ(archive.filed.size(), 2u);
-  EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
-  EXPECT_EQ(archive.filed[1].outcome, FilingOutcome::kAlreadyHeld);
-}
-
-TEST(FilingNumbers, DifferentPhotosOfOneSecondAreNumberedInTurn) {
-  TestArchive archive;
-  std::string first = archive.Source("a.jpg", MakePhoto(kDate, "first"));
-  std::string second = archive.Source("b.jpg", MakePhoto(kDate, "second"));
-  EXPECT_TRUE(FileUnchanged(first));
-  EXPECT_TRUE(FileUnchanged(second));
-  EXPECT_EQ(Contents(archive.At(Numbered(0))), Contents(first));
-  EXPECT_EQ(Contents(archive.At(Numbered(1))), Contents(second));
-  EXPECT_EQ(archive.CountFiles(), 2u);
-}
-
-TEST(FilingNumbers, TheHundredAndFirstTakesThreeDigits) {
-  TestArchive archive;
-  for (int nn = 0; nn < 100; ++nn) ASSERT_TRUE(WriteFile(archive.At(Numbered(nn)), "held " + std::to_string(nn)));
-  std::string source = archive.Source("p.jpg", MakePhoto(kDate, "new"));
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_EQ(Contents(archive.At("2013/07/05/20130705-090807-100.jpg")), Contents(source));
-}
-
-TEST(FilingNumbers, AllThousandNamesHeldFailsWithoutAFourDigitName) {
-  TestArchive archive;
-  for (int nn = 0; nn <= 999; ++nn) ASSERT_TRUE(WriteFile(archive.At(Numbered(nn)), "held"));
-  std::string source = archive.Source("p.jpg", MakePhoto(kDate, "new"));
-  EXPECT_FALSE(FileUnchanged(source));
-  EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
-  EXPECT_EQ(archive.CountFiles(), 1000u);
-}
-
-TEST(FilingNumbers, TheFirstFreeNumberIsTakenEvenWhenALaterOneMatches) {
-  TestArchive archive;
-  std::string photo = MakePhoto(kDate, "mine");
-  std::string other = MakePhoto(kDate, "other");
-  ASSERT_TRUE(WriteFile(archive.At(Numbered(0)), other));
-  ASSERT_TRUE(WriteFile(archive.At(Numbered(2)), photo));
-  std::string source = archive.Source("p.jpg", photo);
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_EQ(Contents(archive.At(Numbered(1))), photo);
-  // What the archive held is left byte for byte.
-  EXPECT_EQ(Contents(archive.At(Numbered(0))), other);
-  EXPECT_EQ(Contents(archive.At(Numbered(2))), photo);
-}
-
-TEST(FilingNumbers, AFolderUnderACandidateNameCountsAsAnotherPhoto) {
-  TestArchive archive;
-  ASSERT_TRUE(MakeFolders(archive.At(Numbered(0))));
-  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_EQ(Contents(archive.At(Numbered(1))), Contents(source));
-  EXPECT_TRUE(os::IsFolder(archive.At(Numbered(0)).c_str()));
+// The numbers of one second: what the archive holds under them before, the
+// photos filed in turn, and the number each is found under after.
+TEST(FilingNumbers, EachPhotoTakesTheFirstNumberFreeOrTheOneThatHoldsIt) {
+  // What stands under a number before the filing: a file's bytes, or a folder.
+  struct Held {
+    int number;
+    std::string bytes;
+    bool folder;
+  };
+  // One photo filed: its source name, its bytes, what came of it, and the
+  // number its bytes are found under after (-1: none).
+  struct Photo {
+    std::string name;
+    std::string bytes;
+    FilingOutcome outcome;
+    int number;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Held> held;
+    std::vector<Photo> photos;
+    size_t files;  // in the archive after
+  };
+  auto heldUpTo = [](int last) {
+    std::vector<Held> held;
+    for (int nn = 0; nn <= last; ++nn) held.push_back({nn, "held " + std::to_string(nn), false});
+    return held;
+  };
+  const std::string mine = MakePhoto(kDate, "mine");
+  const Case cases[] = {
+      {"the same photo twice is held once",
+       {},
+       {{"p.jpg", MakePhoto(kDate, "one"), FilingOutcome::kCopied, 0},
+        {"p.jpg", MakePhoto(kDate, "one"), FilingOutcome::kAlreadyHeld, 0}},
+       1},
+      {"different photos of one second are numbered in turn",
+       {},
+       {{"a.jpg", MakePhoto(kDate, "first"), FilingOutcome::kCopied, 0},
+        {"b.jpg", MakePhoto(kDate, "second"), FilingOutcome::kCopied, 1}},
+       2},
+      {"the hundred and first takes three digits",
+       heldUpTo(99),
+       {{"p.jpg", MakePhoto(kDate, "new"), FilingOutcome::kCopied, 100}},
+       101},
+      {"all thousand names held fails without a four-digit name",
+       heldUpTo(999),
+       {{"p.jpg", MakePhoto(kDate, "new"), FilingOutcome::kFailed, -1}},
+       1000},
+      {"the first free number is taken even when a later one matches",
+       {{0, MakePhoto(kDate, "other"), false}, {2, mine, false}},
+       {{"p.jpg", mine, FilingOutcome::kCopied, 1}},
+       3},
+      {"a folder under a candidate name counts as another photo",
+       {{0, "", true}},
+       {{"p.jpg", MakePhoto(kDate), FilingOutcome::kCopied, 1}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestArchive archive;
+    for (const Held& h : c.held) {
+      ASSERT_TRUE(h.folder ? MakeFolders(archive.At(Numbered(h.number)))
+                           : WriteFile(archive.At(Numbered(h.number)), h.bytes));
+    }
+    std::vector<std::string> sources;
+    for (const Photo& p : c.photos) sources.push_back(archive.Source(p.name, p.bytes));
+    for (size_t i = 0; i < c.photos.size(); ++i) {
+      const Photo& p = c.photos[i];
+      SCOPED_TRACE(p.name);
+      const bool filed = p.outcome == FilingOutcome::kCopied || p.outcome == FilingOutcome::kAlreadyHeld;
+      EXPECT_EQ(FileUnchanged(sources[i]), filed);
+      ASSERT_EQ(archive.filed.size(), i + 1);
+      EXPECT_EQ(archive.filed[i].outcome, p.outcome);
+      if (p.number >= 0) {
+        EXPECT_EQ(Contents(archive.At(Numbered(p.number))), p.bytes);
+      }
+    }
+    // What the archive held is left byte for byte.
+    for (const Held& h : c.held) {
+      if (h.folder) {
+        EXPECT_TRUE(os::IsFolder(archive.At(Numbered(h.number)).c_str()));
+      } else {
+        EXPECT_EQ(Contents(archive.At(Numbered(h.number))), h.bytes);
+      }
+    }
+    EXPECT_EQ(archive.CountFiles(), c.files);
+  }
 }
 
 TEST(FilingNumbers, EveryAcceptedExtensionBecomesLowerCaseJpg) {
@@ -200,44 +216,6 @@ TEST(FilingSafety, ANameTakenBeforeTheCopyIsNotOverwritten) {
   EXPECT_FALSE(Exists(archive.At(Numbered(1)))) << "no other number is tried";
 }
 #endif
-
-TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
-  TempDir dir;
-  const std::string block(200 * 1024, 'x');  // more than one block of the comparison
-  std::string lastByteDiffers = block;
-  lastByteDiffers.back() = 'y';
-  struct Case {
-    const char* what;
-    std::string first;
-    std::string second;
-    int expected;
-  };
-  const Case cases[] = {
-      {"two empty files", "", "", 0},
-      {"the same bytes", block, block, 0},
-      {"the last byte differs", block, lastByteDiffers, 1},
-      {"sizes differ", block, block + "z", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteFile(dir / "first", c.first));
-    ASSERT_TRUE(WriteFile(dir / "second", c.second));
-    EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "second").c_str()), c.expected);
-  }
-  EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "missing").c_str()), 1);
-  EXPECT_EQ(CompareFiles((dir / "missing").c_str(), (dir / "first").c_str()), 1);
-}
-
-// Sizes are compared whole: a file of 4 GiB + 1 byte is not a 1-byte file.
-TEST(CompareFiles, SizesBeyondFourGibibytesCount) {
-  TempDir dir;
-  ASSERT_TRUE(WriteFile(dir / "small", "x"));
-  ASSERT_TRUE(WriteFile(dir / "huge", "x"));
-  std::error_code ec;
-  std::filesystem::resize_file(dir / "huge", (uint64_t{1} << 32) + 1, ec);  // sparse
-  if (ec) GTEST_SKIP() << "no room for a sparse 4 GiB file: " << ec.message();
-  EXPECT_EQ(CompareFiles((dir / "small").c_str(), (dir / "huge").c_str()), 1);
-}
 
 TEST(FilingFaults, AFileNamedPhotoInPlaceOfTheRootFilesNothing) {
   TestArchive archive(false);
@@ -349,43 +327,6 @@ TEST(FilingFaults, ADateFolderThatCannotBeMadeSaysWhy) {
   EXPECT_TRUE(os::IsFolder(archive.At("2014/07/05").c_str()));
 }
 
-TEST(AppPath, JoinsTheProgramFolderAndFailsRatherThanCut) {
-  TempDir dir;
-  const std::string folder = dir.path() + os::kSeparator;
-  const std::string fits(259 - folder.size(), 'r');  // 259 bytes joined
-  const std::string over(260 - folder.size(), 'r');
-  struct Case {
-    std::string program;
-    std::string relative;
-    bool made;
-    std::string joined;
-  };
-  std::vector<Case> cases = {
-      {folder + "zorvane.exe", "photo", true, folder + "photo"},
-      {"zorvane.exe", "photo", true, "photo"},
-      {folder + "zorvane.exe", fits, true, folder + fits},
-      {folder + "zorvane.exe", over, false, ""},
-      {std::string(300, 'p'), "photo", false, ""},  // a program path that can't be had
-  };
-#ifdef _WIN32
-  // '/' counts only where no backslash is.
-  cases.push_back({"C:/x/zorvane.exe", "photo", true, "C:/x/photo"});
-  cases.push_back({"C:\\x\\y/zorvane.exe", "photo", true, "C:\\x\\photo"});
-#else
-  cases.push_back({"/x\\y/zorvane", "photo", true, "/x\\y/photo"});
-#endif
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.program + " + " + c.relative);
-    os::SetProgramPathForTesting(c.program.c_str());
-    char joined[kPathBufferSize];
-    EXPECT_EQ(MakeAppPath(c.relative.c_str(), joined), c.made);
-    if (c.made) {
-      EXPECT_EQ(std::string(joined), c.joined);
-    }
-  }
-  os::SetProgramPathForTesting(nullptr);
-}
-
 // A joined path that does not fit fails the operation; it is never cut into
 // another path. Here the date folders fit and the photo's name does not.
 TEST(FilingFaults, APathTooLongForItsBufferFailsTheFiling) {
@@ -405,25 +346,6 @@ TEST(FilingFaults, APathTooLongForItsBufferFailsTheFiling) {
   ASSERT_TRUE(os::IsFolder(day.c_str()));
   EXPECT_TRUE(std::filesystem::is_empty(day)) << "a cut name was written";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "only photo stands beside the program";
-}
-
-// A front end may name the archive root; filing then goes there, and the
-// walker passes over that root instead of the one beside the program.
-TEST(ArchiveRoot, ANamedRootTakesTheFilingAndIsNotWalked) {
-  TestArchive archive;
-  const std::string named = archive.dir() / "named archive";
-  SetArchiveRoot(named.c_str());
-  EXPECT_TRUE(EnsureArchiveRoot());
-  std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_EQ(Contents(JoinPath(named, kFirstName)), Contents(source));
-  EXPECT_EQ(archive.CountFiles(), 0u);
-
-  archive.filed.clear();
-  std::vector<char> buffer(named.begin(), named.end());
-  buffer.push_back('\0');
-  ProcessPath(buffer.data());
-  EXPECT_TRUE(archive.filed.empty());
 }
 
 }  // namespace

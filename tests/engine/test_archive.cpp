@@ -1,5 +1,7 @@
 #include "test_archive.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include "archive_path.h"
 #include "drop_session.h"
 #include "drop_state.h"
+#include "filing.h"
 #include "os.h"
 #include "os_testing.h"
 
@@ -58,6 +61,16 @@ std::string Walked(std::string path) {
 std::string Contents(const std::string& path) {
   std::string bytes;
   return ReadFile(path, &bytes) ? bytes : std::string();
+}
+
+const char kDate[] = "2013:07:05 09:08:07";
+const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
+
+bool FileUnchanged(const std::string& source) {
+  std::string before = Contents(source);
+  bool filed = FilePhoto(source.c_str());
+  EXPECT_EQ(Contents(source), before) << source;
+  return filed;
 }
 
 }  // namespace testing_support

@@ -55,4 +55,13 @@ std::string Walked(std::string path);
 // Reads a whole file; empty when it can't be read.
 std::string Contents(const std::string& path);
 
+// The capture date of the filing tests' photos, and the archive name the
+// first photo of that second takes.
+extern const char kDate[];
+extern const char kFirstName[];
+
+// Files source (FilePhoto) and checks that the source is left exactly as it
+// was; answers what FilePhoto answered.
+bool FileUnchanged(const std::string& source);
+
 }  // namespace testing_support

@@ -3,14 +3,9 @@ them taken in the same second, written once and filed many times.
 """
 import hashlib
 import os
-import sys
-from pathlib import Path
 
-_HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(_HERE.parents[1] / "bench"))
-sys.path.insert(0, str(_HERE.parent / "e2e"))
-import exif_jpeg  # noqa: E402
-import photos  # noqa: E402
+import exif_jpeg
+import photos
 
 MIB = 1024 * 1024
 # Every few photos share their second with the one before, so that numbers

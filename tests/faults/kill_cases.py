@@ -8,10 +8,10 @@ side names every copy, whatever the file system.
 """
 import os
 
+import cli_support
 import fault_case
 import fault_figures
 import mounts
-from kill_trials import test_cli
 
 IMAGE_MIB = 512
 
@@ -23,12 +23,12 @@ class KillCases(fault_case.FaultCase):
         raise NotImplementedError
 
     def test_unnamed_temporary_copies(self):
-        if test_cli.UNDER_WINE:
+        if cli_support.UNDER_WINE:
             fault_figures.skip(self, "the Windows side names every copy")
         self.run_kills("unnamed temporary copies", fault_case.PROGRAM, self.path("archive"))
 
     def test_named_temporary_copies_renamed_without_replacing(self):
-        if test_cli.UNDER_WINE:
+        if cli_support.UNDER_WINE:
             self.run_kills("under Wine, named temporary copies", fault_case.PROGRAM, self.path("archive"))
             return
         if not fault_case.NAMED_TEMPS_PROGRAM:
@@ -38,7 +38,7 @@ class KillCases(fault_case.FaultCase):
     def run_kills_on(self, label, tools, make_image, mount):
         """run_kills with the archive on a file system of its own, made by
         make_image(path, MiB) and mounted by mount(image, mountpoint)."""
-        if test_cli.UNDER_WINE:
+        if cli_support.UNDER_WINE:
             fault_figures.skip(self, "a native file system case")
         self.require_mounts(*tools)
         image = self.path("disk.img")

@@ -5,14 +5,10 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import time
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "cli"))
-import test_cli  # noqa: E402
-
-from archive_check import TEMP_NAME, ArchiveState, damage, incompleteness  # noqa: E402
+from archive_check import TEMP_NAME, ArchiveState, damage, incompleteness
+import cli_support
 
 POLL_SECONDS = 0.002
 PROGRESS_TIMEOUT = 60
@@ -92,11 +88,11 @@ class KillTrials:
 
     def run_options(self):
         """What subprocess needs to start the program under the trial's limit."""
-        return {"preexec_fn": test_cli.limit_open_files(self.open_files)} if self.limited else {}
+        return {"preexec_fn": cli_support.limit_open_files(self.open_files)} if self.limited else {}
 
     def command(self):
-        return test_cli.command_line(["--archive", test_cli.target_path(self.archive),
-                                      test_cli.target_path(self.sources)], self.program)
+        return cli_support.command_line(["--archive", cli_support.target_path(self.archive),
+                                      cli_support.target_path(self.sources)], self.program)
 
     def check(self, problems, when):
         self.test.assertEqual(problems, [], "archive %s" % when)
@@ -105,7 +101,7 @@ class KillTrials:
         """Runs the program to its end: every photo filed, nothing else left."""
         result = subprocess.run(self.command(), capture_output=True, text=True, timeout=600, **self.run_options())
         self.test.assertEqual(result.returncode, 0, "%s: %s" % (when, result.stderr))
-        counts, _ = test_cli.summary_counts(result)
+        counts, _ = cli_support.summary_counts(result)
         self.test.assertEqual(counts[0], len(self.photos), result.stdout)
         state = ArchiveState(self.archive)
         self.check(damage(state, self.photos) + incompleteness(state, self.photos), when)

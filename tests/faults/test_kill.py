@@ -7,11 +7,12 @@ Usage: test_kill.py ZORVANE_FILE [ZORVANE_FILE_NAMED_TEMPS] [unittest arguments.
 (see fault_case.py). ZORVANE_CLI_RUNNER, when set, runs the program (Wine
 for the Windows build).
 """
+import cli_support
 import fault_case
 import fault_figures
 import kill_cases
 from fault_photos import MIB, write_photo_set
-from kill_trials import KillTrials, test_cli
+from kill_trials import KillTrials
 
 TRIALS = 12  # for each native case
 TRIALS_UNDER_WINE = 20  # its one case
@@ -29,8 +30,8 @@ class KillTest(kill_cases.KillCases):
         sources = self.path("src")
         max_size = (12 if slow_file_system else 30) * MIB
         photos = write_photo_set(sources, self.rng, PHOTOS, 2 * MIB, max_size)
-        trials = TRIALS_UNDER_WINE if test_cli.UNDER_WINE else TRIALS
-        open_files = OPEN_FILES_UNDER_WINE if test_cli.UNDER_WINE else OPEN_FILES
+        trials = TRIALS_UNDER_WINE if cli_support.UNDER_WINE else TRIALS
+        open_files = OPEN_FILES_UNDER_WINE if cli_support.UNDER_WINE else OPEN_FILES
         figures = KillTrials(self, program, sources, photos, archive, self.rng, open_files).run(trials,
                                                                                                 KILLS_PER_TRIAL)
         fault_figures.report(self, figures.line("kills at random moments, %s (seed %d)" % (label, self.seed)))

@@ -16,12 +16,12 @@ import os
 import shutil
 import subprocess
 
+import cli_support
 import fault_case
 import fault_figures
 import mounts
 from archive_check import ArchiveState, damage, incompleteness
 from fault_photos import MIB, write_photo_set
-from kill_trials import test_cli
 
 IMAGE_MIB = 256
 PHOTOS = 40
@@ -45,12 +45,12 @@ class PowerCutTest(fault_case.FaultCase):
         mountpoint = self.path("case", "mnt")
         with mounts.loop_mount(image, mountpoint, "commit=%d" % COMMIT_SECONDS):
             archive = os.path.join(mountpoint, "photo")
-            limit = {"preexec_fn": test_cli.limit_open_files(open_files)} if open_files else {}
+            limit = {"preexec_fn": cli_support.limit_open_files(open_files)} if open_files else {}
             result = subprocess.run([program, "--archive", archive, self.path("case", "src")],
                                     capture_output=True, text=True, timeout=300, **limit)
             shutil.copyfile(image, cut)
             self.assertEqual(result.returncode, 0, result.stderr)
-            counts, _ = test_cli.summary_counts(result)
+            counts, _ = cli_support.summary_counts(result)
             live = ArchiveState(archive)
         return counts, live
 

@@ -12,13 +12,11 @@ import hashlib
 import os
 import re
 import struct
-import sys
 import unittest
 import zipfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
-import path_argument_main  # noqa: E402
+import path_argument_main
 
 BUILD = None  # set from the command line
 

@@ -3,11 +3,9 @@
 (tests/e2e): real files that tests/media's build makes with the tools people
 use, under the names people find on them, and photos from bench/exif_jpeg.py.
 """
-import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
-import exif_jpeg  # noqa: E402
+import exif_jpeg
 
 PHOTO_A = exif_jpeg.photo("2013:07:05 09:08:07", b"first photo of the second" * 100)
 PHOTO_B = exif_jpeg.photo("2013:07:05 09:08:07", b"second photo of the same second" * 100)

@@ -18,12 +18,11 @@ from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 WINE_RUN = REPO_ROOT / "tools" / "wine" / "wine-run.sh"
-sys.path.insert(0, str(REPO_ROOT / "tools" / "display"))
 
-from Xlib import X, display as xdisplay  # noqa: E402
-from Xlib.protocol import event as xevent  # noqa: E402
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
 
-import xdnd_drop  # noqa: E402
+import xdnd_drop
 
 WS_MAXIMIZE = 0x01000000
 WS_VISIBLE = 0x10000000

@@ -13,14 +13,12 @@ import time
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO_ROOT / "tests" / "support"))
-sys.path.insert(0, str(REPO_ROOT / "bench"))
 
-from Xlib import display as xdisplay  # noqa: E402
+from Xlib import display as xdisplay
 
-import exif_jpeg  # noqa: E402
-from wine_session import WineProcess, press, red_pixels, screenshot, wait_for  # noqa: E402
-import xdnd_drop  # noqa: E402  (beside this file)
+import exif_jpeg
+from wine_session import WineProcess, press, red_pixels, screenshot, wait_for
+import xdnd_drop
 
 FRAME_TITLE = "無題 - Zorvane"
 WORKING_SIZE = (0, 0, 400, 400)

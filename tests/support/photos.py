@@ -7,11 +7,9 @@ different photos of one second in the order they were filed, a photo the
 archive already holds not copied again.
 """
 import os
-import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "bench"))
-import exif_jpeg  # noqa: E402
+import exif_jpeg
 
 MIB = 1024 * 1024
 # Scan data without 0xFF bytes (it would read as a marker), shared by every

@@ -3,12 +3,16 @@
 // whatever blocks the bytes arrive in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "jpeg_scan.h"
+#include "jpeg_stream_scan.h"
 
 namespace {
+
+using media::JpegScan;
+using media::JpegShape;
 
 using Bytes = std::vector<unsigned char>;
 

@@ -1,0 +1,56 @@
+// Comparing two files byte for byte, as the filing does to tell a photo the
+// archive already holds: equal only for the same size and the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "file_compare.h"
+#include "temp_dir.h"
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
+  TempDir dir;
+  const std::string block(200 * 1024, 'x');  // more than one block of the comparison
+  std::string lastByteDiffers = block;
+  lastByteDiffers.back() = 'y';
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string second;
+    int expected;
+  };
+  const Case cases[] = {
+      {"two empty files", "", "", 0},
+      {"the same bytes", block, block, 0},
+      {"the last byte differs", block, lastByteDiffers, 1},
+      {"sizes differ", block, block + "z", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFile(dir / "first", c.first));
+    ASSERT_TRUE(WriteFile(dir / "second", c.second));
+    EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "second").c_str()), c.expected);
+  }
+  EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "missing").c_str()), 1);
+  EXPECT_EQ(CompareFiles((dir / "missing").c_str(), (dir / "first").c_str()), 1);
+}
+
+// Sizes are compared whole: a file of 4 GiB + 1 byte is not a 1-byte file.
+TEST(CompareFiles, SizesBeyondFourGibibytesCount) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "small", "x"));
+  ASSERT_TRUE(WriteFile(dir / "huge", "x"));
+  std::error_code ec;
+  std::filesystem::resize_file(dir / "huge", (uint64_t{1} << 32) + 1, ec);  // sparse
+  if (ec) GTEST_SKIP() << "no room for a sparse 4 GiB file: " << ec.message();
+  EXPECT_EQ(CompareFiles((dir / "small").c_str(), (dir / "huge").c_str()), 1);
+}
+
+}  // namespace
