@@ -29,7 +29,7 @@ tools/python.sh tests/release/test_install.py build/release
 
 echo "== the Debian package: lintian, then installed, run and removed in a clean Debian 12 root"
 cmake --build --preset release --target deb-package
-python3 tests/release/test_deb.py build/release/package/zorvane-file_*.deb
+tools/python.sh tests/release/test_deb.py build/release/package/zorvane-file_*.deb
 
 wine_preset=$(tools/wine/wine-arch.sh)
 if [ "$wine_preset" != win32 ]; then

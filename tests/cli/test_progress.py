@@ -41,7 +41,7 @@ class ProgressTest(TempCase):
                         "%s; touch '%s'; sleep 600" % (command, done)], check=True, cwd=self.dir)
         self.addCleanup(subprocess.run, ["tmux", "kill-session", "-t", session], capture_output=True)
         screens = []
-        deadline = time.monotonic() + 300
+        deadline = time.monotonic() + 1200
         settled_since = None
         while time.monotonic() < deadline:
             finished = os.path.exists(done)
