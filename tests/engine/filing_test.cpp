@@ -40,10 +40,11 @@ const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
 
 bool Exists(const std::string& path) { return os::PathExists(path.c_str()); }
 
-// Files source and checks that the source is left exactly as it was.
-bool FileUnchanged(const std::string& source) {
+// Files source as a drop of its own, reported to archive, and checks that
+// the source is left exactly as it was.
+bool FileUnchanged(TestArchive& archive, const std::string& source) {
   std::string before = Contents(source);
-  bool filed = FilePhoto(source.c_str());
+  bool filed = FilePhoto(source.c_str(), archive.Settings());
   EXPECT_EQ(Contents(source), before) << source;
   return filed;
 }
@@ -91,7 +92,7 @@ TEST(FilingDates, AcceptsTheBoundsAndRefusesWhatLiesOutside) {
     SCOPED_TRACE("date \"" + c.date + "\"");
     TestArchive archive;
     std::string source = archive.Source("p.jpg", MakePhoto(c.date, "payload"));
-    EXPECT_EQ(FileUnchanged(source), c.filedAs != nullptr);
+    EXPECT_EQ(FileUnchanged(archive, source), c.filedAs != nullptr);
     ASSERT_EQ(archive.filed.size(), 1u);
     if (c.filedAs) {
       EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
@@ -107,7 +108,7 @@ TEST(FilingDates, AcceptsTheBoundsAndRefusesWhatLiesOutside) {
 TEST(FilingDates, AFileWithoutACaptureDateIsPassedOver) {
   TestArchive archive;
   std::string source = archive.Source("notes.jpg", "no EXIF here");
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kPassedOver);
   EXPECT_TRUE(std::filesystem::is_empty(archive.root()));
@@ -116,8 +117,8 @@ TEST(FilingDates, AFileWithoutACaptureDateIsPassedOver) {
 TEST(FilingNumbers, TheSamePhotoTwiceIsHeldOnce) {
   TestArchive archive;
   std::string source = archive.Source("p.jpg", MakePhoto(kDate, "one"));
-  EXPECT_TRUE(FileUnchanged(source));
-  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.CountFiles(), 1u);
   ASSERT_EQ(archive.filed.size(), 2u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
@@ -128,8 +129,8 @@ TEST(FilingNumbers, DifferentPhotosOfOneSecondAreNumberedInTurn) {
   TestArchive archive;
   std::string first = archive.Source("a.jpg", MakePhoto(kDate, "first"));
   std::string second = archive.Source("b.jpg", MakePhoto(kDate, "second"));
-  EXPECT_TRUE(FileUnchanged(first));
-  EXPECT_TRUE(FileUnchanged(second));
+  EXPECT_TRUE(FileUnchanged(archive, first));
+  EXPECT_TRUE(FileUnchanged(archive, second));
   EXPECT_EQ(Contents(archive.At(Numbered(0))), Contents(first));
   EXPECT_EQ(Contents(archive.At(Numbered(1))), Contents(second));
   EXPECT_EQ(archive.CountFiles(), 2u);
@@ -139,7 +140,7 @@ TEST(FilingNumbers, TheHundredAndFirstTakesThreeDigits) {
   TestArchive archive;
   for (int nn = 0; nn < 100; ++nn) ASSERT_TRUE(WriteFile(archive.At(Numbered(nn)), "held " + std::to_string(nn)));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate, "new"));
-  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
   EXPECT_EQ(Contents(archive.At("2013/07/05/20130705-090807-100.jpg")), Contents(source));
 }
 
@@ -147,7 +148,7 @@ TEST(FilingNumbers, AllThousandNamesHeldFailsWithoutAFourDigitName) {
   TestArchive archive;
   for (int nn = 0; nn <= 999; ++nn) ASSERT_TRUE(WriteFile(archive.At(Numbered(nn)), "held"));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate, "new"));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_EQ(archive.CountFiles(), 1000u);
 }
@@ -159,7 +160,7 @@ TEST(FilingNumbers, TheFirstFreeNumberIsTakenEvenWhenALaterOneMatches) {
   ASSERT_TRUE(WriteFile(archive.At(Numbered(0)), other));
   ASSERT_TRUE(WriteFile(archive.At(Numbered(2)), photo));
   std::string source = archive.Source("p.jpg", photo);
-  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
   EXPECT_EQ(Contents(archive.At(Numbered(1))), photo);
   // What the archive held is left byte for byte.
   EXPECT_EQ(Contents(archive.At(Numbered(0))), other);
@@ -170,7 +171,7 @@ TEST(FilingNumbers, AFolderUnderACandidateNameCountsAsAnotherPhoto) {
   TestArchive archive;
   ASSERT_TRUE(MakeFolders(archive.At(Numbered(0))));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
   EXPECT_EQ(Contents(archive.At(Numbered(1))), Contents(source));
   EXPECT_TRUE(os::IsFolder(archive.At(Numbered(0)).c_str()));
 }
@@ -180,7 +181,7 @@ TEST(FilingNumbers, EveryAcceptedExtensionBecomesLowerCaseJpg) {
     SCOPED_TRACE(name);
     TestArchive archive;
     std::string source = archive.Source(name, MakePhoto(kDate));
-    EXPECT_TRUE(FileUnchanged(source));
+    EXPECT_TRUE(FileUnchanged(archive, source));
     EXPECT_EQ(Contents(archive.At(kFirstName)), Contents(source));
   }
 }
@@ -194,7 +195,7 @@ TEST(FilingSafety, ANameTakenBeforeTheCopyIsNotOverwritten) {
   std::string target = archive.dir() / "elsewhere";
   ASSERT_EQ(symlink(target.c_str(), archive.At(kFirstName).c_str()), 0);
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_FALSE(Exists(target)) << "the copy followed the link";
   EXPECT_FALSE(Exists(archive.At(Numbered(1)))) << "no other number is tried";
@@ -244,7 +245,7 @@ TEST(FilingFaults, AFileNamedPhotoInPlaceOfTheRootFilesNothing) {
   ASSERT_TRUE(WriteFile(archive.root(), "not a folder"));
   EXPECT_FALSE(EnsureFolder("photo"));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_EQ(Contents(archive.root()), "not a folder");
 }
@@ -253,7 +254,7 @@ TEST(FilingFaults, NothingIsFiledOnceTheRootIsRemoved) {
   TestArchive archive;
   ASSERT_TRUE(RemoveTree(archive.root()));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_FALSE(Exists(archive.root())) << "only the start makes the root";
 }
@@ -307,12 +308,12 @@ TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
     const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
     const std::string small = archive.Source("small.jpg", MakePhoto("2014:01:02 03:04:05", "fits"));
     SetArchiveRoot(root.c_str());
-    SetFilingStopOnFullArchive(stop);
-    BeginDrop();
+    DropSettings settings = archive.Settings();
+    settings.stopOnFullArchive = stop;
+    ScopedDrop scope(settings);
     EXPECT_FALSE(FilePhoto(big.c_str()));
     FilePhoto(small.c_str());
-    EndDrop();
-    SetFilingStopOnFullArchive(false);
+    scope.End();
     SetArchiveRoot(nullptr);
 
     ASSERT_EQ(archive.filed.size(), 2u);
@@ -339,7 +340,7 @@ TEST(FilingFaults, ADateFolderThatCannotBeMadeSaysWhy) {
   TestArchive archive;
   ASSERT_TRUE(WriteFile(archive.At("2013"), "a file where the year folder belongs"));
   std::string source = archive.Source("a.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FilePhoto(source.c_str()));
+  EXPECT_FALSE(FilePhoto(source.c_str(), archive.Settings()));
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kFailed);
   EXPECT_EQ(archive.filed[0].reason, FilingReason::kCopyFailed);
@@ -399,7 +400,7 @@ TEST(FilingFaults, APathTooLongForItsBufferFailsTheFiling) {
   EXPECT_FALSE(EnsureFolder(std::string(260 - kFolderLength, 'f').c_str()));
 
   std::string source = outer.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(outer, source));
   EXPECT_EQ(outer.filed.back().outcome, FilingOutcome::kFailed);
   const std::string day = JoinPath(home, "photo/2013/07/05");
   ASSERT_TRUE(os::IsFolder(day.c_str()));
@@ -415,14 +416,17 @@ TEST(ArchiveRoot, ANamedRootTakesTheFilingAndIsNotWalked) {
   SetArchiveRoot(named.c_str());
   EXPECT_TRUE(EnsureArchiveRoot());
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
   EXPECT_EQ(Contents(JoinPath(named, kFirstName)), Contents(source));
   EXPECT_EQ(archive.CountFiles(), 0u);
 
   archive.filed.clear();
   std::vector<char> buffer(named.begin(), named.end());
   buffer.push_back('\0');
-  ProcessPath(buffer.data());
+  {
+    ScopedDrop scope(archive.Settings());
+    ProcessPath(buffer.data());
+  }
   EXPECT_TRUE(archive.filed.empty());
 }
 

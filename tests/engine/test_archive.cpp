@@ -6,7 +6,6 @@
 
 #include "app_path.h"
 #include "archive_path.h"
-#include "drop_session.h"
 #include "drop_state.h"
 #include "os.h"
 #include "os_testing.h"
@@ -15,15 +14,20 @@ namespace testing_support {
 
 TestArchive::TestArchive(bool makeRoot) {
   os::SetProgramPathForTesting((dir_ / "zorvane.exe").c_str());
-  SetFilingObserver(&TestArchive::Observe, this);
   if (makeRoot) EnsureFolder("photo");
 }
 
 TestArchive::~TestArchive() {
-  SetFilingObserver(nullptr, nullptr);
   SetArchiveRoot(nullptr);
   os::SetProgramPathForTesting(nullptr);
   g_nDropState = DROP_IDLE;
+}
+
+DropSettings TestArchive::Settings() {
+  DropSettings settings;
+  settings.observer = &TestArchive::Observe;
+  settings.observerContext = this;
+  return settings;
 }
 
 std::string TestArchive::Source(const std::string& name, const std::string& bytes) const {

@@ -1,12 +1,14 @@
 // A private archive for one test: the program's path is pointed into a
 // temporary folder, so the archive root is <temp>/photo, and every filing
-// outcome is recorded. Everything goes back to its default afterwards.
+// outcome of a drop opened with its settings is recorded. Everything goes
+// back to its default afterwards.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "drop.h"
 #include "filing_observer.h"
 #include "temp_dir.h"
 
@@ -36,6 +38,9 @@ class TestArchive {
   std::string Source(const std::string& name, const std::string& bytes) const;
   // The number of files anywhere below the root.
   size_t CountFiles() const;
+
+  // The settings of a drop that reports to this archive.
+  DropSettings Settings();
 
   // What FilePhoto made of each file, in order.
   std::vector<Filed> filed;
