@@ -51,11 +51,6 @@ void Walk(const std::string& path) {
   ProcessPath(buffer.data());
 }
 
-// Walks path as a drop of its own, reported to archive.
-void Drop(TestArchive& archive, const std::string& path) {
-  ScopedDrop scope(archive.Settings());
-  Walk(path);
-}
 
 // Every file and folder below root, with its bytes ("/" for a folder).
 std::map<std::string, std::string> Snapshot(const std::string& root) {
@@ -251,6 +246,16 @@ TEST(DryRun, DecidesAsARealRunAndWritesNothing) {
 }
 
 #ifndef _WIN32
+namespace {
+
+// Walks path as a drop of its own, reported to archive.
+void Drop(TestArchive& archive, const std::string& path) {
+  ScopedDrop scope(archive.Settings());
+  Walk(path);
+}
+
+}  // namespace
+
 // Links may lead back into the folder they stand in, or to one folder from
 // several places: each real folder is walked once, and the walk ends.
 TEST(DropWalk, WalksEachRealFolderOnceWhateverLinksLeadThere) {
