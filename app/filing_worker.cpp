@@ -4,9 +4,8 @@
 
 #include <vector>
 
+#include "drop.h"
 #include "drop_state.h"
-#include "filing.h"
-#include "filing_observer.h"
 #include "walker.h"
 #include "zorvane_view.h"
 
@@ -52,7 +51,9 @@ UINT FilingThreadProc(LPVOID pParam) {
   CZorvaneView* pView = static_cast<CZorvaneView*>(pParam);
   CDropQueue& drops = pView->m_dropQueue;
   // Every outcome of the engine, on this thread, counted for the note.
-  SetFilingObserver(&CNotFiledNote::OnFiled, &pView->m_notFiledNote);
+  DropSettings settings;
+  settings.observer = &CNotFiledNote::OnFiled;
+  settings.observerContext = &pView->m_notFiledNote;
   bool bInBatch = false;
   for (;;) {
     int32_t nState = g_nDropState;
@@ -75,13 +76,14 @@ UINT FilingThreadProc(LPVOID pParam) {
     }
     // Every copy of the drop is on disk when the drop is done, even when
     // the walk was stopped part-way.
-    BeginDrop();
-    bool bGoOn = FileDrop(hDrop);
-    EndDrop();
+    bool bGoOn;
+    {
+      ScopedDrop drop(settings);
+      bGoOn = FileDrop(hDrop);
+    }
     ::DragFinish(hDrop);
     if (!bGoOn) break;
   }
-  SetFilingObserver(nullptr, nullptr);
   return 0;
 }
 

@@ -6,9 +6,9 @@
 
 #include "archive_setup.h"
 #include "console.h"
+#include "drop.h"
 #include "drop_state.h"
 #include "exit_status.h"
-#include "filing.h"
 #include "filing_observer.h"
 #include "filing_tally.h"
 #include "listing_pass.h"
@@ -99,25 +99,22 @@ int RunFiling(const CliOptions& options) {
     progress.SetTotal(total.files, total.bytes);
   }
 
-  SetFilingObserver(OnFiled, &run);
-  SetFilingDryRun(options.dryRun);
-  SetFilingStopOnFullArchive(!options.dryRun);
-  FilingRules rules;
-  rules.allKinds = !options.windowRules;
-  rules.dateFromName = options.dateFromName;
-  SetFilingRules(rules);
-  BeginDrop();
+  DropSettings settings;
+  settings.observer = OnFiled;
+  settings.observerContext = &run;
+  settings.dryRun = options.dryRun;
+  settings.stopOnFullArchive = !options.dryRun;
+  settings.rules.allKinds = !options.windowRules;
+  settings.rules.dateFromName = options.dateFromName;
+  ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
     // The walker takes a writable buffer: it may lower the first letter.
     std::vector<char> buffer(path.c_str(), path.c_str() + path.size() + 1);
     ProcessPath(buffer.data());
   }
-  EndDrop();
-  SetFilingObserver(nullptr, nullptr);
-  SetFilingDryRun(false);
-  SetFilingStopOnFullArchive(false);
-  SetFilingRules(FilingRules());
+  // Every copy of the run is on disk, and reported, before the summary.
+  drop.End();
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

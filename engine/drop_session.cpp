@@ -1,5 +1,6 @@
 #include "drop_session.h"
 
+#include <initializer_list>
 #include <new>
 #include <utility>
 
@@ -20,35 +21,24 @@ constexpr size_t kHandlesPerNewCopy = 2;
 
 bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
 
+// The copy jobs of some lists of copies, in order, for one flush.
+template <typename Copies>
+std::vector<os::CopyJob*> JobsOf(std::initializer_list<Copies*> lists) {
+  std::vector<os::CopyJob*> jobs;
+  for (Copies* list : lists) {
+    for (auto& copy : *list) jobs.push_back(copy.job.get());
+  }
+  return jobs;
+}
+
 }  // namespace
-
-DropSession& DropSession::Current() {
-  static DropSession session;
-  return session;
-}
-
-void DropSession::SetObserver(FilingObserver observer, void* context) {
-  observer_ = observer;
-  observerContext_ = context;
-}
-
-void DropSession::End() {
-  if (depth_ > 0 && --depth_ > 0) return;
-  Commit(true);
-  copiesStoppedBy_ = FilingReason::kNone;
-  visited_.clear();
-  readyFolders_.clear();
-  knownFolders_.clear();
-  taken_.clear();
-  lostNames_.clear();
-}
 
 bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure) {
   if (!MakeDateFolderPath(t, 3, folder)) {
     *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
     return false;
   }
-  if (dryRun_) return MakeDateFoldersOf(t, false, failure);
+  if (settings_.dryRun) return MakeDateFoldersOf(t, false, failure);
   if (readyFolders_.count(folder)) return true;
   // A day folder made just now holds nothing a killed copy left.
   bool made;
@@ -69,7 +59,7 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source) {
 
 bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
                        FilingFailure* failure) {
-  if (dryRun_) {
+  if (settings_.dryRun) {
     taken_.emplace(dest, sourcePath);
     return true;
   }
@@ -102,12 +92,11 @@ void DropSession::Report(const FilingReport& report) {
   } else {
     Emit(HeldReport(report));
   }
-  CommitIfFull();
 }
 
 void DropSession::NoteFailure(FilingReason reason) {
   bool refusedForGood = reason == FilingReason::kDiskFull || reason == FilingReason::kArchiveReadOnly;
-  if (stopOnFullArchive_ && refusedForGood && copiesStoppedBy_ == FilingReason::kNone) copiesStoppedBy_ = reason;
+  if (settings_.stopOnFullArchive && refusedForGood && copiesStoppedBy_ == FilingReason::kNone) copiesStoppedBy_ = reason;
 }
 
 void DropSession::Fail(PendingCopy& copy, const char* why, FilingReason reason) {
@@ -166,58 +155,53 @@ DropSession::PendingCopy* DropSession::FindPending(const std::string& dest) {
   return nullptr;
 }
 
-void DropSession::Emit(const HeldReport& held) const {
-  if (!observer_) return;
-  FilingReport report{held.path.c_str(), held.outcome,          held.reason,
-                      held.detail.c_str(), held.archivePath.c_str(), held.kind,
-                      held.dateSource};
-  observer_(report, observerContext_);
+bool DropSession::BatchIsFull() const {
+  return !written_.empty() &&
+         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy());
 }
 
-// Reports copies whose fate is settled; their names are no longer this
-// drop's to answer for, being on disk (or free again).
-void DropSession::Finish(std::vector<PendingCopy>& copies) {
-  std::vector<PendingCopy> done;
-  done.swap(copies);
-  for (PendingCopy& copy : done) {
-    taken_.erase(copy.dest);
-    for (const HeldReport& report : copy.reports) Emit(report);
+void DropSession::PublishBatch() { Publish(false); }
+
+void DropSession::PublishLastBatch() { Publish(true); }
+
+// Each step settles some copies, whose photos are reported at once: a copy
+// is reported only once its name is on disk, or once it is known never to
+// be.
+void DropSession::Publish(bool last) {
+  const bool flushed = FlushBatch();
+  Settle(named_);  // their names went to disk with this flush
+  ReportSettled();
+  if (flushed) {
+    NameBatch();
+  } else {
+    Settle(written_);  // no name for a copy not on disk
+  }
+  writtenBytes_ = 0;
+  ReportSettled();
+  if ((last || !RoomForAnotherCopy()) && !named_.empty()) {
+    FlushNames();
+    ReportSettled();
   }
 }
 
-void DropSession::CommitIfFull() {
-  if (written_.empty()) return;
-  if (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy()) {
-    Commit(false);
-  }
+// One flush for the written copies' bytes and the names given before:
+// false, with every one of them failed, when the system could not.
+bool DropSession::FlushBatch() {
+  std::vector<os::CopyJob*> jobs = JobsOf({&written_, &named_});
+  if (jobs.empty() || os::SyncCopies(jobs.data(), jobs.size())) return true;
+  FailAll(named_, "the copy's name could not be put on disk");
+  FailAll(written_, "the copy could not be put on disk");
+  return false;
 }
 
-// One flush puts the written copies' bytes on disk and, with them, the
-// names given to the batch before; then the written copies are named. The
-// last commit of a drop flushes their names too, as does one that leaves
-// no room in the handle budget; a copy is reported only once its name is
-// on disk. A name taken meanwhile by the same photo holds it: the copy is
-// dropped, and the photo reported already held.
-void DropSession::Commit(bool last) {
-  auto jobsOf = [](std::initializer_list<std::vector<PendingCopy>*> lists) {
-    std::vector<os::CopyJob*> jobs;
-    for (auto* list : lists) {
-      for (PendingCopy& copy : *list) jobs.push_back(copy.job.get());
-    }
-    return jobs;
-  };
-  std::vector<os::CopyJob*> jobs = jobsOf({&written_, &named_});
-  const bool flushed = jobs.empty() || os::SyncCopies(jobs.data(), jobs.size());
-  if (!flushed) {
-    FailAll(named_, "the copy's name could not be put on disk");
-    FailAll(written_, "the copy could not be put on disk");
-  }
-  Finish(named_);
-
-  std::vector<PendingCopy> unnamed;
+// Gives each flushed copy its archive name, which never replaces a file. A
+// name taken meanwhile by the same photo holds it: the copy is dropped, and
+// the photo reported already held. Copies that get no name vanish with
+// their jobs once reported.
+void DropSession::NameBatch() {
   for (PendingCopy& copy : written_) {
-    if (!flushed || HeldUnderANameTakenMeanwhile(copy)) {
-      unnamed.push_back(std::move(copy));
+    if (HeldUnderANameTakenMeanwhile(copy)) {
+      settled_.push_back(std::move(copy));
       continue;
     }
     switch (copy.job->Publish(copy.dest.c_str())) {
@@ -231,28 +215,38 @@ void DropSession::Commit(bool last) {
         Fail(copy, copy.job->Error(), ArchiveFailureReason(copy.job->ErrorKindOf()));
         break;
     }
-    unnamed.push_back(std::move(copy));
+    settled_.push_back(std::move(copy));
   }
   written_.clear();
-  writtenBytes_ = 0;
-  // Copies that got no name vanish with their jobs.
-  Finish(unnamed);
+}
 
-  if ((last || !RoomForAnotherCopy()) && !named_.empty()) {
-    jobs = jobsOf({&named_});
-    if (!os::SyncCopies(jobs.data(), jobs.size())) FailAll(named_, "the copy's name could not be put on disk");
-    Finish(named_);
+// One more flush, for the names given and not yet on disk.
+void DropSession::FlushNames() {
+  std::vector<os::CopyJob*> jobs = JobsOf({&named_});
+  if (!os::SyncCopies(jobs.data(), jobs.size())) FailAll(named_, "the copy's name could not be put on disk");
+  Settle(named_);
+}
+
+void DropSession::Settle(std::vector<PendingCopy>& copies) {
+  for (PendingCopy& copy : copies) settled_.push_back(std::move(copy));
+  copies.clear();
+}
+
+// Reports the settled copies' photos; their names are no longer this drop's
+// to answer for, being on disk (or free again).
+void DropSession::ReportSettled() {
+  std::vector<PendingCopy> done;
+  done.swap(settled_);
+  for (PendingCopy& copy : done) {
+    taken_.erase(copy.dest);
+    for (const HeldReport& report : copy.reports) Emit(report);
   }
 }
 
-void SetFilingObserver(FilingObserver observer, void* context) { DropSession::Current().SetObserver(observer, context); }
-
-void SetFilingDryRun(bool dryRun) { DropSession::Current().SetDryRun(dryRun); }
-
-void SetFilingStopOnFullArchive(bool stop) { DropSession::Current().SetStopOnFullArchive(stop); }
-
-void SetFilingRules(const FilingRules& rules) { DropSession::Current().SetRules(rules); }
-
-void BeginDrop() { DropSession::Current().Begin(); }
-
-void EndDrop() { DropSession::Current().End(); }
+void DropSession::Emit(const HeldReport& held) const {
+  if (!settings_.observer) return;
+  FilingReport report{held.path.c_str(), held.outcome,          held.reason,
+                      held.detail.c_str(), held.archivePath.c_str(), held.kind,
+                      held.dateSource};
+  settings_.observer(report, settings_.observerContext);
+}

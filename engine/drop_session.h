@@ -1,7 +1,8 @@
-// What the engine keeps for the length of one drop: the folders walked and
-// the day folders prepared so far, the copies written but not yet durable,
-// the names the drop has taken (or, in a dry run, planned), and the reports
-// held back behind copies not yet on disk. The filing thread has one.
+// What the engine keeps for the length of one drop: its settings, the
+// folders walked and the day folders prepared so far, the copies written
+// but not yet durable, the names the drop has taken (or, in a dry run,
+// planned), and the reports held back behind copies not yet on disk. A
+// ScopedDrop (drop.h) owns one.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,9 @@
 
 #include "app_path.h"
 #include "archive_name.h"
+#include "drop.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
-#include "filing_rules.h"
 #include "os.h"
 
 // Who holds an archive name, as far as the photo being filed is concerned.
@@ -28,20 +29,12 @@ enum class NameHolder {
 
 class DropSession {
  public:
-  // The filing thread's session.
-  static DropSession& Current();
+  // Opened by ScopedDrop (drop.h), which ends it.
+  explicit DropSession(const DropSettings& settings) : settings_(settings) {}
+  DropSession(const DropSession&) = delete;
+  DropSession& operator=(const DropSession&) = delete;
 
-  // Set before a drop begins; see the front functions below.
-  void SetObserver(FilingObserver observer, void* context);
-  void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
-  void SetStopOnFullArchive(bool stop) { stopOnFullArchive_ = stop; }
-  void SetRules(const FilingRules& rules) { rules_ = rules; }
-  const FilingRules& Rules() const { return rules_; }
-
-  // Drops nest: only the outermost End makes the copies durable, reports
-  // them and forgets the drop.
-  void Begin() { ++depth_; }
-  void End();
+  const FilingRules& Rules() const { return settings_.rules; }
 
   // True the first time a folder is met in this drop.
   bool FirstVisit(const os::FolderId& id) { return visited_.insert(id).second; }
@@ -64,15 +57,32 @@ class DropSession {
 
   // Copies the photo at sourcePath, open in source, towards dest, a free
   // name in folder: the copy is written now under a temporary name (a dry
-  // run writes nothing) and given its name with a later batch. False, with
-  // why, when it could not be written.
+  // run writes nothing) and joins the batch that PublishBatch names. False,
+  // with why, when it could not be written.
   bool Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
             FilingFailure* failure);
 
   // What became of one file. A report that names an archive file still on
-  // its way to the disk is held back until that copy's fate is known, and
-  // then says it; every other report goes to the observer at once.
+  // its way to the disk is held back with that copy until its fate is
+  // known; every other report goes to the observer at once. Reporting
+  // never flushes nor names anything.
   void Report(const FilingReport& report);
+
+  // True when the written copies make a whole batch: as many or as large as
+  // a batch may be, or one more copy would not fit the handle budget.
+  bool BatchIsFull() const;
+
+  // Makes the written copies durable under their names, in the order
+  // durability asks for: one flush puts their bytes on disk, and with them
+  // the names given to the batch before, whose photos are then reported;
+  // then the copies are named, and their names ride on the next batch's
+  // flush. When the named copies leave no room in the handle budget, their
+  // names are flushed and reported at once.
+  void PublishBatch();
+
+  // The drop's end, even after a stop: PublishBatch, then one more flush
+  // for the last names, and every photo left is reported.
+  void PublishLastBatch();
 
  private:
   struct HeldReport {
@@ -104,20 +114,15 @@ class DropSession {
   bool HeldAt(PendingCopy& copy, const std::string& name);
   bool HeldUnderANameTakenMeanwhile(PendingCopy& copy);
   PendingCopy* FindPending(const std::string& dest);
+  void Publish(bool last);
+  bool FlushBatch();
+  void NameBatch();
+  void FlushNames();
+  void Settle(std::vector<PendingCopy>& copies);
+  void ReportSettled();
   void Emit(const HeldReport& held) const;
-  void Finish(std::vector<PendingCopy>& copies);
-  void CommitIfFull();
-  void Commit(bool last);
 
-  // Set by the front end, kept from drop to drop.
-  FilingObserver observer_ = nullptr;
-  void* observerContext_ = nullptr;
-  bool dryRun_ = false;
-  bool stopOnFullArchive_ = false;
-  FilingRules rules_;
-
-  // One drop's, forgotten at its end.
-  int depth_ = 0;
+  const DropSettings settings_;
   size_t failedCopies_ = 0;
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
@@ -129,35 +134,6 @@ class DropSession {
   std::set<std::string> lostNames_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk
+  std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report
   uint64_t writtenBytes_ = 0;
 };
-
-// The front ends' hold on the filing thread's session.
-
-// Called on the filing thread, once for every file that FilePhoto is given
-// (and for every folder the walker could not list), once its outcome is
-// known: a copy is reported only when it is durable. Pass nullptr to remove.
-void SetFilingObserver(FilingObserver observer, void* context);
-
-// In a dry run FilePhoto decides exactly as a real run would, counting the
-// photos it planned earlier in the same drop, and reports each decision, but
-// makes no folder and writes no file. Set before a drop begins.
-void SetFilingDryRun(bool dryRun);
-
-// When set, a copy that the archive refuses for good (its disk is full or
-// takes no writes) ends the drop's copying: what was written is still made
-// durable, and every later file of the drop is reported not attempted,
-// unread. Unset, each file is tried. Set before a drop begins.
-void SetFilingStopOnFullArchive(bool stop);
-
-// Which files the filing takes and how it dates them (filing_rules.h); the
-// default is the window program's. Set before a drop begins.
-void SetFilingRules(const FilingRules& rules);
-
-// A drop: every path of one drop is walked between BeginDrop and EndDrop.
-// Within a drop, each real folder is walked once, and copies may be held
-// back to be made durable together; EndDrop makes every copy of the drop
-// durable and reports it. FilePhoto and ProcessPath outside a drop are a
-// drop of their own.
-void BeginDrop();
-void EndDrop();

@@ -28,15 +28,6 @@ constexpr size_t kSkipChunk = 4096;
 // What one read of the file takes: room for the headers cameras write.
 constexpr size_t kHeaderReadSize = 16 * 1024;
 
-bool IsJpegExtension(const char* path) {
-  static const char* const kExtensions[] = {".jpg", ".jpeg", ".JPG", ".JPEG"};
-  const char* extension = ansi_path::Extension(path);
-  for (const char* accepted : kExtensions) {
-    if (std::strcmp(extension, accepted) == 0) return true;
-  }
-  return false;
-}
-
 // Takes bytes in order from a source, counting them in 64 bits: a stored
 // position plus a directory's length can pass 4 GiB.
 class ForwardReader {
@@ -144,19 +135,19 @@ class BufferedSource : public ByteSource {
 
 }  // namespace
 
+bool IsJpegName(const char* path) {
+  static const char* const kExtensions[] = {".jpg", ".jpeg", ".JPG", ".JPEG"};
+  const char* extension = ansi_path::Extension(path);
+  for (const char* accepted : kExtensions) {
+    if (std::strcmp(extension, accepted) == 0) return true;
+  }
+  return false;
+}
+
 CExifDate::CExifDate(const char* path)
     : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNotJpegName), error_() {
+  if (!IsJpegName(path)) return;
   os::SourceFile source;
-  ReadFile(path, source);
-}
-
-CExifDate::CExifDate(const char* path, os::SourceFile& source)
-    : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNotJpegName), error_() {
-  ReadFile(path, source);
-}
-
-void CExifDate::ReadFile(const char* path, os::SourceFile& source) {
-  if (!IsJpegExtension(path)) return;
   os::OpenStatus status;
   const char* found = "";
   if (!source.Open(path, &status, &found)) {
@@ -169,6 +160,15 @@ void CExifDate::ReadFile(const char* path, os::SourceFile& source) {
     }
     return;
   }
+  Read(source);
+}
+
+CExifDate::CExifDate(os::SourceFile& source)
+    : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNoExifFirst), error_() {
+  Read(source);
+}
+
+void CExifDate::Read(os::SourceFile& source) {
   BufferedSource bytes(source);
   Read(bytes);
 }

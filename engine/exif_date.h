@@ -7,6 +7,10 @@ namespace os {
 class SourceFile;
 }
 
+// True when path ends in one of the four JPEG name spellings the reader
+// takes: .jpg, .jpeg, .JPG, .JPEG.
+bool IsJpegName(const char* path);
+
 // How far a read got, for front ends that say why a file was passed over.
 enum class ExifReadStatus {
   kDateFound,
@@ -23,9 +27,9 @@ class CExifDate {
   // released, and m_bFound tells whether m_szDate holds the 19 date bytes.
   explicit CExifDate(const char* path);
 
-  // The same read through source, which it opens from path and leaves
-  // open (when it could be opened) for the caller's further reads.
-  CExifDate(const char* path, os::SourceFile& source);
+  // The same read through a source the caller opened, which stays open for
+  // its further reads; no name test.
+  explicit CExifDate(os::SourceFile& source);
 
   // The same read over bytes that are already at hand, from the file's first
   // byte on; no extension test. Takes nothing behind the 19 date bytes.
@@ -41,6 +45,6 @@ class CExifDate {
   char error_[256];
 
  private:
-  void ReadFile(const char* path, os::SourceFile& source);
+  void Read(os::SourceFile& source);
   void Read(ByteSource& source);
 };

@@ -8,11 +8,13 @@
 #include "archive_name.h"
 #include "archive_path.h"
 #include "date_folders.h"
+#include "drop_session.h"
 #include "exif_date.h"
 #include "file_start.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
 #include "media_filing_date.h"
+#include "media_kind.h"
 #include "os.h"
 
 namespace {
@@ -39,44 +41,39 @@ Decision Failed(FilingFailure failure, std::string archivePath = std::string()) 
   return Failed(failure.reason, std::move(failure.detail), std::move(archivePath));
 }
 
-FilingReason ReasonFor(ExifReadStatus status) {
-  switch (status) {
-    case ExifReadStatus::kNotJpegName: return FilingReason::kNotJpegName;
-    case ExifReadStatus::kNotRegularFile: return FilingReason::kNotRegularFile;
-    case ExifReadStatus::kUnreadable: return FilingReason::kUnreadable;
-    case ExifReadStatus::kNoExifFirst: return FilingReason::kNoExifFirst;
-    default: return FilingReason::kNoCaptureDate;
-  }
+// What a name of no kind the rules take says, in words.
+std::string NamedWhat(const char* sourcePath) {
+  const char* extension = ansi_path::Extension(sourcePath);
+  return extension[0] ? std::string("named ") + extension : "a name without an extension";
 }
 
-// What a file passed over for reason turned out to be, in words.
-std::string WhatWasFound(const char* sourcePath, os::SourceFile& source, const CExifDate& exif, FilingReason reason) {
-  switch (reason) {
-    case FilingReason::kNotRegularFile: return exif.error_;
-    case FilingReason::kNotJpegName: {
-      const char* extension = ansi_path::Extension(sourcePath);
-      return extension[0] ? std::string("named ") + extension : "a name without an extension";
-    }
-    case FilingReason::kNoExifFirst: return DescribeFileStart(source);
-    case FilingReason::kNoCaptureDate: return "an EXIF record without DateTimeOriginal";
-    default: return "";
+// Whether the drop's rules take the file at sourcePath, by its name alone:
+// the window's take the JPEG names CExifDate reads; with allKinds, every
+// media kind's name, whose type goes into type.
+bool TakenByName(const char* sourcePath, const FilingRules& rules, const media::MediaType** type,
+                 Decision* refusal) {
+  if (!rules.allKinds) {
+    if (IsJpegName(sourcePath)) return true;
+    *refusal = PassedOver(FilingReason::kNotJpegName, NamedWhat(sourcePath));
+    return false;
   }
+  *type = media::FindMediaType(ansi_path::Extension(sourcePath));
+  if (*type) return true;
+  *refusal = PassedOver(FilingReason::kNotMediaName, NamedWhat(sourcePath));
+  return false;
 }
 
-// The capture date text of sourcePath into date, or why there is none: a
-// file that can't be opened has failed, one read without a date is passed
-// over.
-bool ReadDateText(const char* sourcePath, os::SourceFile& source, char (&date)[20], Decision* refusal) {
-  const CExifDate exif(sourcePath, source);
-  if (exif.m_bFound) {
-    for (size_t i = 0; i + 1 < sizeof date && exif.m_szDate[i] != '\0'; ++i) date[i] = exif.m_szDate[i];
-    return true;
-  }
-  if (exif.status_ == ExifReadStatus::kUnreadable) {
-    *refusal = Failed(FilingReason::kUnreadable, exif.error_);
+// Opens the source for every later read of it. What is no regular file is
+// passed over, named by what stands there; a file that can't be opened has
+// failed.
+bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal) {
+  os::OpenStatus status;
+  const char* found = "";
+  if (source.Open(sourcePath, &status, &found)) return true;
+  if (status == os::OpenStatus::kNotRegular) {
+    *refusal = PassedOver(FilingReason::kNotRegularFile, found);
   } else {
-    FilingReason reason = ReasonFor(exif.status_);
-    *refusal = PassedOver(reason, WhatWasFound(sourcePath, source, exif, reason));
+    *refusal = Failed(FilingReason::kUnreadable, LastErrorText());
   }
   return false;
 }
@@ -96,27 +93,42 @@ struct DatedSource {
   const char* dateSource = "";
 };
 
-// The window's rules (JPEG names, EXIF first, DateTimeOriginal), or with
-// rules.allKinds every media kind by its own reader.
-bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules, DatedSource* dated,
-                    Decision* refusal) {
-  if (!rules.allKinds) return ReadDateText(sourcePath, source, dated->date, refusal);
-  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, source, rules.dateFromName);
-  if (media.type) dated->kind = media::MediaKindName(media.type->kind);
+// The capture date text of the open source by the window's rules: an EXIF
+// segment first, DateTimeOriginal; without one, the file is passed over.
+bool ReadExifDateText(os::SourceFile& source, char (&date)[20], Decision* refusal) {
+  const CExifDate exif(source);
+  if (exif.m_bFound) {
+    for (size_t i = 0; i + 1 < sizeof date && exif.m_szDate[i] != '\0'; ++i) date[i] = exif.m_szDate[i];
+    return true;
+  }
+  if (exif.status_ == ExifReadStatus::kNoExifFirst) {
+    *refusal = PassedOver(FilingReason::kNoExifFirst, DescribeFileStart(source));
+  } else {
+    *refusal = PassedOver(FilingReason::kNoCaptureDate, "an EXIF record without DateTimeOriginal");
+  }
+  return false;
+}
+
+// The date of the open source: by the window's rules, or with allKinds by
+// the reader of type, its kind.
+bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules,
+                    const media::MediaType* type, DatedSource* dated, Decision* refusal) {
+  if (!rules.allKinds) return ReadExifDateText(source, dated->date, refusal);
+  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName);
   if (!media.found) {
-    *refusal = Decision{media.outcome, media.reason, media.detail, ""};
-    refusal->kind = dated->kind;
+    *refusal = PassedOver(media.reason, media.detail);
     return false;
   }
   for (size_t i = 0; i < sizeof dated->date; ++i) dated->date[i] = media.text[i];
-  dated->extension = media.type->archiveExtension;
+  dated->extension = type->archiveExtension;
   dated->dateSource = media::DateSourceName(media.source);
   return true;
 }
 
 Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop);
 
-// Reads the date and files the photo by it.
+// Takes the file by its name, opens it once, reads its date and files the
+// photo by it; the source is closed on return.
 Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   // Once the archive has refused a copy for good (full, read-only), a drop
   // that stops on it leaves every later file alone.
@@ -126,11 +138,19 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   }
   // Nothing is read from a path cut short.
   if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
+  const FilingRules& rules = drop.Rules();
+  const media::MediaType* type = nullptr;
+  Decision refusal;
+  if (!TakenByName(sourcePath, rules, &type, &refusal)) return refusal;
+  DatedSource dated;
+  if (type) dated.kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
   os::SourceFile source;
-  DatedSource dated;
-  Decision refusal;
-  if (!ReadSourceDate(sourcePath, source, drop.Rules(), &dated, &refusal)) return refusal;
+  if (!OpenSource(sourcePath, source, &refusal) ||
+      !ReadSourceDate(sourcePath, source, rules, type, &dated, &refusal)) {
+    refusal.kind = dated.kind;
+    return refusal;
+  }
   Decision decision = Decide(sourcePath, source, dated, drop);
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
@@ -168,6 +188,20 @@ Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSourc
   return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
 }
 
+// The filing step of one photo: its decision, made and reported; then, when
+// the drop's written copies make a whole batch, their publishing. False
+// when the photo is not in the archive, nor on its way there, or when a
+// copy failed meanwhile.
+bool FileInDrop(DropSession& drop, const char* sourcePath) {
+  const size_t failedBefore = drop.FailedCopies();
+  const Decision decision = FileIntoArchive(sourcePath, drop);
+  drop.Report(FilingReport{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
+                           decision.archivePath.c_str(), decision.kind, decision.dateSource});
+  if (drop.BatchIsFull()) drop.PublishBatch();
+  if (drop.FailedCopies() != failedBefore) return false;
+  return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
+}
+
 }  // namespace
 
 bool MakeDateFolders(int year, int month, int day) {
@@ -177,13 +211,12 @@ bool MakeDateFolders(int year, int month, int day) {
 }
 
 bool FilePhoto(const char* sourcePath) {
-  DropSession& drop = DropSession::Current();
-  drop.Begin();
-  const size_t failedBefore = drop.FailedCopies();
-  const Decision decision = FileIntoArchive(sourcePath, drop);
-  drop.Report(FilingReport{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
-                           decision.archivePath.c_str(), decision.kind, decision.dateSource});
-  drop.End();
-  if (drop.FailedCopies() != failedBefore) return false;
-  return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
+  DropSession* drop = ScopedDrop::OpenOnThisThread();
+  return drop ? FileInDrop(*drop, sourcePath) : FilePhoto(sourcePath, DropSettings());
+}
+
+bool FilePhoto(const char* sourcePath, const DropSettings& settings) {
+  ScopedDrop own(settings);
+  const bool filed = FileInDrop(own.Session(), sourcePath);
+  return own.End() && filed;
 }

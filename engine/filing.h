@@ -4,9 +4,9 @@
 // never replaced.
 #pragma once
 
-// Photos are filed within a drop (BeginDrop, EndDrop), whose session
-// batches their copies.
-#include "drop_session.h"
+// Photos are filed within a drop (ScopedDrop), whose session batches their
+// copies.
+#include "drop.h"
 
 // Makes the year, month and day folders below the archive root, one level
 // at a time. False at the first level that does not stand afterwards:
@@ -15,7 +15,11 @@ bool MakeDateFolders(int year, int month, int day);
 
 // True when the photo at sourcePath is in the archive afterwards: copied now
 // under the first free number, or found identical under a number before it.
-// Within a drop a written copy is named with the drop's next batch, so true
-// then means the copy is on its way; a FilePhoto of its own names it at
-// once, and answers false when that failed.
+// Within the drop open on this thread a written copy is named with the
+// drop's next batch, so true then means the copy is on its way. Outside a
+// drop, FilePhoto is a drop of its own with the default settings: the copy
+// is named and flushed before it answers, false when that failed.
 bool FilePhoto(const char* sourcePath);
+
+// FilePhoto as a drop of its own with settings, whatever drop is open.
+bool FilePhoto(const char* sourcePath, const DropSettings& settings);

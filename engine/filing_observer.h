@@ -45,5 +45,5 @@ const char* FilingReasonToken(FilingReason reason);
 // A reason in a few words for people ("not a .jpg/.jpeg name", "disk full").
 const char* FilingReasonText(FilingReason reason);
 
-// Set with SetFilingObserver (drop_session.h).
+// Given to a drop with its settings (DropSettings, drop.h).
 using FilingObserver = void (*)(const FilingReport& report, void* context);

@@ -77,46 +77,25 @@ const char* FamilyOf(media::MediaKind kind) {
 // What the reader found, in words. When the file's first bytes show that it
 // is no file of its name's kind at all (empty, text, a PNG named .jpg), that
 // says more than the reader's complaint.
-std::string WhatTheReaderFound(const char* sourcePath, const MediaFilingDate& dated, os::SourceFile& source,
+std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os::SourceFile& source,
                                const media::MediaDate& inside) {
   const char* family = "";
   const std::string start = DescribeFileStart(source, &family);
-  const bool otherFamily = family[0] != '\0' && std::string(family) != FamilyOf(dated.type->kind);
+  const bool otherFamily = family[0] != '\0' && std::string(family) != FamilyOf(kind);
   const bool noMediaAtAll = family[0] == '\0' && start != "unknown data";
   if (start == "empty file") return start;
   if (otherFamily || noMediaAtAll) return std::string("named ") + ansi_path::Extension(sourcePath) + " but " + start;
-  return std::string(media::MediaKindName(dated.type->kind)) +
+  return std::string(media::MediaKindName(kind)) +
          (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
 }
 
 }  // namespace
 
-MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& source, bool fromName) {
+MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
+                                    bool fromName) {
   MediaFilingDate dated;
-  const char* extension = ansi_path::Extension(sourcePath);
-  dated.type = media::FindMediaType(extension);
-  if (!dated.type) {
-    dated.reason = FilingReason::kNotMediaName;
-    dated.detail = extension[0] ? std::string("named ") + extension : "a name without an extension";
-    return dated;
-  }
-  os::OpenStatus status;
-  const char* found = "";
-  if (!source.Open(sourcePath, &status, &found)) {
-    if (status == os::OpenStatus::kNotRegular) {
-      dated.reason = FilingReason::kNotRegularFile;
-      dated.detail = found;
-    } else {
-      char error[256];
-      os::DescribeLastError(error, sizeof error);
-      dated.outcome = FilingOutcome::kFailed;
-      dated.reason = FilingReason::kUnreadable;
-      dated.detail = error;
-    }
-    return dated;
-  }
   SourceFileMedia bytes(source);
-  const media::MediaDate inside = media::ReadMediaDate(dated.type->kind, bytes);
+  const media::MediaDate inside = media::ReadMediaDate(type.kind, bytes);
   std::string why;
   FilingReason reason = FilingReason::kNoDate;
   if (inside.Found()) {
@@ -129,7 +108,7 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& sour
     reason = FilingReason::kDateOutOfRange;
     why = std::string(media::DateSourceName(inside.source)) + " " + why;
   } else {
-    why = WhatTheReaderFound(sourcePath, dated, source, inside);
+    why = WhatTheReaderFound(sourcePath, type.kind, source, inside);
   }
   if (fromName) {
     std::string told;

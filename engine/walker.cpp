@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive_path.h"
+#include "drop.h"
 #include "drop_session.h"
 #include "drop_state.h"
 #include "filing.h"
@@ -80,8 +81,10 @@ void Walk(DropSession& drop, char* path) {
 }  // namespace
 
 void ProcessPath(char* path) {
-  DropSession& drop = DropSession::Current();
-  drop.Begin();
-  Walk(drop, path);
-  drop.End();
+  if (DropSession* drop = ScopedDrop::OpenOnThisThread()) {
+    Walk(*drop, path);
+    return;
+  }
+  ScopedDrop own{DropSettings()};
+  Walk(own.Session(), path);
 }

@@ -3,6 +3,8 @@
 // archive root itself.
 #pragma once
 
+// Walks within the drop open on this thread (drop.h); outside any, the walk
+// is a drop of its own with the default settings, ended before it returns.
 // path is the caller's writable, zero-terminated buffer. Where the file
 // system ignores letter case, an upper-case first letter (the drive letter)
 // is lowered in it; nothing else in it changes. Returns at once, and hands

@@ -80,7 +80,10 @@ TEST(AnsiNames, EntriesTheCodePageCantHoldAreWalkedByTheirShortNames) {
 
   std::vector<char> buffer(drop.begin(), drop.end());
   buffer.push_back('\0');
-  ProcessPath(buffer.data());
+  {
+    ScopedDrop scope(archive.Settings());
+    ProcessPath(buffer.data());
+  }
 
   size_t expected = 0;
   for (const Entry& e : entries) {

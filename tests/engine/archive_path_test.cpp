@@ -28,14 +28,17 @@ TEST(ArchiveRoot, ANamedRootTakesTheFilingAndIsNotWalked) {
   SetArchiveRoot(named.c_str());
   EXPECT_TRUE(EnsureArchiveRoot());
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_TRUE(FileUnchanged(source));
+  EXPECT_TRUE(FileUnchanged(archive, source));
   EXPECT_EQ(Contents(JoinPath(named, kFirstName)), Contents(source));
   EXPECT_EQ(archive.CountFiles(), 0u);
 
   archive.filed.clear();
   std::vector<char> buffer(named.begin(), named.end());
   buffer.push_back('\0');
-  ProcessPath(buffer.data());
+  {
+    ScopedDrop scope(archive.Settings());
+    ProcessPath(buffer.data());
+  }
   EXPECT_TRUE(archive.filed.empty());
 }
 

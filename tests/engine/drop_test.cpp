@@ -44,11 +44,13 @@ const char kDate[] = "2013:07:05 09:08:07";
 const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
 const char kSecondName[] = "2013/07/05/20130705-090807-01.jpg";
 
-void Drop(const std::string& path) {
+// Walks path within the drop open on this thread.
+void Walk(const std::string& path) {
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   ProcessPath(buffer.data());
 }
+
 
 // Every file and folder below root, with its bytes ("/" for a folder).
 std::map<std::string, std::string> Snapshot(const std::string& root) {
@@ -116,12 +118,12 @@ TEST(DropReports, SayWhatBecameOfEachFileAndWhy) {
   const std::string drop = archive.dir() / "drop";
   for (const Case& c : cases) ASSERT_TRUE(WriteFile(JoinPath(drop, c.name), c.bytes));
 
-  BeginDrop();
+  ScopedDrop scope(archive.Settings());
   for (const Case& c : cases) {
     std::string path = JoinPath(drop, c.name);
     FilePhoto(path.c_str());
   }
-  EndDrop();
+  scope.End();
 
   ASSERT_EQ(archive.filed.size(), cases.size());
   for (const Case& c : cases) {
@@ -142,11 +144,11 @@ TEST(DropReports, SayWhatBecameOfEachFileAndWhy) {
 TEST(DropCopies, AreNamedAndReportedOnlyOnceOnDisk) {
   TestArchive archive;
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  BeginDrop();
+  ScopedDrop scope(archive.Settings());
   EXPECT_TRUE(FilePhoto(source.c_str()));
   EXPECT_FALSE(os::PathExists(archive.At(kFirstName).c_str()));
   EXPECT_TRUE(archive.filed.empty());
-  EndDrop();
+  scope.End();
   EXPECT_TRUE(os::PathExists(archive.At(kFirstName).c_str()));
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
@@ -183,10 +185,10 @@ TEST(DropCopies, ANameTakenMeanwhileHoldsThePhotoWhenItIsTheSame) {
     TestArchive archive;
     const std::string drop = archive.dir() / "drop";
     for (const auto& photo : c.drop) ASSERT_TRUE(WriteFile(JoinPath(drop, photo.first), photo.second));
-    BeginDrop();
+    ScopedDrop scope(archive.Settings());
     for (const auto& photo : c.drop) FilePhoto(JoinPath(drop, photo.first).c_str());
     ASSERT_TRUE(WriteFile(archive.At(kFirstName), c.takenMeanwhile));
-    EndDrop();
+    scope.End();
 
     for (const Filed& e : c.expected) {
       const TestArchive::Filed* report = ReportOn(archive, JoinPath(drop, e.name));
@@ -214,13 +216,13 @@ TEST(DryRun, DecidesAsARealRunAndWritesNothing) {
   const auto before = Snapshot(archive.dir().path());
 
   // One drop of the four, in a set order.
-  SetFilingDryRun(true);
-  BeginDrop();
+  DropSettings dryRun = archive.Settings();
+  dryRun.dryRun = true;
+  ScopedDrop scope(dryRun);
   for (const char* name : {"1-held.jpg", "2-new.jpg", "3-new-again.jpg", "4-other-day.jpg"}) {
-    Drop(JoinPath(drop, name));
+    Walk(JoinPath(drop, name));
   }
-  EndDrop();
-  SetFilingDryRun(false);
+  scope.End();
 
   EXPECT_EQ(Snapshot(archive.dir().path()), before);
   struct Expected {
@@ -244,6 +246,16 @@ TEST(DryRun, DecidesAsARealRunAndWritesNothing) {
 }
 
 #ifndef _WIN32
+namespace {
+
+// Walks path as a drop of its own, reported to archive.
+void Drop(TestArchive& archive, const std::string& path) {
+  ScopedDrop scope(archive.Settings());
+  Walk(path);
+}
+
+}  // namespace
+
 // Links may lead back into the folder they stand in, or to one folder from
 // several places: each real folder is walked once, and the walk ends.
 TEST(DropWalk, WalksEachRealFolderOnceWhateverLinksLeadThere) {
@@ -255,7 +267,7 @@ TEST(DropWalk, WalksEachRealFolderOnceWhateverLinksLeadThere) {
   ASSERT_EQ(symlink("..", JoinPath(drop, "sub/loop2").c_str()), 0);
   ASSERT_EQ(symlink(JoinPath(drop, "sub").c_str(), JoinPath(drop, "again").c_str()), 0);
 
-  Drop(drop);
+  Drop(archive, drop);
   ASSERT_EQ(archive.filed.size(), 2u);
   EXPECT_EQ(archive.CountFiles(), 2u);
 }
@@ -267,7 +279,7 @@ TEST(DropWalk, PassesOverAFifoWithAPhotoName) {
   const std::string drop = archive.dir() / "drop";
   ASSERT_TRUE(WriteFile(JoinPath(drop, "z.jpg"), MakePhoto(kDate)));
   ASSERT_EQ(mkfifo(JoinPath(drop, "pipe.jpg").c_str(), 0666), 0);
-  Drop(drop);
+  Drop(archive, drop);
   const TestArchive::Filed* fifo = ReportOn(archive, JoinPath(drop, "pipe.jpg"));
   ASSERT_NE(fifo, nullptr);
   EXPECT_EQ(fifo->outcome, FilingOutcome::kPassedOver);
@@ -289,7 +301,7 @@ TEST(DropWalk, NumbersABurstInNameOrder) {
     std::snprintf(name, sizeof name, "IMG_%04d.JPG", n);
     ASSERT_TRUE(WriteFile(JoinPath(drop, name), MakePhoto(kDate, name)));
   }
-  Drop(drop);
+  Drop(archive, drop);
   for (int n = 1; n <= 20; ++n) {
     char source[32];
     char filed[64];
@@ -330,7 +342,7 @@ TEST(DropWalk, AnUnreadableFileOrFolderIsAFailureNotPassedOver) {
   chmod(JoinPath(drop, "open.jpg").c_str(), 0644);
 
   RunUnprivileged([&] {
-    Drop(drop);
+    Drop(archive, drop);
     const TestArchive::Filed* file = ReportOn(archive, JoinPath(drop, "locked.jpg"));
     const TestArchive::Filed* folder = ReportOn(archive, JoinPath(drop, "shut"));
     ASSERT_NE(file, nullptr);

@@ -80,7 +80,7 @@ TEST(FilingDates, AcceptsTheBoundsAndRefusesWhatLiesOutside) {
     SCOPED_TRACE("date \"" + c.date + "\"");
     TestArchive archive;
     std::string source = archive.Source("p.jpg", MakePhoto(c.date, "payload"));
-    EXPECT_EQ(FileUnchanged(source), c.filedAs != nullptr);
+    EXPECT_EQ(FileUnchanged(archive, source), c.filedAs != nullptr);
     ASSERT_EQ(archive.filed.size(), 1u);
     if (c.filedAs) {
       EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kCopied);
@@ -96,7 +96,7 @@ TEST(FilingDates, AcceptsTheBoundsAndRefusesWhatLiesOutside) {
 TEST(FilingDates, AFileWithoutACaptureDateIsPassedOver) {
   TestArchive archive;
   std::string source = archive.Source("notes.jpg", "no EXIF here");
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kPassedOver);
   EXPECT_TRUE(std::filesystem::is_empty(archive.root()));
@@ -172,7 +172,7 @@ TEST(FilingNumbers, EachPhotoTakesTheFirstNumberFreeOrTheOneThatHoldsIt) {
       const Photo& p = c.photos[i];
       SCOPED_TRACE(p.name);
       const bool filed = p.outcome == FilingOutcome::kCopied || p.outcome == FilingOutcome::kAlreadyHeld;
-      EXPECT_EQ(FileUnchanged(sources[i]), filed);
+      EXPECT_EQ(FileUnchanged(archive, sources[i]), filed);
       ASSERT_EQ(archive.filed.size(), i + 1);
       EXPECT_EQ(archive.filed[i].outcome, p.outcome);
       if (p.number >= 0) {
@@ -196,7 +196,7 @@ TEST(FilingNumbers, EveryAcceptedExtensionBecomesLowerCaseJpg) {
     SCOPED_TRACE(name);
     TestArchive archive;
     std::string source = archive.Source(name, MakePhoto(kDate));
-    EXPECT_TRUE(FileUnchanged(source));
+    EXPECT_TRUE(FileUnchanged(archive, source));
     EXPECT_EQ(Contents(archive.At(kFirstName)), Contents(source));
   }
 }
@@ -210,7 +210,7 @@ TEST(FilingSafety, ANameTakenBeforeTheCopyIsNotOverwritten) {
   std::string target = archive.dir() / "elsewhere";
   ASSERT_EQ(symlink(target.c_str(), archive.At(kFirstName).c_str()), 0);
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_FALSE(Exists(target)) << "the copy followed the link";
   EXPECT_FALSE(Exists(archive.At(Numbered(1)))) << "no other number is tried";
@@ -222,7 +222,7 @@ TEST(FilingFaults, AFileNamedPhotoInPlaceOfTheRootFilesNothing) {
   ASSERT_TRUE(WriteFile(archive.root(), "not a folder"));
   EXPECT_FALSE(EnsureFolder("photo"));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_EQ(Contents(archive.root()), "not a folder");
 }
@@ -231,7 +231,7 @@ TEST(FilingFaults, NothingIsFiledOnceTheRootIsRemoved) {
   TestArchive archive;
   ASSERT_TRUE(RemoveTree(archive.root()));
   std::string source = archive.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_FALSE(Exists(archive.root())) << "only the start makes the root";
 }
@@ -285,12 +285,12 @@ TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
     const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
     const std::string small = archive.Source("small.jpg", MakePhoto("2014:01:02 03:04:05", "fits"));
     SetArchiveRoot(root.c_str());
-    SetFilingStopOnFullArchive(stop);
-    BeginDrop();
+    DropSettings settings = archive.Settings();
+    settings.stopOnFullArchive = stop;
+    ScopedDrop scope(settings);
     EXPECT_FALSE(FilePhoto(big.c_str()));
     FilePhoto(small.c_str());
-    EndDrop();
-    SetFilingStopOnFullArchive(false);
+    scope.End();
     SetArchiveRoot(nullptr);
 
     ASSERT_EQ(archive.filed.size(), 2u);
@@ -317,7 +317,7 @@ TEST(FilingFaults, ADateFolderThatCannotBeMadeSaysWhy) {
   TestArchive archive;
   ASSERT_TRUE(WriteFile(archive.At("2013"), "a file where the year folder belongs"));
   std::string source = archive.Source("a.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FilePhoto(source.c_str()));
+  EXPECT_FALSE(FilePhoto(source.c_str(), archive.Settings()));
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kFailed);
   EXPECT_EQ(archive.filed[0].reason, FilingReason::kCopyFailed);
@@ -340,7 +340,7 @@ TEST(FilingFaults, APathTooLongForItsBufferFailsTheFiling) {
   EXPECT_FALSE(EnsureFolder(std::string(260 - kFolderLength, 'f').c_str()));
 
   std::string source = outer.Source("p.jpg", MakePhoto(kDate));
-  EXPECT_FALSE(FileUnchanged(source));
+  EXPECT_FALSE(FileUnchanged(outer, source));
   EXPECT_EQ(outer.filed.back().outcome, FilingOutcome::kFailed);
   const std::string day = JoinPath(home, "photo/2013/07/05");
   ASSERT_TRUE(os::IsFolder(day.c_str()));

@@ -8,7 +8,6 @@
 
 #include "app_path.h"
 #include "archive_path.h"
-#include "drop_session.h"
 #include "drop_state.h"
 #include "filing.h"
 #include "os.h"
@@ -18,15 +17,20 @@ namespace testing_support {
 
 TestArchive::TestArchive(bool makeRoot) {
   os::SetProgramPathForTesting((dir_ / "zorvane.exe").c_str());
-  SetFilingObserver(&TestArchive::Observe, this);
   if (makeRoot) EnsureFolder("photo");
 }
 
 TestArchive::~TestArchive() {
-  SetFilingObserver(nullptr, nullptr);
   SetArchiveRoot(nullptr);
   os::SetProgramPathForTesting(nullptr);
   g_nDropState = DROP_IDLE;
+}
+
+DropSettings TestArchive::Settings() {
+  DropSettings settings;
+  settings.observer = &TestArchive::Observe;
+  settings.observerContext = this;
+  return settings;
 }
 
 std::string TestArchive::Source(const std::string& name, const std::string& bytes) const {
@@ -66,9 +70,9 @@ std::string Contents(const std::string& path) {
 const char kDate[] = "2013:07:05 09:08:07";
 const char kFirstName[] = "2013/07/05/20130705-090807-00.jpg";
 
-bool FileUnchanged(const std::string& source) {
+bool FileUnchanged(TestArchive& archive, const std::string& source) {
   std::string before = Contents(source);
-  bool filed = FilePhoto(source.c_str());
+  bool filed = FilePhoto(source.c_str(), archive.Settings());
   EXPECT_EQ(Contents(source), before) << source;
   return filed;
 }

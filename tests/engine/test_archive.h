@@ -1,12 +1,14 @@
 // A private archive for one test: the program's path is pointed into a
 // temporary folder, so the archive root is <temp>/photo, and every filing
-// outcome is recorded. Everything goes back to its default afterwards.
+// outcome of a drop opened with its settings is recorded. Everything goes
+// back to its default afterwards.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "drop.h"
 #include "filing_observer.h"
 #include "temp_dir.h"
 
@@ -37,6 +39,9 @@ class TestArchive {
   // The number of files anywhere below the root.
   size_t CountFiles() const;
 
+  // The settings of a drop that reports to this archive.
+  DropSettings Settings();
+
   // What FilePhoto made of each file, in order.
   std::vector<Filed> filed;
   // Called from inside the filing, after each outcome is recorded.
@@ -60,8 +65,8 @@ std::string Contents(const std::string& path);
 extern const char kDate[];
 extern const char kFirstName[];
 
-// Files source (FilePhoto) and checks that the source is left exactly as it
-// was; answers what FilePhoto answered.
-bool FileUnchanged(const std::string& source);
+// Files source as a drop of its own, reported to archive, and checks that
+// the source is left exactly as it was; answers what FilePhoto answered.
+bool FileUnchanged(TestArchive& archive, const std::string& source);
 
 }  // namespace testing_support

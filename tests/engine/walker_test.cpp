@@ -45,7 +45,10 @@ std::multiset<std::string> Walk(TestArchive& archive, const std::string& path) {
   archive.filed.clear();
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
-  ProcessPath(buffer.data());
+  {
+    ScopedDrop scope(archive.Settings());
+    ProcessPath(buffer.data());
+  }
   std::multiset<std::string> reached;
   for (const TestArchive::Filed& f : archive.filed) reached.insert(f.path);
   return reached;
@@ -105,7 +108,10 @@ TEST(Walker, LowersAnUpperCaseFirstLetterOnlyWhereCaseDoesNotCount) {
 #endif
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
-  ProcessPath(buffer.data());
+  {
+    ScopedDrop scope(archive.Settings());
+    ProcessPath(buffer.data());
+  }
 #ifndef _WIN32
   ASSERT_EQ(chdir(cwd), 0);
 #endif
@@ -233,7 +239,7 @@ TEST(Walker, APhotoBeyondMaxPathFailsWithItsReason) {
   ASSERT_TRUE(MakeFolderWithPhoto(folder, MakePhoto(kDate)));
   const std::string photo = JoinPath(folder, "p.jpg");
   ASSERT_GT(photo.size(), static_cast<size_t>(MAX_PATH));
-  EXPECT_FALSE(FilePhoto(photo.c_str()));
+  EXPECT_FALSE(FilePhoto(photo.c_str(), archive.Settings()));
   RemoveFolderWithPhoto(folder);
   ASSERT_EQ(archive.filed.size(), 1u);
   EXPECT_EQ(archive.filed[0].path, photo);
