@@ -13,11 +13,12 @@ case "${1:-}" in
   *) echo "usage: setup.sh [--tests]" >&2; exit 2 ;;
 esac
 
-# Building (googletest: every build of the sources configures the tests),
-# Wine's build test (32-bit libraries: tools/wine/wine-arch.sh), Wine, the
-# private display, the drop and keys, the screenshot, and the fonts.
+# Building (googletest: every build of the sources configures the tests;
+# groff: the release archive's manual), Wine's build test (32-bit libraries:
+# tools/wine/wine-arch.sh), Wine, the private display, the drop and keys, the
+# screenshot, and the fonts.
 RUN_PACKAGES=(
-  cmake ninja-build g++ gcc googletest
+  cmake ninja-build g++ gcc googletest groff-base
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libc6-dev-i386 lib32gcc-12-dev
@@ -26,11 +27,11 @@ RUN_PACKAGES=(
   locales fonts-ipafont-gothic fonts-liberation fonts-wine
 )
 # The fuzzer, the benchmarks' tools, the fault tests' traces and file
-# systems, the man page's check.
+# systems, the progress line's terminal.
 TEST_PACKAGES=(
   clang libclang-rt-14-dev llvm
   x11-utils
-  libimage-exiftool-perl gnuplot-nox time strace groff-base tmux
+  libimage-exiftool-perl gnuplot-nox time strace tmux
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools
 )

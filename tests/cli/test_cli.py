@@ -33,18 +33,20 @@ PROGRAM = None  # set from the command line
 RUNNER = os.environ.get("ZORVANE_CLI_RUNNER", "")
 UNDER_WINE = bool(RUNNER)
 
-# Passed-over files by broad reason in brackets, and the files not attempted
-# after the archive refused a copy for good, with that reason.
-SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) filed, (\d+) already held, "
-                     r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) failed"
-                     r"(?:, (?P<not_attempted>\d+) not attempted \((?P<stopped_by>[^)]*)\))? in [0-9.]+ s"
+# The archive, then the counts, grouped in threes as the progress line's
+# are: passed-over files by broad reason in brackets, and the files not
+# attempted after the archive refused a copy for good, with that reason.
+N = r"(\d{1,3}(?:,\d{3})*)"
+SUMMARY = re.compile(r"^zorvane-file: into (?P<archive>.+?): " + N + " seen, " + N + " filed, " + N + " already held, "
+                     + N + r" passed over(?: \((?P<groups>[^)]*)\))?, " + N + " failed"
+                     r"(?:, (?P<not_attempted>[\d,]+) not attempted \((?P<stopped_by>[^)]*)\))? in [0-9.]+ s"
                      r"(?P<stopped>, stopped)?$", re.M)
-DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+) already held, "
-                         r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) would fail in [0-9.]+ s"
-                         r"(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
+DRY_SUMMARY = re.compile(r"^zorvane-file: into (?P<archive>.+?): " + N + " seen, " + N + " would be filed, " + N
+                         + " already held, " + N + r" passed over(?: \((?P<groups>[^)]*)\))?, " + N
+                         + r" would fail in [0-9.]+ s(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
 HINT = "zorvane-file: to see which files and why: -v, or --report FILE"
-VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) files? in (\d+) day folders?, "
-                            r"(\d+) problems?(?:, (\d+) notes?)? in [0-9.]+ s$", re.M)
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): " + N + " files? in " + N + " day folders?, "
+                            + N + r" problems?(?:, " + N + r" notes?)? in [0-9.]+ s$", re.M)
 
 
 def target_path(path):
@@ -119,7 +121,7 @@ def summary_match(result, pattern=SUMMARY, stream="stdout"):
 def summary_counts(result, pattern=SUMMARY, stream="stdout"):
     """(seen, filed, held, passed over, failed), and whether it was stopped."""
     match = summary_match(result, pattern, stream)
-    counts = [int(n) for i, n in enumerate(match.groups()) if i in (0, 1, 2, 3, 5)]
+    counts = [int(n.replace(",", "")) for i, n in enumerate(match.groups()) if i in (1, 2, 3, 4, 6)]
     return tuple(counts), bool(match.group("stopped"))
 
 
@@ -259,6 +261,7 @@ class FilingTest(TempCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(archive_files(expected), {"2013/07/05/20130705-090807-00.jpg": PHOTO_A})
         self.assertFalse(os.path.exists(other))
+        self.assertEqual(host_path(summary_match(result).group("archive")), expected)
         checked = run(["--verify"], cwd=self.path("work"), program=program)
         self.assertEqual(checked.returncode, 0, checked.stdout)
         self.assertEqual(host_path(VERIFY_SUMMARY.search(checked.stdout).group(1)), expected)
@@ -944,7 +947,11 @@ class ProgressTest(TempCase):
         archive = target_path(self.path("archive"))
         self.check(self.watch(["--archive", archive, target_path(self.path("src"))]))
         self.assertEqual(count_files(self.path("archive")), self.COUNT)
+        # The summaries' numbers are written as the progress line's, "3,000"
+        # (Wine's console may break a line anywhere: blanks are left out).
+        self.assertIn("3,000seen,3,000filed,", re.sub(r"\s", "", self.history))
         self.check(self.watch(["--verify", "--archive", archive]))
+        self.assertIn("3,000filesin", re.sub(r"\s", "", self.history))
         quiet = self.watch(["-q", "--verify", "--archive", archive])
         self.assertEqual([screen for screen in quiet if screen and "%" in screen[0]], [])
 
@@ -1554,7 +1561,7 @@ class MediaFilingTest(TempCase):
             ("empty.jpg", b"", "empty file"),
             ("a png.jpg", fixture("photo.png"), "named .jpg but PNG image"),
             ("notes.JPG", b"holiday notes\n", "named .JPG but text"),
-            ("a jpeg.png", fixture("photo.jpg"), "named .png but JPEG with JFIF first, no EXIF"),
+            ("a jpeg.png", fixture("photo.jpg"), "named .png but JPEG with JFIF first, EXIF after it"),
             ("a tiff.heic", fixture("photo-ii.tif"), "named .heic but TIFF or raw image"),
             ("notes.mp4", b"not a video at all", "named .mp4 but text"),
             # Of its name's kind: the reader says what it missed.

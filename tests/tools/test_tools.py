@@ -181,14 +181,14 @@ class RunHeadlessTest(TempCase):
 # What only the tests need: running must never wait for these.
 TEST_ONLY_PACKAGES = {
     "clang", "libclang-rt-14-dev", "llvm", "libimage-exiftool-perl", "gnuplot-nox", "time",
-    "strace", "groff-base", "fuse2fs", "fusefat", "dosfstools",
+    "strace", "fuse2fs", "fusefat", "dosfstools",
     "libheif-examples", "ffmpeg", "golang-github-rwcarlsen-goexif-dev",
     "qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap",
 }
-# What running needs on any machine: the build, MinGW, Wine, the display, the
-# drop and the fonts.
+# What running needs on any machine: the build (groff for the release
+# archive's manual), MinGW, Wine, the display, the drop and the fonts.
 RUN_NEEDS = {
-    "cmake", "ninja-build", "g++", "googletest", "g++-mingw-w64-i686-posix",
+    "cmake", "ninja-build", "g++", "googletest", "groff-base", "g++-mingw-w64-i686-posix",
     "g++-mingw-w64-x86-64-posix", "wine", "wine64", "xvfb", "xdotool", "python3-xlib",
     "imagemagick", "locales", "fonts-ipafont-gothic", "fonts-liberation",
 }
