@@ -31,6 +31,10 @@ const char* DefaultArchive();
 // Where that default lies, in words for --help: "in the current folder".
 extern const char kDefaultArchiveHelp[];
 
+// Where the manual is, in words for --help: "man zorvane-file", or the text
+// that the Windows release archive holds beside the program.
+extern const char kManualHelp[];
+
 // A path or message of the engine (the ANSI code page on Windows, bytes as
 // they are on POSIX) in UTF-8, for the report; POSIX bytes that are not
 // UTF-8 are left for the report's writer to escape.

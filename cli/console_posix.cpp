@@ -64,6 +64,8 @@ const char* DefaultArchive() { return "photo"; }
 
 const char kDefaultArchiveHelp[] = "in the current folder";
 
+const char kManualHelp[] = "man zorvane-file";
+
 std::string ToUtf8(const char* text) { return text; }
 
 }  // namespace console

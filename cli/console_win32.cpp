@@ -55,6 +55,8 @@ const char* DefaultArchive() { return nullptr; }
 
 const char kDefaultArchiveHelp[] = "beside this program";
 
+const char kManualHelp[] = "zorvane-file.txt beside this program";
+
 std::string ToUtf8(const char* text) {
   int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (wide <= 0) return text;

@@ -122,8 +122,10 @@ int RunFiling(const CliOptions& options) {
   if (!reportWritten) {
     std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", VisibleText(options.report).c_str());
   }
-  std::fprintf(run.lines, "zorvane-file: %s in %.2f s%s%s\n", FormatCounts(run.tally).c_str(), progress.Elapsed(),
-               stopped ? ", stopped" : "", options.dryRun ? "; dry run, nothing written" : "");
+  // The archive named first, as the check's summary names it.
+  std::fprintf(run.lines, "zorvane-file: into %s: %s in %.2f s%s%s\n", VisibleText(root).c_str(),
+               FormatCounts(run.tally).c_str(), progress.Elapsed(), stopped ? ", stopped" : "",
+               options.dryRun ? "; dry run, nothing written" : "");
   const FilingTally& t = run.tally;
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");

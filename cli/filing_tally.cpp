@@ -1,7 +1,6 @@
 #include "filing_tally.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include "plural.h"
 
 namespace {
 
@@ -45,24 +44,19 @@ void FilingTally::Count(const FilingReport& report) {
 }
 
 std::string FormatCounts(const FilingTally& tally) {
-  char text[200];
-  std::snprintf(text, sizeof text, "%" PRIu64 " seen, %" PRIu64 " %s, %" PRIu64 " already held, %" PRIu64 " passed over",
-                tally.seen, tally.filed, tally.dryRun ? "would be filed" : "filed", tally.alreadyHeld, tally.passedOver);
-  std::string counts = text;
+  std::string counts = Grouped(tally.seen) + " seen, " + Grouped(tally.filed) +
+                       (tally.dryRun ? " would be filed, " : " filed, ") + Grouped(tally.alreadyHeld) +
+                       " already held, " + Grouped(tally.passedOver) + " passed over";
   std::string groups;
   for (int g = 0; g < static_cast<int>(PassedOverGroup::kCount); ++g) {
     if (tally.passedOverBy[g] == 0) continue;
-    std::snprintf(text, sizeof text, "%s%" PRIu64 " %s", groups.empty() ? "" : ", ", tally.passedOverBy[g],
-                  GroupWords(static_cast<PassedOverGroup>(g)));
-    groups += text;
+    groups += (groups.empty() ? "" : ", ") + Grouped(tally.passedOverBy[g]) + " " +
+              GroupWords(static_cast<PassedOverGroup>(g));
   }
   if (!groups.empty()) counts += " (" + groups + ")";
-  std::snprintf(text, sizeof text, ", %" PRIu64 " %s", tally.failed, tally.dryRun ? "would fail" : "failed");
-  counts += text;
+  counts += ", " + Grouped(tally.failed) + (tally.dryRun ? " would fail" : " failed");
   if (tally.notAttempted > 0) {
-    std::snprintf(text, sizeof text, ", %" PRIu64 " not attempted (%s)", tally.notAttempted,
-                  FilingReasonText(tally.stoppedBy));
-    counts += text;
+    counts += ", " + Grouped(tally.notAttempted) + " not attempted (" + FilingReasonText(tally.stoppedBy) + ")";
   }
   return counts;
 }

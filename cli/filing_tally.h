@@ -25,6 +25,7 @@ struct FilingTally {
 
 // "S seen, F filed, H already held, P passed over (A not a photo name, B no
 // date), X failed", with ", N not attempted (disk full)" when the run stopped
-// copying; in a dry run "F would be filed" and "X would fail". Groups of
-// passed-over files that are empty are left out.
+// copying; in a dry run "F would be filed" and "X would fail". Numbers are
+// grouped as the progress line's are (3,000); groups of passed-over files
+// that are empty are left out.
 std::string FormatCounts(const FilingTally& tally);

@@ -1,5 +1,9 @@
 #include "plural.h"
 
-std::string Counted(uint64_t n, const char* noun) {
-  return std::to_string(n) + ' ' + noun + (n == 1 ? "" : "s");
+std::string Grouped(uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
 }
+
+std::string Counted(uint64_t n, const char* noun) { return Grouped(n) + ' ' + noun + (n == 1 ? "" : "s"); }

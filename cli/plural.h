@@ -1,8 +1,11 @@
-// Counts with their nouns: "1 photo", "2 photos".
+// Counts as people read them: "1,234", "1 photo", "2,000 photos".
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// n and the noun, with an "s" unless n is 1.
+// n with its digits in groups of three: 1234567 -> "1,234,567".
+std::string Grouped(uint64_t n);
+
+// n, grouped, and the noun, with an "s" unless n is 1.
 std::string Counted(uint64_t n, const char* noun);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console.h"
+#include "plural.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ constexpr double kEstimateAfterSeconds = 2.0;
 constexpr double kEstimateAfterFraction = 0.02;
 // Without a width to go by, a line this long fits the narrowest terminals.
 constexpr size_t kDefaultWidth = 80;
-
-// 1234567 -> "1,234,567".
-std::string Grouped(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return digits;
-}
 
 // Bytes in the unit that suits total: "1.2 of 4.8 GB" or "1.2/4.8 GB".
 std::string BytesOf(uint64_t done, uint64_t total, const char* joiner) {

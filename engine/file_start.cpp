@@ -1,8 +1,12 @@
 #include "file_start.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "block_reader.h"
+#include "jpeg_exif_segment.h"
 #include "os.h"
+#include "source_file_media.h"
 
 namespace {
 
@@ -10,15 +14,13 @@ struct Signature {
   size_t offset;
   const char* bytes;
   size_t length;
-  const char* kind;
+  const char* kind;  // nullptr: told by the file's segments (a JPEG)
   const char* family;
 };
 
 // Checked in order: the first match names the file.
 const Signature kSignatures[] = {
-    {0, "\xFF\xD8\xFF\xE0", 4, "JPEG with JFIF first, no EXIF", "jpeg"},
-    {0, "\xFF\xD8\xFF\xE1", 4, "JPEG with an APP1 segment that is not EXIF", "jpeg"},
-    {0, "\xFF\xD8\xFF", 3, "JPEG with no EXIF segment first", "jpeg"},
+    {0, "\xFF\xD8\xFF", 3, nullptr, "jpeg"},
     {0, "\x89PNG", 4, "PNG image", "png"},
     {0, "GIF8", 4, "GIF image", ""},
     {0, "II*\0", 4, "TIFF or raw image", "tiff"},
@@ -39,6 +41,29 @@ bool Matches(const unsigned char* head, size_t size, const Signature& s) {
   return s.offset + s.length <= size && std::memcmp(head + s.offset, s.bytes, s.length) == 0;
 }
 
+// A JPEG by its first segment and, unless that is EXIF, whether an EXIF
+// segment follows before the image data: the window's rules take EXIF only
+// when it comes first, the other readers wherever it stands.
+std::string DescribeJpeg(os::SourceFile& source, const unsigned char* head, size_t size) {
+  if (size < 4) return "JPEG cut short in its first segment";
+  const unsigned char marker = head[3];
+  if (marker == 0xE1 && size >= 12 && std::memcmp(head + 6, "Exif\0\0", 6) == 0) return "JPEG with EXIF first";
+  std::string first;
+  if (marker == 0xE0) {
+    first = "JFIF";
+  } else if (marker == 0xE1) {
+    first = "a non-EXIF APP1 segment";
+  } else {
+    char segment[16];
+    std::snprintf(segment, sizeof segment, "segment FF%02X", marker);
+    first = segment;
+  }
+  SourceFileMedia bytes(source);
+  media::BlockReader reader(bytes);
+  const bool exifFollows = media::FindJpegExifSegment(reader).outcome == media::JpegExifOutcome::kFound;
+  return "JPEG with " + first + " first, " + (exifFollows ? "EXIF after it" : "no EXIF");
+}
+
 }  // namespace
 
 std::string DescribeFileStart(os::SourceFile& source, const char** family) {
@@ -50,7 +75,7 @@ std::string DescribeFileStart(os::SourceFile& source, const char** family) {
   for (const Signature& s : kSignatures) {
     if (Matches(head, size, s)) {
       if (family) *family = s.family;
-      return s.kind;
+      return s.kind ? s.kind : DescribeJpeg(source, head, size);
     }
   }
   bool text = true;

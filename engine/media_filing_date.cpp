@@ -7,21 +7,9 @@
 #include "file_start.h"
 #include "name_date.h"
 #include "os.h"
+#include "source_file_media.h"
 
 namespace {
-
-// The readers' view of the filing's one open of the source.
-class SourceFileMedia : public media::MediaSource {
- public:
-  explicit SourceFileMedia(os::SourceFile& file) : file_(file) {}
-  uint64_t Size() const override { return file_.Size(); }
-
- protected:
-  size_t ReadRaw(uint64_t offset, void* buffer, size_t size) override { return file_.ReadAt(offset, buffer, size); }
-
- private:
-  os::SourceFile& file_;
-};
 
 void CopyText(const char* from, char (&to)[20]) {
   size_t i = 0;

@@ -1,13 +1,27 @@
 #!/bin/bash
 # Builds Zorvane.exe (the Windows build that Wine runs here) and runs a copy
-# of it in build/run/, so its archive is build/run/photo.
-#
-# With $DISPLAY: opens its window there. Without: runs it on a private
-# virtual display, drops PATHs (or a few sample photos made for the run) onto
-# it, waits for the filing to end, saves a screenshot, ends it with Esc and
-# prints the archive.
-# Usage: tools/run.sh [PATH...]
+# of it in build/run/: what it does is its usage, below.
 set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+Usage: tools/run.sh [PATH...]
+Builds Zorvane.exe (the Windows build that Wine runs here) and runs it
+under Wine from build/run/, so its archive is build/run/photo. With a
+display, opens its window there. Without one, runs it on a private virtual
+display, drops each PATH (or a few sample photos) onto the window, waits
+for the filing to end, saves build/run/zorvane.png, ends the program with
+Esc and lists the archive.
+A path that begins with a dash is given as ./-name.
+EOF
+}
+# Every argument is a path to drop, but none that looks like an option.
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help) usage; exit 0 ;;
+    -*) echo "run.sh: no option $arg" >&2; usage >&2; exit 2 ;;
+  esac
+done
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
 

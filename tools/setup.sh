@@ -13,12 +13,12 @@ case "${1:-}" in
   *) echo "usage: setup.sh [--tests]" >&2; exit 2 ;;
 esac
 
-# Building (googletest: every build of the sources configures the tests),
-# the Debian package (dpkg-shlibdeps), Wine's build test (32-bit libraries:
-# tools/wine/wine-arch.sh), Wine, the private display, the drop and keys,
-# the screenshot, and the fonts.
+# Building (googletest: every build of the sources configures the tests;
+# groff: the release archive's manual), the Debian package (dpkg-shlibdeps),
+# Wine's build test (32-bit libraries: tools/wine/wine-arch.sh), Wine, the
+# private display, the drop and keys, the screenshot, and the fonts.
 RUN_PACKAGES=(
-  cmake ninja-build g++ gcc googletest dpkg-dev
+  cmake ninja-build g++ gcc googletest groff-base dpkg-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libc6-dev-i386 lib32gcc-12-dev
@@ -27,12 +27,12 @@ RUN_PACKAGES=(
   locales fonts-ipafont-gothic fonts-liberation fonts-wine
 )
 # The fuzzer, the benchmarks' tools, the fault tests' traces and file
-# systems, the man page's check, the Debian package's check and clean root,
-# and the shells whose completion is tested.
+# systems, the progress line's terminal, the Debian package's check and
+# clean root, and the shells whose completion is tested.
 TEST_PACKAGES=(
   clang libclang-rt-14-dev llvm
   x11-utils
-  libimage-exiftool-perl gnuplot-nox time strace groff-base tmux
+  libimage-exiftool-perl gnuplot-nox time strace tmux
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools
   lintian debootstrap bash-completion zsh

@@ -1,8 +1,23 @@
 #!/bin/bash
-# Builds every target and runs every test: the engine natively under the
-# sanitizers, the Windows build under Wine (engine, resources and the real
-# window under Xvfb), and a bounded fuzz run of the reader.
+# Builds every target and runs every test: what it does is its usage, below.
 set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+Usage: tools/test.sh
+Installs what is missing (tools/setup.sh --tests), builds every preset and
+runs every test: the native engine tests under ASan and UBSan, the win32
+product and its release archive, the release build with its man page, the
+Windows tests under Wine and Xvfb (and, where this machine runs no 32-bit
+code, the win32 build in an emulated i386 machine), and a bounded fuzz run.
+A whole run takes about 25 minutes on 2 cores. See docs/TESTING.md.
+EOF
+}
+case "${1:-}" in
+  "") ;;
+  -h | --help) usage; exit 0 ;;
+  *) echo "test.sh: no argument $1" >&2; usage >&2; exit 2 ;;
+esac
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh --tests
 

@@ -195,7 +195,7 @@ TEST_F(ResourcesTest, AboutBoxTemplateHasItsFrameFontAndFourControls) {
   const ExpectedItem expected[] = {
       {kVisibleChild | SS_ICON, 14, 14, 20, 20, 0xFFFFFFFF, 0x0082, L"", 128},
       {kVisibleChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, 42, 14, 114, 8, 0xFFFFFFFF, 0x0082,
-       L"Zorvane, Version 1.0.0.1", 0},
+       L"Zorvane, Version 1.0", 0},
       {kVisibleChild | SS_LEFT | WS_GROUP, 42, 26, 114, 8, 0xFFFFFFFF, 0x0082, nullptr, 0},
       {kVisibleChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 113, 41, 50, 14, IDOK, 0x0080,
        L"OK", 0},

@@ -93,6 +93,7 @@ class FilingTest(TempCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(archive_files(expected), {"2013/07/05/20130705-090807-00.jpg": PHOTO_A})
         self.assertFalse(os.path.exists(other))
+        self.assertEqual(host_path(summary_match(result).group("archive")), expected)
         checked = run(["--verify"], cwd=self.path("work"), program=program)
         self.assertEqual(checked.returncode, 0, checked.stdout)
         self.assertEqual(host_path(VERIFY_SUMMARY.search(checked.stdout).group(1)), expected)

@@ -119,7 +119,7 @@ class MediaFilingTest(TempCase):
             ("empty.jpg", b"", "empty file"),
             ("a png.jpg", fixture("photo.png"), "named .jpg but PNG image"),
             ("notes.JPG", b"holiday notes\n", "named .JPG but text"),
-            ("a jpeg.png", fixture("photo.jpg"), "named .png but JPEG with JFIF first, no EXIF"),
+            ("a jpeg.png", fixture("photo.jpg"), "named .png but JPEG with JFIF first, EXIF after it"),
             ("a tiff.heic", fixture("photo-ii.tif"), "named .heic but TIFF or raw image"),
             ("notes.mp4", b"not a video at all", "named .mp4 but text"),
             # Of its name's kind: the reader says what it missed.

@@ -86,7 +86,11 @@ class ProgressTest(TempCase):
         archive = target_path(self.path("archive"))
         self.check(self.watch(["--archive", archive, target_path(self.path("src"))]))
         self.assertEqual(count_files(self.path("archive")), self.COUNT)
+        # The summaries' numbers are written as the progress line's, "3,000"
+        # (Wine's console may break a line anywhere: blanks are left out).
+        self.assertIn("3,000seen,3,000filed,", re.sub(r"\s", "", self.history))
         self.check(self.watch(["--verify", "--archive", archive]))
+        self.assertIn("3,000filesin", re.sub(r"\s", "", self.history))
         quiet = self.watch(["-q", "--verify", "--archive", archive])
         self.assertEqual([screen for screen in quiet if screen and "%" in screen[0]], [])
 

@@ -17,6 +17,7 @@
 
 #include "filing.h"
 #include "jpeg_fixture.h"
+#include "media_fixture.h"
 #include "os.h"
 #include "test_archive.h"
 #include "walker.h"
@@ -30,12 +31,16 @@
 #endif
 
 using testing_support::BuildJpeg;
+using testing_support::BuildJpegFile;
+using testing_support::BuildTiff;
 using testing_support::Contents;
 using testing_support::ExifLayout;
 using testing_support::JoinPath;
+using testing_support::JpegSegment;
 using testing_support::MakeFolders;
 using testing_support::MakePhoto;
 using testing_support::TestArchive;
+using testing_support::TiffRecipe;
 using testing_support::WriteFile;
 
 namespace {
@@ -86,6 +91,8 @@ TEST(DropReports, SayWhatBecameOfEachFileAndWhy) {
   TestArchive archive;
   ExifLayout noDate;
   noDate.exifIfd.clear();
+  const std::string kJfif = JpegSegment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+  const std::string kXmp = JpegSegment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
   struct Case {
     std::string name;
     std::string bytes;
@@ -102,6 +109,17 @@ TEST(DropReports, SayWhatBecameOfEachFileAndWhy) {
       {"notes.txt", MakePhoto(kDate), FilingOutcome::kPassedOver, FilingReason::kNotJpegName, "named .txt", ""},
       {"plain.jpg", "\xFF\xD8\xFF\xE0 no EXIF", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,
        "JPEG with JFIF first, no EXIF", ""},
+      // A JPEG is told by its first segment, and whether EXIF follows it.
+      {"jfif-exif.jpg", BuildJpegFile({kJfif}, BuildTiff(TiffRecipe())), FilingOutcome::kPassedOver,
+       FilingReason::kNoExifFirst, "JPEG with JFIF first, EXIF after it", ""},
+      {"xmp.jpg", BuildJpegFile({kXmp}, ""), FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,
+       "JPEG with a non-EXIF APP1 segment first, no EXIF", ""},
+      {"xmp-exif.jpg", BuildJpegFile({kXmp}, BuildTiff(TiffRecipe())), FilingOutcome::kPassedOver,
+       FilingReason::kNoExifFirst, "JPEG with a non-EXIF APP1 segment first, EXIF after it", ""},
+      {"tables.jpg", BuildJpegFile({JpegSegment(0xDB, std::string(65, '\1'))}, ""), FilingOutcome::kPassedOver,
+       FilingReason::kNoExifFirst, "JPEG with segment FFDB first, no EXIF", ""},
+      {"cut.jpg", "\xFF\xD8\xFF", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,
+       "JPEG cut short in its first segment", ""},
       {"empty.jpg", "", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst, "empty file", ""},
       {"gif.jpg", "GIF89a....", FilingOutcome::kPassedOver, FilingReason::kNoExifFirst, "GIF image", ""},
       {"clip.jpg", std::string("\0\0\0\x14" "ftypqt  ", 12), FilingOutcome::kPassedOver, FilingReason::kNoExifFirst,

@@ -1,7 +1,9 @@
 """The Windows release archive, opened as a user gets it: its name carries
-the version record's version; it holds exactly the two programs, README.txt
-and SHA256SUMS; README.txt is Japanese and English text that Notepad shows
-correctly (UTF-8 with a byte-order mark, CRLF line ends); the sums are right;
+the version record's version; it holds exactly the two programs, README.txt,
+the manual zorvane-file.txt and SHA256SUMS; README.txt is Japanese and
+English text that Notepad shows correctly (UTF-8 with a byte-order mark,
+CRLF line ends), and so is the manual, which the console program's --help
+names and which describes every option; the sums are right;
 both programs are the build's, stripped 32-bit PE (i386) programs of the
 right subsystem that import no DLL beyond Windows' own.
 
@@ -97,25 +99,45 @@ class WindowsZipTest(unittest.TestCase):
     def entry(self, name):
         return self.entries["%s/%s" % (self.folder, name)]
 
-    def test_it_holds_exactly_the_programs_the_readme_and_the_sums(self):
+    def test_it_holds_exactly_the_programs_the_readme_the_manual_and_the_sums(self):
         self.assertEqual(set(self.entries), {"%s/%s" % (self.folder, name) for name in
-                                             ("Zorvane.exe", "zorvane-file.exe", "README.txt", "SHA256SUMS")})
+                                             ("Zorvane.exe", "zorvane-file.exe", "README.txt", "zorvane-file.txt",
+                                              "SHA256SUMS")})
 
-    def test_the_readme_is_japanese_and_english_text_that_notepad_reads(self):
-        data = self.entry("README.txt")
+    def notepad_text(self, name):
+        """The entry NAME as Notepad reads it: UTF-8 with a byte-order mark,
+        every line ending in CRLF."""
+        data = self.entry(name)
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "no UTF-8 byte-order mark")
         self.assertNotRegex(data, rb"[^\r]\n", "a line ends without CR")
-        text = data[3:].decode("utf-8")
+        return data[3:].decode("utf-8")
+
+    def test_the_readme_is_japanese_and_english_text_that_notepad_reads(self):
+        text = self.notepad_text("README.txt")
         self.assertIn(self.version, text)
         self.assertRegex(text, "[\u3040-\u30ff]", "no Japanese kana")
         self.assertRegex(text, "[\u4e00-\u9fff]", "no kanji")
-        for words in ("Zorvane.exe", "zorvane-file", "--verify", "Drop photos", "ドロップ"):
+        for words in ("Zorvane.exe", "zorvane-file", "--verify", "Drop photos", "ドロップ", "zorvane-file.txt",
+                      "HEIC", "MP4", "DateTimeOriginal"):
             self.assertIn(words, text)
+
+    def test_the_manual_is_plain_text_that_describes_every_option(self):
+        text = self.notepad_text("zorvane-file.txt")
+        # Rendered for reading, not for a terminal: no overstriking or escape
+        # sequences, and ASCII hyphens, so that an option copied from it works.
+        self.assertRegex(text, r"^[\x20-\x7e\r\n]*$")
+        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"):
+            self.assertRegex(text, r"(?m)^%s\r$" % heading)
+        for option in ("--archive", "--dry-run", "--report", "--verify", "--date-from-name", "--window-rules",
+                       "--quiet", "--verbose", "--help", "--version"):
+            self.assertIn(option, text)
+        # The console program's --help sends its reader to this file.
+        self.assertIn(b"zorvane-file.txt", self.entry("zorvane-file.exe"))
 
     def test_the_sums_are_those_of_the_files(self):
         lines = self.entry("SHA256SUMS").decode("ascii").splitlines()
         listed = dict(reversed(line.split("  ", 1)) for line in lines)
-        self.assertEqual(set(listed), {"Zorvane.exe", "zorvane-file.exe", "README.txt"})
+        self.assertEqual(set(listed), {"Zorvane.exe", "zorvane-file.exe", "README.txt", "zorvane-file.txt"})
         for name, digest in listed.items():
             with self.subTest(name=name):
                 self.assertEqual(hashlib.sha256(self.entry(name)).hexdigest(), digest)

@@ -21,18 +21,20 @@ PROGRAM = None  # set from the command line
 RUNNER = os.environ.get("ZORVANE_CLI_RUNNER", "")
 UNDER_WINE = bool(RUNNER)
 
-# Passed-over files by broad reason in brackets, and the files not attempted
-# after the archive refused a copy for good, with that reason.
-SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) filed, (\d+) already held, "
-                     r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) failed"
-                     r"(?:, (?P<not_attempted>\d+) not attempted \((?P<stopped_by>[^)]*)\))? in [0-9.]+ s"
+# The archive, then the counts, grouped in threes as the progress line's
+# are: passed-over files by broad reason in brackets, and the files not
+# attempted after the archive refused a copy for good, with that reason.
+N = r"(\d{1,3}(?:,\d{3})*)"
+SUMMARY = re.compile(r"^zorvane-file: into (?P<archive>.+?): " + N + " seen, " + N + " filed, " + N + " already held, "
+                     + N + r" passed over(?: \((?P<groups>[^)]*)\))?, " + N + " failed"
+                     r"(?:, (?P<not_attempted>[\d,]+) not attempted \((?P<stopped_by>[^)]*)\))? in [0-9.]+ s"
                      r"(?P<stopped>, stopped)?$", re.M)
-DRY_SUMMARY = re.compile(r"^zorvane-file: (\d+) seen, (\d+) would be filed, (\d+) already held, "
-                         r"(\d+) passed over(?: \((?P<groups>[^)]*)\))?, (\d+) would fail in [0-9.]+ s"
-                         r"(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
+DRY_SUMMARY = re.compile(r"^zorvane-file: into (?P<archive>.+?): " + N + " seen, " + N + " would be filed, " + N
+                         + " already held, " + N + r" passed over(?: \((?P<groups>[^)]*)\))?, " + N
+                         + r" would fail in [0-9.]+ s(?P<stopped>, stopped)?; dry run, nothing written$", re.M)
 HINT = "zorvane-file: to see which files and why: -v, or --report FILE"
-VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): (\d+) files? in (\d+) day folders?, "
-                            r"(\d+) problems?(?:, (\d+) notes?)? in [0-9.]+ s$", re.M)
+VERIFY_SUMMARY = re.compile(r"^zorvane-file: verified (.+): " + N + " files? in " + N + " day folders?, "
+                            + N + r" problems?(?:, " + N + r" notes?)? in [0-9.]+ s$", re.M)
 
 
 def target_path(path):
@@ -107,7 +109,7 @@ def summary_match(result, pattern=SUMMARY, stream="stdout"):
 def summary_counts(result, pattern=SUMMARY, stream="stdout"):
     """(seen, filed, held, passed over, failed), and whether it was stopped."""
     match = summary_match(result, pattern, stream)
-    counts = [int(n) for i, n in enumerate(match.groups()) if i in (0, 1, 2, 3, 5)]
+    counts = [int(n.replace(",", "")) for i, n in enumerate(match.groups()) if i in (1, 2, 3, 4, 6)]
     return tuple(counts), bool(match.group("stopped"))
 
 

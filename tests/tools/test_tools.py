@@ -1,22 +1,31 @@
-"""The set-up and Wine scripts, run for real: README's commands need no sudo
-where you are root, the scripts call sudo only when not root, running
-installs none of what only the tests need, and Wine is run with the loader
-this machine can execute.
+"""The set-up, run and Wine scripts, run for real: README's commands need no
+sudo where you are root, the scripts call sudo only when not root, running
+installs none of what only the tests need, the two commands print their
+usage when asked, the headless run returns once the filing ends even when a
+file fails, and Wine is run with the loader this machine can execute.
 
 Usage: test_tools.py [unittest arguments...]
+The headless run's own test needs ZORVANE_EXE (a built Zorvane.exe) and an X
+display; the Windows builds' CTest runs it as tools_run_headless.
 """
 
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+from pathlib import Path
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TOOLS = os.path.join(ROOT, "tools")
 WINE_TOOLS = os.path.join(TOOLS, "wine")
+RUN_HEADLESS = os.path.join(TOOLS, "display", "run_headless.py")
 IS_ROOT = os.geteuid() == 0
+
+sys.path.insert(0, os.path.dirname(RUN_HEADLESS))
+import run_headless  # noqa: E402
 
 
 def write_script(path, text):
@@ -88,18 +97,100 @@ class RootTest(TempCase):
         self.assertEqual(self.sudo_calls(), [])
 
 
+class UsageTest(TempCase):
+    """-h and --help print the usage and start nothing; an argument the
+    command does not take is a usage error."""
+
+    def test_help_prints_the_usage_and_runs_nothing(self):
+        os.makedirs(self.path("bin"))
+        log = self.path("ran.log")
+        # Whatever a run would start first, set up, build or Wine, notes it.
+        for name in ("apt-get", "dpkg-query", "dpkg", "sudo", "cmake", "wine", "Xvfb"):
+            write_script(self.path("bin", name), 'echo "%s $*" >> "%s"\nexit 1\n' % (name, log))
+        env = dict(os.environ, PATH=self.path("bin") + ":" + os.environ["PATH"])
+        cases = [  # the script and its arguments, the exit status
+            (["run.sh", "--help"], 0),
+            (["run.sh", "-h"], 0),
+            (["run.sh", "photos", "--help"], 0),
+            (["test.sh", "--help"], 0),
+            (["test.sh", "-h"], 0),
+            (["run.sh", "--archive"], 2),
+            (["test.sh", "photos"], 2),
+        ]
+        for (script, *args), status in cases:
+            with self.subTest(script=script, args=args):
+                result = subprocess.run(["bash", os.path.join(TOOLS, script), *args], env=env,
+                                        capture_output=True, text=True, timeout=60)
+                self.assertEqual(result.returncode, status, result.stderr)
+                if status == 0:
+                    self.assertTrue(result.stdout.startswith("Usage: tools/" + script), result.stdout)
+                else:
+                    self.assertIn("Usage: tools/" + script, result.stderr)
+                self.assertFalse(os.path.exists(log), "it started a run")
+
+
+class HeadlessWaitTest(unittest.TestCase):
+    """The headless run's test for the filing's end, on the red pixels of the
+    window: the status line back at its idle text, with or without the note
+    that a batch with files not filed leaves below it."""
+
+    IDLE = frozenset((x, y) for x in range(40, 170, 3) for y in range(40, 53))
+    PROCESSING = frozenset((x, y) for x in range(40, 150, 2) for y in range(41, 53))
+    NOTE = frozenset((x, y) for x in range(40, 200, 2) for y in range(57, 70))
+
+    def test_the_filing_is_over_when_the_status_line_is_idle_whatever_stands_below(self):
+        cases = [  # what the window shows, whether the filing is over
+            (self.IDLE, True),
+            (self.IDLE | self.NOTE, True),
+            (self.PROCESSING, False),
+            (self.PROCESSING | self.NOTE, False),
+            (frozenset(p for p in self.IDLE if p[0] < 100), False),  # the idle text half drawn
+        ]
+        for shown, over in cases:
+            with self.subTest(pixels=len(shown), over=over):
+                self.assertEqual(run_headless.filing_over(shown, self.IDLE), over)
+
+
+@unittest.skipUnless(os.environ.get("ZORVANE_EXE") and os.environ.get("DISPLAY"),
+                     "needs ZORVANE_EXE and an X display")
+class RunHeadlessTest(TempCase):
+    def test_a_run_in_which_a_file_fails_returns_once_the_filing_ends(self):
+        run_folder = Path(self.path("run"))
+        run_folder.mkdir()
+        shutil.copy2(os.environ["ZORVANE_EXE"], run_folder / "Zorvane.exe")
+        paths = run_headless.make_samples(Path(self.path("samples")))
+        # A name longer than the program takes: it fails, and the window
+        # shows a note below the status line once the filing ends.
+        long_folder = Path(self.path("long"))
+        while len(str(long_folder)) < 300:
+            long_folder = long_folder / "long folder name long folder name"
+        long_folder.mkdir(parents=True)
+        shutil.copy2(paths[1], long_folder / "IMG_0001.JPG")
+        result = subprocess.run([sys.executable, RUN_HEADLESS, str(run_folder), *map(str, paths), str(long_folder)],
+                                capture_output=True, text=True, timeout=900)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("run: dropped 4 path(s)", result.stdout)
+        self.assertIn("run: filing over", result.stdout)
+        self.assertIn("run: a note below the status line", result.stdout)
+        self.assertIn("run: Zorvane ended with exit code 0", result.stdout)
+        # Six sample photos, one of them a copy of another.
+        filed = [p for p in (run_folder / "photo").rglob("*") if p.is_file()]
+        self.assertEqual(len(filed), 5, filed)
+
+
 # What only the tests need: running must never wait for these.
 TEST_ONLY_PACKAGES = {
     "clang", "libclang-rt-14-dev", "llvm", "libimage-exiftool-perl", "gnuplot-nox", "time",
-    "strace", "groff-base", "fuse2fs", "fusefat", "dosfstools",
+    "strace", "fuse2fs", "fusefat", "dosfstools",
     "libheif-examples", "ffmpeg", "golang-github-rwcarlsen-goexif-dev",
     "qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap",
     "lintian", "bash-completion", "zsh",
 }
-# What running needs on any machine: the build and the Debian package, MinGW,
-# Wine, the display, the drop and the fonts.
+# What running needs on any machine: the build (groff for the release
+# archive's manual), the Debian package, MinGW, Wine, the display, the drop
+# and the fonts.
 RUN_NEEDS = {
-    "cmake", "ninja-build", "g++", "googletest", "dpkg-dev", "g++-mingw-w64-i686-posix",
+    "cmake", "ninja-build", "g++", "googletest", "groff-base", "dpkg-dev", "g++-mingw-w64-i686-posix",
     "g++-mingw-w64-x86-64-posix", "wine", "wine64", "xvfb", "xdotool", "python3-xlib",
     "imagemagick", "locales", "fonts-ipafont-gothic", "fonts-liberation",
 }

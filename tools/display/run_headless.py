@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Runs Zorvane.exe under Wine on the current (virtual) X display without
 anybody at it: drops PATHs (or sample photos made here) onto its window,
-waits until the status line is back at its idle text, saves a screenshot,
-ends the program with Esc and prints the archive beside it.
+waits until the status line is back at its idle text (whether or not a note
+on files not filed stands below it), saves a screenshot, ends the program
+with Esc and prints the archive beside it.
 
 Usage: run_headless.py RUN_FOLDER [PATH...]
 RUN_FOLDER holds Zorvane.exe; its archive is RUN_FOLDER/photo.
@@ -22,6 +23,19 @@ import xdnd_drop
 
 FRAME_TITLE = "無題 - Zorvane"
 WORKING_SIZE = (0, 0, 400, 400)
+
+
+def status_line_rows(text, idle):
+    """The red pixels of TEXT in the rows the idle status line takes: after
+    a batch that left files unfiled, a note stands in red below it."""
+    top = min(y for _, y in idle)
+    bottom = max(y for _, y in idle)
+    return frozenset((x, y) for x, y in text if top <= y <= bottom)
+
+
+def filing_over(text, idle):
+    """Whether the red pixels TEXT show the status line at its idle text."""
+    return status_line_rows(text, idle) == idle
 
 
 def make_samples(folder):
@@ -71,12 +85,16 @@ def main():
         print(f"run: dropped {len(paths)} path(s)")
         # A short batch may be over before the processing text is seen.
         try:
-            wait_for(lambda: status_line() not in (idle, None), "processing text", 3, 0.02)
+            wait_for(lambda: (text := status_line()) and not filing_over(text, idle), "processing text",
+                     3, 0.02)
         except AssertionError:
             pass
-        wait_for(lambda: status_line() == idle, "the end of the filing", 3600, 0.1)
+        shown = wait_for(lambda: (text := status_line()) and filing_over(text, idle) and text,
+                         "the end of the filing", 3600, 0.1)
         print(f"run: filing over: the idle text is back ({time.monotonic() - started:.1f} s "
               "after the drop; a short batch waits 3 s for a processing text)")
+        if shown - idle:
+            print("run: a note below the status line says how many files were not filed, and why")
         shot = screenshot("zorvane", run_folder)
         print(f"run: screenshot {shot}")
         press("Escape")

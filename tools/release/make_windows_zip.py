@@ -1,25 +1,41 @@
 #!/usr/bin/python3
 """Packs the Windows release archive, zorvane-VERSION-win32.zip, holding
-zorvane-VERSION/ with the programs, README.txt and SHA256SUMS.
+zorvane-VERSION/ with the programs, README.txt, zorvane-file.txt (the
+manual, rendered from the man page with groff) and SHA256SUMS.
 
-README.txt is written as Notepad reads it on every Windows version: UTF-8
-with a byte-order mark and CRLF line ends. Entries carry a fixed time, so
-the same inputs give the same archive.
-Usage: make_windows_zip.py --version V --out DIR --readme README.txt PROGRAM...
+The texts are written as Notepad reads them on every Windows version:
+UTF-8 with a byte-order mark and CRLF line ends. Entries carry a fixed time,
+so the same inputs give the same archive.
+Usage: make_windows_zip.py --version V --out DIR --readme README.txt
+                           --manual zorvane-file.1 PROGRAM...
 """
 
 import argparse
 import hashlib
 import os
+import subprocess
 import zipfile
 
 FIXED_TIME = (2026, 1, 1, 0, 0, 0)
 
 
+def text_for_windows(text):
+    return "\ufeff".encode("utf-8") + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+
+
 def readme_for_windows(path, version):
     with open(path, encoding="utf-8") as f:
-        text = f.read().replace("@VERSION@", version)
-    return "\ufeff".encode("utf-8") + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
+        return text_for_windows(f.read().replace("@VERSION@", version))
+
+
+def manual_for_windows(man_page):
+    """The man page as plain text: ASCII hyphens and quotes (so that options
+    copied from it work), no bold or underline, no words hyphenated."""
+    result = subprocess.run(["groff", "-man", "-Tascii", "-P-cbou", "-rHY=0", "-ww", man_page],
+                            capture_output=True, text=True, check=True)
+    if result.stderr:
+        raise SystemExit("groff warned about %s:\n%s" % (man_page, result.stderr))
+    return text_for_windows(result.stdout)
 
 
 def main():
@@ -27,6 +43,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--readme", required=True)
+    parser.add_argument("--manual", required=True, help="the man page to render as zorvane-file.txt")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
 
@@ -35,6 +52,7 @@ def main():
         with open(program, "rb") as f:
             files.append((os.path.basename(program), f.read()))
     files.append(("README.txt", readme_for_windows(args.readme, args.version)))
+    files.append(("zorvane-file.txt", manual_for_windows(args.manual)))
     sums = "".join("%s  %s\n" % (hashlib.sha256(data).hexdigest(), name) for name, data in files)
     files.append(("SHA256SUMS", sums.encode("ascii")))
 
