@@ -17,14 +17,6 @@ static_assert(std::atomic<int32_t>::is_always_lock_free, "set from a signal hand
 
 void OnStopSignal(int) { g_nDropState.store(DROP_STOPPING); }
 
-bool RealPath(const char* path, std::string* resolved) {
-  char* result = realpath(path, nullptr);
-  if (!result) return false;
-  *resolved = result;
-  std::free(result);
-  return true;
-}
-
 }  // namespace
 
 bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
@@ -44,18 +36,6 @@ void InstallStopHandler() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-}
-
-bool FullPath(const char* path, std::string* full) {
-  if (os::IsFolder(path)) return RealPath(path, full);
-  // A file: resolve its folder only, so that its own name stays as given.
-  const char* slash = std::strrchr(path, '/');
-  std::string folder = slash ? std::string(path, slash == path ? 1 : slash - path) : ".";
-  const char* name = slash ? slash + 1 : path;
-  if (*name == '\0' || !RealPath(folder.c_str(), full)) return false;
-  if (full->back() != '/') *full += '/';
-  *full += name;
-  return true;
 }
 
 // An installed program's folder is no place for photos: the archive is

@@ -4,24 +4,13 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "drop_state.h"
 #include "file_start.h"
 #include "name_date.h"
 #include "os.h"
+#include "source_media.h"
 
 namespace {
-
-// The readers' view of the filing's one open of the source.
-class SourceFileMedia : public media::MediaSource {
- public:
-  explicit SourceFileMedia(os::SourceFile& file) : file_(file) {}
-  uint64_t Size() const override { return file_.Size(); }
-
- protected:
-  size_t ReadRaw(uint64_t offset, void* buffer, size_t size) override { return file_.ReadAt(offset, buffer, size); }
-
- private:
-  os::SourceFile& file_;
-};
 
 void CopyText(const char* from, char (&to)[20]) {
   size_t i = 0;
@@ -100,22 +89,18 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, os::SourceFile& sour
     dated.detail = extension[0] ? std::string("named ") + extension : "a name without an extension";
     return dated;
   }
-  os::OpenStatus status;
-  const char* found = "";
-  if (!source.Open(sourcePath, &status, &found)) {
-    if (status == os::OpenStatus::kNotRegular) {
+  os::Error error;
+  if (!source.Open(sourcePath, DropStopping, &error)) {
+    if (error.kind() == os::ErrorKind::kNotRegular) {
       dated.reason = FilingReason::kNotRegularFile;
-      dated.detail = found;
     } else {
-      char error[256];
-      os::DescribeLastError(error, sizeof error);
       dated.outcome = FilingOutcome::kFailed;
       dated.reason = FilingReason::kUnreadable;
-      dated.detail = error;
     }
+    dated.detail = error.reason();
     return dated;
   }
-  SourceFileMedia bytes(source);
+  SourceMedia bytes(source);
   const media::MediaDate inside = media::ReadMediaDate(dated.type->kind, bytes);
   std::string why;
   FilingReason reason = FilingReason::kNoDate;
