@@ -19,6 +19,8 @@ struct SourceFile::State {
   Descriptor fd;
   struct stat opened;  // its status when it was opened
 
+  // Opens path for reading (see SourceFile::Open).
+  bool Open(const char* path, StopQuery stop, Error* error);
   // True when its size and write time are those it had when it was opened.
   bool Unchanged() const;
 };

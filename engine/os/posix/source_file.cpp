@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "at_path.h"
 #include "errors.h"
@@ -28,45 +27,33 @@ bool RefuseNotRegular(const char* path, mode_t mode, Error* error) {
   return Fail(error, Error(ErrorKind::kNotRegular, std::string("not a regular file: ") + path, NotRegularKind(mode)));
 }
 
+}  // namespace
+
 // Opens path for reading without ever waiting: O_NONBLOCK keeps a FIFO or
 // device from blocking the open, and what was opened is checked before any
-// read, so no swap of the name in between can make a read block.
-bool OpenRegular(const char* path, Descriptor* fd, struct stat* st, Error* error) {
-  *fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd->ok()) {
+// read, so no swap of the name in between can make a read block. Nothing
+// here waits on another run, so there is no stop to ask.
+bool SourceFile::State::Open(const char* path, StopQuery, Error* error) {
+  fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!fd.ok()) {
     // A socket can't be opened at all (ENXIO), nor a device without its
     // driver: such a path is told from an unreadable file by its status,
     // and the open's error is kept.
     Error failed = SystemError(errno, "cannot open", path);
-    if (StatPath(path, st) == 0 && !S_ISREG(st->st_mode)) return RefuseNotRegular(path, st->st_mode, error);
+    if (StatPath(path, &opened) == 0 && !S_ISREG(opened.st_mode)) return RefuseNotRegular(path, opened.st_mode, error);
     return Fail(error, failed);
   }
-  if (fstat(fd->get(), st) != 0) return Fail(error, SystemError(errno, "cannot read the status of", path));
+  if (fstat(fd.get(), &opened) != 0) return Fail(error, SystemError(errno, "cannot read the status of", path));
   // O_NONBLOCK is left set: it means nothing to a regular file's reads.
-  if (!S_ISREG(st->st_mode)) return RefuseNotRegular(path, st->st_mode, error);
+  if (!S_ISREG(opened.st_mode)) return RefuseNotRegular(path, opened.st_mode, error);
   return true;
 }
-
-}  // namespace
 
 bool SourceFile::State::Unchanged() const {
   struct stat now;
   return fstat(fd.get(), &now) == 0 && now.st_size == opened.st_size &&
          now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
 }
-
-SourceFile::SourceFile() = default;
-SourceFile::~SourceFile() = default;
-
-bool SourceFile::Open(const char* path, StopQuery, Error* error) {
-  state_.reset(new (std::nothrow) State);
-  if (!state_) return Fail(error, SystemError(ENOMEM, "cannot open", path));
-  if (OpenRegular(path, &state_->fd, &state_->opened, error)) return true;
-  state_.reset();
-  return false;
-}
-
-bool SourceFile::IsOpen() const { return state_ != nullptr; }
 
 size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size, Error* error) {
   if (!state_) return 0;

@@ -16,6 +16,8 @@ struct SourceFile::State {
   FileHandle h;
   BY_HANDLE_FILE_INFORMATION opened;  // its status when it was opened
 
+  // Opens path for reading (see SourceFile::Open).
+  bool Open(const char* path, StopQuery stop, Error* error);
   // True when its size and last write time are those it had when opened.
   bool Unchanged() const;
 };

@@ -8,9 +8,7 @@ namespace {
 // with, and under Wine every open file is also a descriptor of the Wine
 // process, under a limit that Windows can't see. Copies are flushed one by
 // one on this side anyway, so a small batch costs little: at most this many
-// copies are held open at once. The C run-time's streams are used only to
-// read the archive file a source is compared with, one at a time, far
-// within its limit.
+// copies are held open at once.
 constexpr size_t kCopyHandleBudget = 32;
 
 }  // namespace

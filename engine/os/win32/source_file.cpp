@@ -2,7 +2,6 @@
 // fopen_s opens them.
 #include <windows.h>
 
-#include <new>
 
 #include "errors.h"
 #include "file_states.h"
@@ -37,47 +36,34 @@ const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
   return (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : nullptr;
 }
 
+}  // namespace
+
 // Opens a file to read as fopen_s does: other readers are let in, writers
 // are not, so the file can't change while it is read. Only files on a disk
 // are kept; a pipe, console or device is closed unread.
-bool OpenSource(const char* path, StopQuery stop, FileHandle* h, BY_HANDLE_FILE_INFORMATION* info, Error* error) {
+bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
   for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
-    *h = FileHandle(
+    h = FileHandle(
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (h->ok()) break;
+    if (h.ok()) break;
     const DWORD err = GetLastError();
     if (err != ERROR_SHARING_VIOLATION || waited >= kHeldFileWaitMs || (stop && stop())) {
       return Fail(error, SystemError(err, "cannot open", path));
     }
     Sleep(kHeldFileRetryMs);
   }
-  if (const char* kind = NotRegularKind(h->get(), info)) {
-    h->Reset();
+  if (const char* kind = NotRegularKind(h.get(), &opened)) {
+    h.Reset();
     return Fail(error, Error(ErrorKind::kNotRegular, std::string("not a regular file: ") + path, kind));
   }
   return true;
 }
-
-}  // namespace
 
 bool SourceFile::State::Unchanged() const {
   BY_HANDLE_FILE_INFORMATION now;
   return GetFileInformationByHandle(h.get(), &now) && SizeOf(now) == SizeOf(opened) &&
          CompareFileTime(&now.ftLastWriteTime, &opened.ftLastWriteTime) == 0;
 }
-
-SourceFile::SourceFile() = default;
-SourceFile::~SourceFile() = default;
-
-bool SourceFile::Open(const char* path, StopQuery stop, Error* error) {
-  state_.reset(new (std::nothrow) State);
-  if (!state_) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot open", path));
-  if (OpenSource(path, stop, &state_->h, &state_->opened, error)) return true;
-  state_.reset();
-  return false;
-}
-
-bool SourceFile::IsOpen() const { return state_ != nullptr; }
 
 size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size, Error* error) {
   if (!state_) return 0;
