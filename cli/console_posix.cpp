@@ -2,13 +2,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
 #include "drop_state.h"
-#include "os.h"
 
 namespace console {
 namespace {
