@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "archive_name.h"
-#include "file_closer.h"
 #include "file_compare.h"
 #include "media_date.h"
-#include "media_source.h"
 #include "media_structure.h"
 #include "os.h"
+#include "source_media.h"
 
 namespace {
 
@@ -124,7 +123,8 @@ class ArchiveChecker {
   void CheckSameSecond(std::vector<DayFile>* day);
   void Tell(const std::string& path, ArchiveProblem problem, const std::string& detail = "",
             media::MediaKind kind = media::MediaKind::kNone);
-  void TellLastError(const std::string& path, media::MediaKind kind);
+  // The file could not be read through: why, from the read that failed.
+  void TellUnread(const std::string& path, const SourceMedia& source, media::MediaKind kind);
 
   bool everyFile_;
   ArchiveCheckListener listener_;
@@ -137,7 +137,8 @@ std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
   std::vector<std::string> names;
   std::string pattern = folder + os::kSeparator + "*.*";
   os::FolderSearch search;
-  if (search.Start(pattern.c_str())) {
+  os::Error error;
+  if (search.Start(pattern.c_str(), &error)) {
     bool more;
     do {
       more = search.Next();
@@ -145,7 +146,7 @@ std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
       if (!name.empty() && name != "." && name != "..") names.push_back(name);
     } while (more);
   }
-  *listed = !search.Failed();
+  *listed = error.ok();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -209,18 +210,17 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
 
 bool ArchiveChecker::CheckFile(const std::string& path, const CaptureTime& named, media::MediaKind kind,
                                uint64_t* size) {
-  os::OpenStatus status;
-  const char* found = "";
-  FilePtr file(os::OpenRead(path.c_str(), &status, &found));
-  if (!file) {
-    if (status == os::OpenStatus::kNotRegular) {
-      Tell(path, ArchiveProblem::kStrayFile, std::string("not a regular file: ") + found, kind);
+  os::SourceFile file;
+  os::Error error;
+  if (!file.Open(path.c_str(), nullptr, &error)) {
+    if (error.kind() == os::ErrorKind::kNotRegular) {
+      Tell(path, ArchiveProblem::kStrayFile, "not a regular file: " + error.reason(), kind);
     } else {
-      TellLastError(path, kind);
+      Tell(path, ArchiveProblem::kUnreadable, error.reason(), kind);
     }
     return false;
   }
-  media::FileMediaSource source(file.get());
+  SourceMedia source(file);
   *size = source.Size();
   if (*size == 0) {
     Tell(path, ArchiveProblem::kEmpty, "", kind);
@@ -230,15 +230,14 @@ bool ArchiveChecker::CheckFile(const std::string& path, const CaptureTime& named
   // headers; the date reader then takes a few small reads.
   media::Structure structure = media::CheckStructure(kind, source);
   if (structure.outcome == media::StructureOutcome::kUnreadable) {
-    TellLastError(path, kind);
+    TellUnread(path, source, kind);
     return false;
   }
   media::MediaDate date = media::ReadMediaDate(kind, source);
-  if (std::ferror(file.get())) {
-    TellLastError(path, kind);
+  if (!source.ReadError().ok()) {
+    TellUnread(path, source, kind);
     return false;
   }
-  file.reset();
 
   uint64_t before = totals_.problems;
   if (structure.outcome == media::StructureOutcome::kCutShort) {
@@ -288,10 +287,10 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
   }
 }
 
-void ArchiveChecker::TellLastError(const std::string& path, media::MediaKind kind) {
-  char message[256];
-  os::DescribeLastError(message, sizeof message);
-  Tell(path, ArchiveProblem::kUnreadable, message, kind);
+void ArchiveChecker::TellUnread(const std::string& path, const SourceMedia& source, media::MediaKind kind) {
+  // No read failed: the file ended before the size it had when opened.
+  const os::Error& error = source.ReadError();
+  Tell(path, ArchiveProblem::kUnreadable, error.ok() ? "the file ended early" : error.reason(), kind);
 }
 
 void ArchiveChecker::CheckSameSecond(std::vector<DayFile>* day) {

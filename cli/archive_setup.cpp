@@ -11,12 +11,6 @@ namespace {
 // length matters).
 const char kLongestPhotoPath[] = "2100/12/31/21001231-235959-999.jpg";
 
-std::string LastError() {
-  char message[256];
-  os::DescribeLastError(message, sizeof message);
-  return message;
-}
-
 std::string Refusal(ArchiveUse use, const std::string& folder, const std::string& why) {
   return (use == ArchiveUse::kVerify ? "no archive folder at " : "cannot make archive folder ") + folder + ": " +
          why;
@@ -25,8 +19,9 @@ std::string Refusal(ArchiveUse use, const std::string& folder, const std::string
 // Makes folder unless something stands there already; a folder that another
 // run made meanwhile will do. False, with the system's reason, otherwise.
 bool MakeFolderUnlessThere(const char* folder, std::string* why) {
-  if (os::PathExists(folder) || os::CreateFolder(folder)) return true;
-  *why = LastError();
+  os::Error error;
+  if (os::PathExists(folder) || os::CreateFolder(folder, &error)) return true;
+  *why = error.reason();
   return os::IsFolder(folder);
 }
 
@@ -43,10 +38,11 @@ bool NameRoot(const char* folder, ArchiveUse use, std::string* error) {
     return false;
   }
   std::string full;
-  if (!console::FullPath(folder, &full)) {
+  os::Error unresolved;
+  if (!os::FullPath(folder, &full, &unresolved)) {
     // A missing folder resolves only when its parent does.
     *error = Refusal(use, folder,
-                     os::PathExists(folder)        ? LastError()
+                     os::PathExists(folder)        ? unresolved.reason()
                      : use == ArchiveUse::kVerify ? WhyNoFolder(folder)
                                                   : "its parent folder does not exist");
     return false;

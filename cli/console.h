@@ -18,13 +18,7 @@ int TerminalColumns(FILE* stream);
 // after it is filed.
 void InstallStopHandler();
 
-// The absolute form of an existing path, with "." and ".." resolved and no
-// trailing separator (but for a root). The last name of a file path is kept
-// as given, since the reader decides by its extension. False when the path
-// cannot be resolved.
-bool FullPath(const char* path, std::string* full);
-
-// The archive when --archive names none, as a path for FullPath, or nullptr
+// The archive when --archive names none, as a path for os::FullPath, or nullptr
 // for the folder "photo" beside the program (where the window keeps it).
 const char* DefaultArchive();
 

@@ -2,13 +2,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
 #include "drop_state.h"
-#include "os.h"
 
 namespace console {
 namespace {
@@ -16,14 +13,6 @@ namespace {
 static_assert(std::atomic<int32_t>::is_always_lock_free, "set from a signal handler");
 
 void OnStopSignal(int) { g_nDropState.store(DROP_STOPPING); }
-
-bool RealPath(const char* path, std::string* resolved) {
-  char* result = realpath(path, nullptr);
-  if (!result) return false;
-  *resolved = result;
-  std::free(result);
-  return true;
-}
 
 }  // namespace
 
@@ -44,18 +33,6 @@ void InstallStopHandler() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-}
-
-bool FullPath(const char* path, std::string* full) {
-  if (os::IsFolder(path)) return RealPath(path, full);
-  // A file: resolve its folder only, so that its own name stays as given.
-  const char* slash = std::strrchr(path, '/');
-  std::string folder = slash ? std::string(path, slash == path ? 1 : slash - path) : ".";
-  const char* name = slash ? slash + 1 : path;
-  if (*name == '\0' || !RealPath(folder.c_str(), full)) return false;
-  if (full->back() != '/') *full += '/';
-  *full += name;
-  return true;
 }
 
 // An installed program's folder is no place for photos: the archive is

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ansi_path.h"
 #include "console.h"
 #include "drop_state.h"
 
@@ -16,9 +15,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   g_nDropState.store(DROP_STOPPING);
   return TRUE;  // handled: the program goes on to finish the file in progress
 }
-
-// "C:\" keeps its separator: "C:" alone names the drive's current folder.
-bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] == ':'; }
 
 }  // namespace
 
@@ -32,23 +28,6 @@ int TerminalColumns(FILE* stream) {
 }
 
 void InstallStopHandler() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
-
-bool FullPath(const char* path, std::string* full) {
-  DWORD needed = GetFullPathNameA(path, 0, nullptr, nullptr);
-  if (needed == 0) return false;
-  std::vector<char> buffer(needed);
-  DWORD length = GetFullPathNameA(path, needed, buffer.data(), nullptr);
-  if (length == 0 || length >= needed) return false;
-  full->assign(buffer.data(), length);
-  // A trailing separator would double in the walker's child paths. Found by
-  // a forward scan: a double-byte character's trail byte may read as '\\'.
-  while (!IsDriveRoot(*full)) {
-    const char* last = ansi_path::FindLast(full->c_str(), '\\');
-    if (!last || last[1] != '\0') break;
-    full->pop_back();
-  }
-  return true;
-}
 
 // As for the window: the archive lies beside the program.
 const char* DefaultArchive() { return nullptr; }

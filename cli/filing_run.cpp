@@ -74,7 +74,7 @@ int RunFiling(const CliOptions& options) {
     }
     std::string full;
     if (!os::PathExists(path)) return UsageError(std::string("no such file or folder: ") + path);
-    if (!console::FullPath(path, &full)) return UsageError(std::string("cannot resolve ") + path);
+    if (!os::FullPath(path, &full)) return UsageError(std::string("cannot resolve ") + path);
     paths.push_back(full);
   }
   std::string error;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "console.h"
-#include "file_closer.h"
 #include "json_text.h"
 #include "os.h"
 #include "outcome_text.h"
@@ -14,10 +13,10 @@ namespace {
 // A report, or nothing yet, may be written over; any other file may be a
 // photo named by mistake (`--report *.JPG`), and stays as it is.
 bool MayReplace(const char* path) {
-  FilePtr existing(os::OpenRead(path));
-  if (!existing) return true;
-  int first = std::fgetc(existing.get());
-  return first == EOF || first == '{';
+  os::SourceFile existing;
+  if (!existing.Open(path)) return true;
+  char first;
+  return existing.ReadAt(0, &first, 1) == 0 || first == '{';
 }
 
 }  // namespace

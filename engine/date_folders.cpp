@@ -23,9 +23,6 @@ bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[kPathBuff
 bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, std::set<std::string>* known,
                        bool* madeDay) {
   if (madeDay) *madeDay = false;
-  // Below a folder made just now nothing stands yet: the next level is made
-  // at once, and only a failure asks what stands there.
-  bool parentMade = false;
   for (int levels = 1; levels <= 3; ++levels) {
     char path[kPathBufferSize];
     if (!MakeDateFolderPath(t, levels, path)) {
@@ -33,11 +30,14 @@ bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, 
       return false;
     }
     if (known && known->count(path)) continue;
+    // Made first, where it is to be made: a folder that stands already
+    // refuses that, and only a refusal asks what stands there.
     bool made = false;
-    if (make && parentMade && os::CreateFolder(path)) {
+    os::Error error;
+    if (make && os::CreateFolder(path, &error)) {
       made = true;
     } else if (os::IsFolder(path)) {
-      // It stands already.
+      // It stands already, or another run made it meanwhile.
     } else if (os::PathExists(path) && !os::IsFolder(path)) {
       // Asked again: another run may have made the folder between the two
       // questions, and a folder once made stays.
@@ -45,19 +45,10 @@ bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, 
       return false;
     } else if (!make) {
       return true;
-    } else if (os::CreateFolder(path)) {
-      made = true;
     } else {
-      // The error is taken before the test below overwrites it: another
-      // program may have made the folder meanwhile.
-      FilingFailure why{ArchiveFailureReason(os::LastErrorKind()),
-                        std::string("cannot make the folder ") + path + ": " + LastErrorText()};
-      if (!os::IsFolder(path)) {
-        *failure = why;
-        return false;
-      }
+      *failure = {ArchiveFailureReason(error.kind()), error.Message()};
+      return false;
     }
-    parentMade = made;
     if (known) known->insert(path);
     if (madeDay && levels == 3) *madeDay = made;
   }

@@ -6,6 +6,7 @@
 
 #include "ansi_path.h"
 #include "date_folders.h"
+#include "drop_state.h"
 #include "file_compare.h"
 
 namespace {
@@ -68,15 +69,10 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const cha
     *failure = {FilingReason::kCopyFailed, "out of memory"};
     return false;
   }
-  switch (job->Write(source, folder)) {
-    case os::CopyResult::kCopied:
-      break;
-    case os::CopyResult::kSourceChanged:
-      *failure = {FilingReason::kSourceChanged, job->Error()};
-      return false;
-    default:
-      *failure = {ArchiveFailureReason(job->ErrorKindOf()), job->Error()};
-      return false;
+  os::Error error;
+  if (!job->Write(source, folder, &error)) {
+    *failure = {ArchiveFailureReason(error.kind()), error.Message()};
+    return false;
   }
   taken_.emplace(dest, sourcePath);
   writtenBytes_ += job->Size();
@@ -204,16 +200,15 @@ void DropSession::NameBatch() {
       settled_.push_back(std::move(copy));
       continue;
     }
-    switch (copy.job->Publish(copy.dest.c_str())) {
-      case os::CopyResult::kCopied:
-        named_.push_back(std::move(copy));
-        continue;
-      case os::CopyResult::kExists:
-        if (!HeldAt(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
-        break;
-      default:
-        Fail(copy, copy.job->Error(), ArchiveFailureReason(copy.job->ErrorKindOf()));
-        break;
+    os::Error error;
+    if (copy.job->Publish(copy.dest.c_str(), DropStopping, &error)) {
+      named_.push_back(std::move(copy));
+      continue;
+    }
+    if (error.kind() != os::ErrorKind::kExists) {
+      Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
+    } else if (!HeldAt(copy, copy.dest)) {
+      Fail(copy, "another file took the archive name meanwhile");
     }
     settled_.push_back(std::move(copy));
   }

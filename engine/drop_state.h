@@ -12,3 +12,7 @@ enum : int32_t {
 
 // Read without a lock while another thread writes it, so one atomic integer.
 extern std::atomic<int32_t> g_nDropState;
+
+// True once the worker is to end: what the seam's waits on other runs are
+// given to ask (os::StopQuery).
+bool DropStopping();

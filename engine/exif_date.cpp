@@ -12,6 +12,7 @@
 
 #include "ansi_path.h"
 #include "byte_source.h"
+#include "drop_state.h"
 #include "os.h"
 
 namespace {
@@ -148,16 +149,10 @@ CExifDate::CExifDate(const char* path)
     : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNotJpegName), error_() {
   if (!IsJpegName(path)) return;
   os::SourceFile source;
-  os::OpenStatus status;
-  const char* found = "";
-  if (!source.Open(path, &status, &found)) {
-    if (status == os::OpenStatus::kNotRegular) {
-      std::snprintf(error_, sizeof error_, "%s", found);
-      status_ = ExifReadStatus::kNotRegularFile;
-    } else {
-      os::DescribeLastError(error_, sizeof error_);
-      status_ = ExifReadStatus::kUnreadable;
-    }
+  os::Error error;
+  if (!source.Open(path, DropStopping, &error)) {
+    std::snprintf(error_, sizeof error_, "%s", error.reason().c_str());
+    status_ = error.kind() == os::ErrorKind::kNotRegular ? ExifReadStatus::kNotRegularFile : ExifReadStatus::kUnreadable;
     return;
   }
   Read(source);

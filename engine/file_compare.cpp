@@ -1,12 +1,11 @@
 #include "file_compare.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "file_closer.h"
+#include "drop_state.h"
 #include "os.h"
 
 namespace {
@@ -19,8 +18,7 @@ constexpr size_t kCompareBlockSize = 64 * 1024;
 
 int CompareFiles(const char* firstPath, const char* secondPath) {
   os::SourceFile first;
-  os::OpenStatus status;
-  if (!first.Open(firstPath, &status)) return 1;
+  if (!first.Open(firstPath, DropStopping)) return 1;
   return CompareFiles(first, secondPath);
 }
 
@@ -34,14 +32,14 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
   std::unique_ptr<char[]> second(new (std::nothrow) char[kCompareBlockSize]);
   if (!first || !second) return 1;
 
-  FilePtr secondFile(os::OpenRead(secondPath));
-  if (!secondFile) return 1;
+  os::SourceFile secondFile;
+  if (!secondFile.Open(secondPath, DropStopping)) return 1;
 
   for (uint64_t done = 0; done < size;) {
     const uint64_t left = size - done;
     size_t n = left < kCompareBlockSize ? static_cast<size_t>(left) : kCompareBlockSize;
     if (firstFile.ReadAt(done, first.get(), n) != n) return 1;
-    if (std::fread(second.get(), 1, n, secondFile.get()) != n) return 1;
+    if (secondFile.ReadAt(done, second.get(), n) != n) return 1;
     if (std::memcmp(first.get(), second.get(), n) != 0) return 1;
     done += n;
   }

@@ -6,7 +6,7 @@
 #include "block_reader.h"
 #include "jpeg_exif_segment.h"
 #include "os.h"
-#include "source_file_media.h"
+#include "source_media.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string DescribeJpeg(os::SourceFile& source, const unsigned char* head, size
     std::snprintf(segment, sizeof segment, "segment FF%02X", marker);
     first = segment;
   }
-  SourceFileMedia bytes(source);
+  SourceMedia bytes(source);
   media::BlockReader reader(bytes);
   const bool exifFollows = media::FindJpegExifSegment(reader).outcome == media::JpegExifOutcome::kFound;
   return "JPEG with " + first + " first, " + (exifFollows ? "EXIF after it" : "no EXIF");

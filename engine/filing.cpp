@@ -9,6 +9,7 @@
 #include "archive_path.h"
 #include "date_folders.h"
 #include "drop_session.h"
+#include "drop_state.h"
 #include "exif_date.h"
 #include "file_start.h"
 #include "filing_failure.h"
@@ -67,13 +68,12 @@ bool TakenByName(const char* sourcePath, const FilingRules& rules, const media::
 // passed over, named by what stands there; a file that can't be opened has
 // failed.
 bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal) {
-  os::OpenStatus status;
-  const char* found = "";
-  if (source.Open(sourcePath, &status, &found)) return true;
-  if (status == os::OpenStatus::kNotRegular) {
-    *refusal = PassedOver(FilingReason::kNotRegularFile, found);
+  os::Error error;
+  if (source.Open(sourcePath, DropStopping, &error)) return true;
+  if (error.kind() == os::ErrorKind::kNotRegular) {
+    *refusal = PassedOver(FilingReason::kNotRegularFile, error.reason());
   } else {
-    *refusal = Failed(FilingReason::kUnreadable, LastErrorText());
+    *refusal = Failed(FilingReason::kUnreadable, error.reason());
   }
   return false;
 }

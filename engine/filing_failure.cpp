@@ -4,12 +4,7 @@ FilingReason ArchiveFailureReason(os::ErrorKind kind) {
   switch (kind) {
     case os::ErrorKind::kDiskFull: return FilingReason::kDiskFull;
     case os::ErrorKind::kReadOnly: return FilingReason::kArchiveReadOnly;
+    case os::ErrorKind::kSourceChanged: return FilingReason::kSourceChanged;
     default: return FilingReason::kCopyFailed;
   }
-}
-
-std::string LastErrorText() {
-  char message[256];
-  os::DescribeLastError(message, sizeof message);
-  return message;
 }

@@ -14,6 +14,3 @@ struct FilingFailure {
 
 // The reason for a write into the archive that failed with an error of kind.
 FilingReason ArchiveFailureReason(os::ErrorKind kind);
-
-// The system's message for the calling thread's last failed call.
-std::string LastErrorText();

@@ -4,10 +4,11 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "drop_state.h"
 #include "file_start.h"
 #include "name_date.h"
 #include "os.h"
-#include "source_file_media.h"
+#include "source_media.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName) {
   MediaFilingDate dated;
-  SourceFileMedia bytes(source);
+  SourceMedia bytes(source);
   const media::MediaDate inside = media::ReadMediaDate(type.kind, bytes);
   std::string why;
   FilingReason reason = FilingReason::kNoDate;

@@ -42,8 +42,9 @@ void WalkFolder(DropSession& drop, const char* path) {
   // A folder that exists but can't be listed is a failure, not an empty
   // one; the search keeps the listing's own error for the report.
   os::FolderSearch search;
-  if (!search.Start(pattern.c_str())) {
-    if (search.Failed()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, search.Error());
+  os::Error listing;
+  if (!search.Start(pattern.c_str(), &listing)) {
+    if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
     return;
   }
   std::string child;
@@ -57,7 +58,7 @@ void WalkFolder(DropSession& drop, const char* path) {
     child.assign(path).append(1, os::kSeparator).append(name);
     Walk(drop, &child[0]);
   } while (more);
-  if (search.Failed()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, search.Error());
+  if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
 }
 
 void Walk(DropSession& drop, char* path) {

@@ -67,18 +67,20 @@ TEST(FolderSearch, TellsAFolderThatCantBeListedFromAnEmptyOne) {
   TempDir dir;
   ASSERT_TRUE(testing_support::MakeFolders(dir / "empty"));
   os::FolderSearch search;
-  EXPECT_FALSE(search.Start((dir / "missing/*.*").c_str()));
-  EXPECT_TRUE(search.Failed());
-  // The search keeps the listing's own error: later failed calls, such as
-  // those made for the folder's children, do not change it.
-  const std::string error = search.Error();
+  os::Error listing;
+  EXPECT_FALSE(search.Start((dir / "missing/*.*").c_str(), &listing));
+  EXPECT_FALSE(listing.ok());
+  // The listing's own error is kept: later failed calls, such as those made
+  // for the folder's children, do not change it.
+  const std::string error = listing.reason();
   EXPECT_NE(error, "");
-  os::OpenStatus status;
-  EXPECT_EQ(os::OpenRead((dir / "empty").c_str(), &status), nullptr);
-  EXPECT_EQ(search.Error(), error);
-  search.Start((dir / "empty/*.*").c_str());
-  EXPECT_FALSE(search.Failed());
-  EXPECT_STREQ(search.Error(), "");
+  os::SourceFile folder;
+  EXPECT_FALSE(folder.Open((dir / "empty").c_str()));
+  EXPECT_EQ(listing.reason(), error);
+  os::Error empty;
+  search.Start((dir / "empty/*.*").c_str(), &empty);
+  EXPECT_TRUE(empty.ok());
+  EXPECT_EQ(empty.reason(), "");
 }
 
 #ifndef _WIN32
@@ -95,25 +97,25 @@ TEST(FolderSearch, ListsNamesInTheOrderNtfsKeeps) {
 }
 #endif
 
-TEST(OpenRead, OpensRegularFilesOnlyAndSaysWhyNot) {
+TEST(SourceFile, OpensRegularFilesOnlyAndSaysWhyNot) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "photo.jpg", "bytes"));
   ASSERT_TRUE(testing_support::MakeFolders(dir / "folder.jpg"));
   struct Case {
     std::string path;
-    os::OpenStatus status;
-    std::string found;  // what stands there, when it is no regular file
+    os::ErrorKind status;  // kNone: opened; kOther: unreadable
+    std::string found;     // what stands there, when it is no regular file
   };
   std::vector<Case> cases = {
-      {dir / "photo.jpg", os::OpenStatus::kOpened, ""},
-      {dir / "missing.jpg", os::OpenStatus::kUnreadable, ""},
+      {dir / "photo.jpg", os::ErrorKind::kNone, ""},
+      {dir / "missing.jpg", os::ErrorKind::kOther, ""},
   };
 #ifndef _WIN32
   // A FIFO would block a plain open until a writer came: never.
   ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0666), 0);
-  cases.push_back({dir / "pipe.jpg", os::OpenStatus::kNotRegular, "FIFO"});
-  cases.push_back({"/dev/zero", os::OpenStatus::kNotRegular, "character device"});
-  cases.push_back({dir / "folder.jpg", os::OpenStatus::kNotRegular, "folder"});
+  cases.push_back({dir / "pipe.jpg", os::ErrorKind::kNotRegular, "FIFO"});
+  cases.push_back({"/dev/zero", os::ErrorKind::kNotRegular, "character device"});
+  cases.push_back({dir / "folder.jpg", os::ErrorKind::kNotRegular, "folder"});
   // A socket can't even be opened.
   const std::string socketPath = dir / "socket.jpg";
   int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -123,25 +125,24 @@ TEST(OpenRead, OpensRegularFilesOnlyAndSaysWhyNot) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  cases.push_back({socketPath, os::OpenStatus::kNotRegular, "socket"});
+  cases.push_back({socketPath, os::ErrorKind::kNotRegular, "socket"});
 #else
-  cases.push_back({"NUL", os::OpenStatus::kNotRegular, "character device"});
-  cases.push_back({dir / "folder.jpg", os::OpenStatus::kUnreadable, ""});
+  cases.push_back({"NUL", os::ErrorKind::kNotRegular, "character device"});
+  cases.push_back({dir / "folder.jpg", os::ErrorKind::kOther, ""});
 #endif
   for (const Case& c : cases) {
-    os::OpenStatus status;
-    const char* found = "";
-    FILE* file = os::OpenRead(c.path.c_str(), &status, &found);
-    EXPECT_EQ(status, c.status) << c.path;
-    EXPECT_EQ(found, c.found) << c.path;
-    EXPECT_EQ(file != nullptr, c.status == os::OpenStatus::kOpened) << c.path;
-    if (file) std::fclose(file);
-    // The source of the filing opens alike.
     os::SourceFile source;
-    found = "";
-    EXPECT_EQ(source.Open(c.path.c_str(), &status, &found), c.status == os::OpenStatus::kOpened) << c.path;
-    EXPECT_EQ(status, c.status) << c.path;
-    EXPECT_EQ(found, c.found) << c.path;
+    os::Error error;
+    EXPECT_EQ(source.Open(c.path.c_str(), nullptr, &error), c.status == os::ErrorKind::kNone) << c.path;
+    EXPECT_EQ(source.IsOpen(), c.status == os::ErrorKind::kNone) << c.path;
+    EXPECT_EQ(error.kind(), c.status) << c.path;
+    // What stands there is said in words; an unreadable file's reason is
+    // the system's.
+    if (c.status == os::ErrorKind::kNotRegular) {
+      EXPECT_EQ(error.reason(), c.found) << c.path;
+    } else if (c.status == os::ErrorKind::kOther) {
+      EXPECT_NE(error.reason(), "") << c.path;
+    }
   }
 #ifndef _WIN32
   close(listener);
@@ -151,15 +152,16 @@ TEST(OpenRead, OpensRegularFilesOnlyAndSaysWhyNot) {
 #ifdef _WIN32
 // A file that another program holds open for writing may be half written:
 // it is not read until that program lets go.
-TEST(OpenRead, RefusesAFileThatAWriterHoldsOpen) {
+TEST(SourceFile, RefusesAFileThatAWriterHoldsOpen) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "busy.jpg", "bytes"));
   HANDLE writer = CreateFileA((dir / "busy.jpg").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  os::OpenStatus status;
-  EXPECT_EQ(os::OpenRead((dir / "busy.jpg").c_str(), &status), nullptr);
-  EXPECT_EQ(status, os::OpenStatus::kUnreadable);
+  os::SourceFile source;
+  os::Error error;
+  EXPECT_FALSE(source.Open((dir / "busy.jpg").c_str(), nullptr, &error));
+  EXPECT_EQ(error.kind(), os::ErrorKind::kOther);
   CloseHandle(writer);
 }
 #endif
@@ -173,14 +175,16 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
   {
     // The writer keeps others out of its copy until it is done with it.
     os::CopyJob job;
-    ASSERT_EQ(job.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
+    ASSERT_TRUE(job.Write((dir / "src").c_str(), day.c_str()));
     // Before it is published nothing but a dot-name may stand beside the
     // archive's files.
     for (const std::string& name : Listing(day)) {
       EXPECT_TRUE(name == "held" || os::IsCopyTempName(name.c_str())) << name;
     }
-    EXPECT_EQ(job.Publish((dir / "day/held").c_str()), os::CopyResult::kExists);
-    EXPECT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
+    os::Error taken;
+    EXPECT_FALSE(job.Publish((dir / "day/held").c_str(), nullptr, &taken));
+    EXPECT_EQ(taken.kind(), os::ErrorKind::kExists);
+    EXPECT_TRUE(job.Publish((dir / "day/copy").c_str()));
     os::CopyJob* jobs[] = {&job};
     EXPECT_TRUE(os::SyncCopies(jobs, 1));
   }
@@ -200,8 +204,7 @@ TEST_P(CopyJobTest, CopiesAnOpenSourceWholeWhateverWasReadOfItBefore) {
   ASSERT_TRUE(WriteFile(dir / "src", bytes));
   ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
   os::SourceFile source;
-  os::OpenStatus status;
-  ASSERT_TRUE(source.Open((dir / "src").c_str(), &status));
+  ASSERT_TRUE(source.Open((dir / "src").c_str()));
   EXPECT_EQ(source.Size(), bytes.size());
   char part[16];
   ASSERT_EQ(source.ReadAt(70000, part, sizeof part), sizeof part);
@@ -211,8 +214,8 @@ TEST_P(CopyJobTest, CopiesAnOpenSourceWholeWhateverWasReadOfItBefore) {
   EXPECT_EQ(source.ReadAt(bytes.size() - 5, part, sizeof part), 5u);
   {
     os::CopyJob job;
-    ASSERT_EQ(job.Write(source, (dir / "day").c_str()), os::CopyResult::kCopied);
-    ASSERT_EQ(job.Publish((dir / "day/copy").c_str()), os::CopyResult::kCopied);
+    ASSERT_TRUE(job.Write(source, (dir / "day").c_str()));
+    ASSERT_TRUE(job.Publish((dir / "day/copy").c_str()));
     os::CopyJob* jobs[] = {&job};
     EXPECT_TRUE(os::SyncCopies(jobs, 1));
   }
@@ -227,11 +230,13 @@ TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing)
   ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
   {
     os::CopyJob job;
-    ASSERT_EQ(job.Write((dir / "src").c_str(), (dir / "day").c_str()), os::CopyResult::kCopied);
+    ASSERT_TRUE(job.Write((dir / "src").c_str(), (dir / "day").c_str()));
   }
   os::CopyJob missing;
-  EXPECT_EQ(missing.Write((dir / "gone").c_str(), (dir / "day").c_str()), os::CopyResult::kFailed);
-  EXPECT_STRNE(missing.Error(), "");
+  os::Error error;
+  EXPECT_FALSE(missing.Write((dir / "gone").c_str(), (dir / "day").c_str(), &error));
+  EXPECT_EQ(error.kind(), os::ErrorKind::kOther);
+  EXPECT_NE(error.Message(), "");
   EXPECT_TRUE(Listing(dir / "day").empty());
 }
 
@@ -245,7 +250,7 @@ TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
 
   {
     os::CopyJob live;
-    ASSERT_EQ(live.Write((dir / "src").c_str(), day.c_str()), os::CopyResult::kCopied);
+    ASSERT_TRUE(live.Write((dir / "src").c_str(), day.c_str()));
     os::RemoveStaleCopies(day.c_str());
 
     std::set<std::string> left;
@@ -253,7 +258,7 @@ TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
     EXPECT_EQ(left.count(leftover), 0u);
     EXPECT_EQ(left.count(".other-dot-name.tmp"), 1u);
     // The live copy is untouched and still publishes whole.
-    ASSERT_EQ(live.Publish((dir / "day/photo.jpg").c_str()), os::CopyResult::kCopied);
+    ASSERT_TRUE(live.Publish((dir / "day/photo.jpg").c_str()));
   }
   std::string bytes;
   ASSERT_TRUE(ReadFile(dir / "day/photo.jpg", &bytes));
@@ -276,16 +281,18 @@ TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
     }
   });
   os::CopyJob job;
-  os::CopyResult result = job.Write((dir / "growing.jpg").c_str(), (dir / "day").c_str());
+  os::Error error;
+  const bool written = job.Write((dir / "growing.jpg").c_str(), (dir / "day").c_str(), &error);
   copying = false;
   appender.join();
   std::fclose(writer);
+  EXPECT_FALSE(written);
 #ifdef _WIN32
-  EXPECT_EQ(result, os::CopyResult::kFailed);
+  EXPECT_EQ(error.kind(), os::ErrorKind::kOther);
 #else
-  EXPECT_EQ(result, os::CopyResult::kSourceChanged);
+  EXPECT_EQ(error.kind(), os::ErrorKind::kSourceChanged);
 #endif
-  EXPECT_EQ(job.Publish((dir / "day/photo.jpg").c_str()), os::CopyResult::kFailed);
+  EXPECT_FALSE(job.Publish((dir / "day/photo.jpg").c_str()));
   EXPECT_FALSE(os::PathExists((dir / "day/photo.jpg").c_str()));
 }
 
@@ -304,10 +311,10 @@ TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
   const size_t before = os::CopyHandlesInUse();
   {
     os::CopyJob jobs[3];
-    for (os::CopyJob& job : jobs) ASSERT_EQ(job.Write((dir / "src").c_str(), (dir / "day").c_str()), os::CopyResult::kCopied);
+    for (os::CopyJob& job : jobs) ASSERT_TRUE(job.Write((dir / "src").c_str(), (dir / "day").c_str()));
     EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles + 3);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(jobs[i].Publish((dir / ("day/" + std::to_string(i))).c_str()), os::CopyResult::kCopied);
+      EXPECT_TRUE(jobs[i].Publish((dir / ("day/" + std::to_string(i))).c_str()));
     }
     EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles);
     os::CopyJob* all[] = {&jobs[0], &jobs[1], &jobs[2]};

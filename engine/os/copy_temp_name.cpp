@@ -1,5 +1,4 @@
-// What both sides of the seam share of the copy: its temporary names, and
-// a copy from a path.
+// The copies' temporary names, the same on both sides.
 #include <cstdio>
 #include <cstring>
 
@@ -20,13 +19,6 @@ std::string CopyTempName(unsigned long process, unsigned long counter) {
 }
 
 std::string CopyTempPattern() { return std::string(kTempPrefix) + '*' + kTempSuffix; }
-
-CopyResult CopyJob::Write(const char* source, const char* folder) {
-  SourceFile file;
-  OpenStatus status;
-  file.Open(source, &status);
-  return Write(file, folder);
-}
 
 bool IsCopyTempName(const char* name) {
   const size_t prefix = sizeof kTempPrefix - 1;

@@ -1,4 +1,4 @@
-#include "os_program_path.h"
+#include "program_path.h"
 
 #include <cstring>
 #include <string>

@@ -1,14 +1,20 @@
 // The engine's one door to the operating system.
 //
 // Everything in engine/ that touches files, folders or the program's own
-// path goes through these calls. os_win32.cpp implements them with the Win32
-// calls the engine is specified against; os_posix.cpp with the nearest POSIX
-// calls. Nothing else in engine/ includes a platform header.
+// path goes through these calls. win32/ implements them with the Win32 calls
+// the engine is specified against; posix/ with the nearest POSIX calls, file
+// for file under the same names. Nothing else in engine/ includes a platform
+// header.
+//
+// One return style: a call that can fail answers true when it did what it
+// says, and false when it did not, having filled *error (when given) at the
+// line where it failed; what it finds comes back through its other
+// out-parameters. A call that only asks (PathExists, IsFolder, ...) answers
+// false as well when the answer can't be had.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -22,13 +28,53 @@ constexpr char kSeparator = '/';
 constexpr bool kPathsIgnoreCase = false;
 #endif
 
+// What kind of failure a call met: what callers act on beyond its words.
+enum class ErrorKind {
+  kNone,           // no failure
+  kOther,
+  kDiskFull,       // no space left (or the quota is used up)
+  kReadOnly,       // the file system or medium takes no writes
+  kExists,         // the name is taken; what stands there was left as it was
+  kNotRegular,     // a FIFO, socket, device or folder, never read
+  kSourceChanged,  // the source's size or write time moved during a copy
+};
+
+// A failure, built where the failing call was made: its kind, what was
+// being done (the call and its path, "cannot make the folder /a/2013") and
+// the system's words for why ("Read-only file system"; for kNotRegular what
+// stands there: "FIFO", "socket", "character device", "block device",
+// "folder", or on Windows "pipe" and the like).
+class Error {
+ public:
+  Error() = default;
+  Error(ErrorKind kind, std::string context, std::string reason)
+      : kind_(kind), context_(std::move(context)), reason_(std::move(reason)) {}
+
+  bool ok() const { return kind_ == ErrorKind::kNone; }
+  ErrorKind kind() const { return kind_; }
+  const std::string& context() const { return context_; }
+  const std::string& reason() const { return reason_; }
+  // "context: reason", or the context alone when there is no reason.
+  std::string Message() const;
+
+ private:
+  ErrorKind kind_ = ErrorKind::kNone;
+  std::string context_;
+  std::string reason_;
+};
+
+// Asked now and then by a call that waits for another run to let go of a
+// file or a folder: true when the caller would have the wait given up.
+// nullptr: the wait runs to its end.
+using StopQuery = bool (*)();
+
 // True when byte c begins a double-byte character in the ANSI code page
 // (never on POSIX, whose paths are taken as single bytes).
 bool IsLeadByte(unsigned char c);
 
 // Full path of the running program file into buf. False when the exact path
 // cannot be had: it does not fit, or the ANSI code page cannot hold it.
-bool GetProgramPath(char* buf, size_t size);
+bool GetProgramPath(char* buf, size_t size, Error* error = nullptr);
 
 // True when a and b are the same text as the file system compares names:
 // regardless of letter case where kPathsIgnoreCase, else byte for byte.
@@ -39,33 +85,25 @@ bool SamePath(const char* a, const char* b);
 // length, resolving one of PATH_MAX bytes or more a folder at a time.
 bool PathFits(const char* path);
 
+// The absolute form of an existing path, with "." and ".." resolved and no
+// trailing separator (but for a root). The last name of a file path is kept
+// as given, since the reader decides by its extension.
+bool FullPath(const char* path, std::string* full, Error* error = nullptr);
+
 // True when a file or a folder exists at path.
 bool PathExists(const char* path);
 
 // True when a folder exists at path.
 bool IsFolder(const char* path);
 
-// Makes one folder (its parent must exist). False, with the system's last
-// error left for DescribeLastError and LastErrorKind, when it was not made.
-bool CreateFolder(const char* path);
+// Makes one folder (its parent must exist).
+bool CreateFolder(const char* path, Error* error = nullptr);
 
-// How an open for reading went.
-enum class OpenStatus {
-  kOpened,
-  kNotRegular,  // a FIFO, socket, device or folder: never read
-  kUnreadable,  // missing, no rights, or held by a writer
-};
+// The size of the file at path, in bytes.
+bool GetFileSize(const char* path, uint64_t* size, Error* error = nullptr);
 
-// Opens a regular file for reading without newline translation, denying
-// writers where the platform can. Never blocks: a FIFO or device is opened
-// without waiting and then refused. nullptr on failure, with status (when
-// given) telling why, and on kNotRegular found (when given) telling what
-// stands there, in words: "FIFO", "socket", "character device", "block
-// device", "folder", or on Windows "pipe" and the like.
-FILE* OpenRead(const char* path, OpenStatus* status = nullptr, const char** found = nullptr);
-
-// A source opened once, as OpenRead opens it, for everything the filing
-// reads of it: its date, a comparison and its copy.
+// A source opened once for everything the filing reads of it: its date, a
+// comparison and its copy.
 class SourceFile {
  public:
   SourceFile();
@@ -73,14 +111,16 @@ class SourceFile {
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
-  // False, with status telling why and the system's last error left for
-  // DescribeLastError, when it can't be opened for reading; on kNotRegular
-  // found (when given) tells what stands there, as for OpenRead.
-  bool Open(const char* path, OpenStatus* status, const char** found = nullptr);
+  // Opens a regular file for reading, denying writers where the platform
+  // can. Never blocks on what it opens: a FIFO or device is opened without
+  // waiting and then refused (kNotRegular). A file another run holds for a
+  // moment is waited for (Win32) while stop does not say otherwise.
+  bool Open(const char* path, StopQuery stop = nullptr, Error* error = nullptr);
   bool IsOpen() const;
   // Reads up to size bytes from offset into buffer, whatever was read
-  // before: how many arrived (fewer only at the end or on a failure).
-  size_t ReadAt(uint64_t offset, void* buffer, size_t size);
+  // before: how many arrived, fewer only at the end or when a read failed,
+  // which fills *error.
+  size_t ReadAt(uint64_t offset, void* buffer, size_t size, Error* error = nullptr);
   // The size it had when it was opened.
   uint64_t Size() const;
 
@@ -89,22 +129,6 @@ class SourceFile {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// The size of the file at path, in bytes. False when its status can't be had.
-bool GetFileSize(const char* path, uint64_t* size);
-
-// The system's message for the calling thread's last failed call, into buf.
-void DescribeLastError(char* buf, size_t size);
-
-// The kinds of failure that stop every later copy into the same archive.
-enum class ErrorKind {
-  kOther,
-  kDiskFull,  // no space left (or the quota is used up)
-  kReadOnly,  // the file system or medium takes no writes
-};
-
-// What kind of failure the calling thread's last failed call was.
-ErrorKind LastErrorKind();
 
 // Copies are written under a temporary dot-name in their day folder (or
 // none, where the file system has unnamed files), ".zorvane-<process>-<n>.tmp":
@@ -116,12 +140,10 @@ std::string CopyTempPattern();
 // True when name (a bare file name) is one of the copies' temporary names.
 bool IsCopyTempName(const char* name);
 
-enum class CopyResult {
-  kCopied,         // done (for Publish: dest now names the whole copy)
-  kExists,         // something already stood at dest; nothing was touched
-  kSourceChanged,  // the source's size or write time moved during the copy
-  kFailed,         // see Error()
-};
+class CopyJob;
+
+// Puts every copy written (and, after Publish, every name given) on disk.
+bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error = nullptr);
 
 // One copy into the archive, in three steps, so that no partial file ever
 // stands under an archive name: Write copies the source into a file under a
@@ -137,28 +159,26 @@ class CopyJob {
   CopyJob(const CopyJob&) = delete;
   CopyJob& operator=(const CopyJob&) = delete;
 
-  // Copies source, as its size was when opened, into folder. Fails with
-  // kSourceChanged when the source moved meanwhile.
-  CopyResult Write(SourceFile& source, const char* folder);
+  // Copies source, as its size was when opened, into folder; kSourceChanged
+  // when the source moved meanwhile.
+  bool Write(SourceFile& source, const char* folder, Error* error = nullptr);
   // The same for the source at path, opened for this copy alone.
-  CopyResult Write(const char* source, const char* folder);
+  bool Write(const char* source, const char* folder, Error* error = nullptr);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under
-  // a lock on the folder, another run holding it is waited for until the
-  // drop is told to stop; the copy then fails.
-  CopyResult Publish(const char* dest);
+  // a lock on the folder, another run holding it is waited for until stop
+  // says otherwise; the copy then fails.
+  bool Publish(const char* dest, StopQuery stop = nullptr, Error* error = nullptr);
   // The bytes written, for batching.
   uint64_t Size() const;
-  // The system's message for the last failure, and its kind.
-  const char* Error() const;
-  ErrorKind ErrorKindOf() const;
 
   // The flush reaches each copy's handles.
-  friend bool SyncCopies(CopyJob* const* jobs, size_t count);
+  friend bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error);
 
  private:
   struct State;
   std::unique_ptr<State> state_;
+  uint64_t size_ = 0;
 };
 
 // How many handles the copies in flight may hold at once (the copies not yet
@@ -173,10 +193,6 @@ size_t CopyHandleBudget();
 // the name is put on disk through the folder (POSIX).
 size_t CopyHandlesInUse();
 
-// Puts every copy written (and, after Publish, every name given) on disk.
-// False when the system reports that it could not.
-bool SyncCopies(CopyJob* const* jobs, size_t count);
-
 // Removes what copies that were killed part-way left under temporary names
 // in folder, never a temporary file that a running copy still writes.
 void RemoveStaleCopies(const char* folder);
@@ -189,7 +205,7 @@ struct FolderId {
     return volume != other.volume ? volume < other.volume : index < other.index;
   }
 };
-bool GetFolderId(const char* path, FolderId* id);
+bool GetFolderId(const char* path, FolderId* id, Error* error = nullptr);
 
 // A folder search with find-first/find-next semantics: Start begins it;
 // each Next makes the next entry current (the first call, the first
@@ -202,14 +218,12 @@ class FolderSearch {
   FolderSearch(const FolderSearch&) = delete;
   FolderSearch& operator=(const FolderSearch&) = delete;
 
-  // pattern is "<folder><separator>*.*". False when nothing is listed;
-  // Failed() then tells whether that is because the folder could not be
-  // listed (it is missing, or no rights) rather than because it is empty.
-  bool Start(const char* pattern);
-  // True when the listing broke off, at Start or part-way; Error() then
-  // holds the system's message, taken when it did.
-  bool Failed() const;
-  const char* Error() const;
+  // pattern is "<folder><separator>*.*". The folder is listed whole here.
+  // False when nothing is listed: *error is filled when that is because the
+  // folder could not be listed (it is missing, or no rights) rather than
+  // because it is empty. A listing that broke off part-way lists what it
+  // had, and fills *error too.
+  bool Start(const char* pattern, Error* error = nullptr);
   bool Next();
   // The bare name of the current entry, usable in an ANSI path: where the
   // code page can't hold the real name, its short form, and an entry with
@@ -219,13 +233,8 @@ class FolderSearch {
   void Close();
 
  private:
-  // Records the listing's failure with the system's message for it.
-  void Fail();
-
   struct State;
   std::unique_ptr<State> state_;
-  bool failed_;
-  std::string error_;
 };
 
 }  // namespace os

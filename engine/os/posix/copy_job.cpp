@@ -1,0 +1,223 @@
+// The copy's steps on the POSIX side: an unnamed file (or a locked
+// dot-name), the kernel's copy, and a name given by a link or a rename
+// that never replaces.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
+
+#include "errors.h"
+#include "file_states.h"
+#include "os_testing.h"
+#include "temp_file_lock.h"
+
+namespace os {
+namespace {
+
+bool namedTempsOnly = false;
+
+bool WriteAll(int fd, const char* data, size_t size, Error* error) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, SystemError(errno, "cannot copy"));
+    if (n == 0) return Fail(error, SystemError(EIO, "cannot copy"));
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies up to size bytes of in to out, from in's first byte: the kernel's
+// in-place copy where it can, plain reads and writes where it can't.
+// *arrived tells how many came: fewer when in ended early.
+bool CopyBytes(int in, int out, uint64_t size, uint64_t* arrived, Error* error) {
+  uint64_t from = 0;
+#if defined(__linux__) && defined(SYS_copy_file_range)
+  while (from < size) {
+    const uint64_t left = size - from;
+    size_t chunk = left < (uint64_t{1} << 30) ? static_cast<size_t>(left) : size_t{1} << 30;
+    loff_t at = static_cast<loff_t>(from);
+    ssize_t n = syscall(SYS_copy_file_range, in, &at, out, nullptr, chunk, 0u);
+    if (n > 0) {
+      from += static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+    *arrived = from;
+    return Fail(error, SystemError(errno, "cannot copy"));
+  }
+  if (from == size) {
+    *arrived = from;
+    return true;
+  }
+#endif
+  static thread_local char buffer[1 << 16];
+  while (from < size) {
+    const uint64_t left = size - from;
+    size_t want = left < sizeof buffer ? static_cast<size_t>(left) : sizeof buffer;
+    ssize_t n = pread(in, buffer, want, static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *arrived = from;
+      return Fail(error, SystemError(errno, "cannot copy"));
+    }
+    if (n == 0) break;
+    if (!WriteAll(out, buffer, static_cast<size_t>(n), error)) {
+      *arrived = from;
+      return false;
+    }
+    from += static_cast<uint64_t>(n);
+  }
+  *arrived = from;
+  return true;
+}
+
+// Takes the folder's lock without ever blocking: the run that holds it may
+// be stopped for good (Ctrl+Z), so the lock is tried again every few
+// milliseconds while stop does not say otherwise.
+bool LockFolder(int folder, StopQuery stop, Error* error) {
+  for (;;) {
+    if (flock(folder, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return Fail(error, SystemError(errno, "cannot name the copy"));
+    if (stop && stop()) {
+      return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "stopped while another run held its day folder"));
+    }
+    struct timespec pause = {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// For file systems with neither a rename that refuses to replace nor hard
+// links (FAT through FUSE): a plain rename once the name is seen free, with
+// the folder locked, so that no other copy of this program can take the name
+// in between. Another program could still, in that instant.
+bool RenameIfFree(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
+  if (!LockFolder(folder, stop, error)) return false;
+  struct stat st;
+  bool renamed = false;
+  if (fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    Fail(error, SystemError(EEXIST, "cannot name the copy"));
+  } else if (errno != ENOENT) {
+    Fail(error, SystemError(errno, "cannot name the copy"));
+  } else if (renameat(folder, from, folder, to) != 0) {
+    Fail(error, SystemError(errno, "cannot name the copy"));
+  } else {
+    renamed = true;
+  }
+  flock(folder, LOCK_UN);
+  return renamed;
+}
+
+}  // namespace
+
+bool CopyJob::State::Create(const char* folderPath, Error* error) {
+  folder = OpenSharedFolder(folderPath, error);
+  return folder && (OpenUnnamed(error) || OpenNamed(error));
+}
+
+bool CopyJob::State::OpenUnnamed(Error* error) {
+#ifdef O_TMPFILE
+  if (namedTempsOnly) return false;
+  fd = CountedHandle<Descriptor>(Descriptor(openat(folderFd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
+  return fd.ok() || Fail(error, SystemError(errno, "cannot create the copy"));
+#else
+  (void)error;
+  return false;
+#endif
+}
+
+bool CopyJob::State::OpenNamed(Error* error) {
+  static unsigned long counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+    fd = CountedHandle<Descriptor>(
+        Descriptor(openat(folderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)));
+    if (!fd.ok()) {
+      if (errno == EEXIST) continue;
+      return Fail(error, SystemError(errno, "cannot create the copy"));
+    }
+    // A cleaner may have taken the lock first and removed the name; then
+    // this file is no longer ours to write, and another name is tried.
+    if (LockTempFile(folderFd(), name.c_str(), fd.handle().get())) {
+      tempName = name;
+      return true;
+    }
+    fd.Reset();
+  }
+  return Fail(error, SystemError(EEXIST, "cannot create the copy"));
+}
+
+bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, uint64_t* arrived, Error* error) {
+  return CopyBytes(source.fd.get(), fd.handle().get(), size, arrived, error);
+}
+
+void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
+  struct timespec times[2] = {source.opened.st_atim, source.opened.st_mtim};
+  (void)futimens(fd.handle().get(), times);
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  // Starts writing the copy out now, without waiting: the batch's flush
+  // then finds most of its bytes on their way already.
+  (void)sync_file_range(fd.handle().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void CopyJob::State::Discard() {
+  if (!fd.ok()) return;
+  if (!published && !tempName.empty() && NameLeadsTo(folderFd(), tempName.c_str(), fd.handle().get())) {
+    unlinkat(folderFd(), tempName.c_str(), 0);
+  }
+  fd.Reset();
+}
+
+bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
+  if (!state_ || !state_->fd.ok()) return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "it was not written"));
+  State& s = *state_;
+  const int folder = s.folderFd();
+  const int self = s.fd.handle().get();
+  const char* slash = std::strrchr(dest, '/');
+  const char* name = slash ? slash + 1 : dest;
+  if (s.tempName.empty()) {
+    // linkat never replaces: an existing name fails it with EEXIST.
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", self);
+    int result = linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+    if (result != 0 && errno == ENOENT) result = linkat(self, "", folder, name, AT_EMPTY_PATH);
+#endif
+    if (result != 0) return Fail(error, SystemError(errno, "cannot name the copy"));
+  } else {
+    int result = -1;
+#if defined(__linux__) && defined(SYS_renameat2)
+    result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+#endif
+    // Without a rename that refuses to replace, a link does the same.
+    if (result != 0 && errno != EEXIST) {
+      result = linkat(folder, s.tempName.c_str(), folder, name, 0);
+      if (result == 0) unlinkat(folder, s.tempName.c_str(), 0);
+    }
+    if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
+      if (!RenameIfFree(folder, s.tempName.c_str(), name, stop, error)) return false;
+    } else if (result != 0) {
+      return Fail(error, SystemError(errno, "cannot name the copy"));
+    }
+  }
+  s.published = true;
+  s.fd.Reset();
+  return true;
+}
+
+void UseNamedTempFilesForTesting(bool namedOnly) { namedTempsOnly = namedOnly; }
+
+}  // namespace os

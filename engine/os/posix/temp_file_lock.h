@@ -1,0 +1,16 @@
+// The lock that keeps a named temporary copy from its cleaner: its writer
+// takes it before the copy's first byte and holds it until the copy is
+// named or removed; a leftover is removed only by whoever takes it.
+#pragma once
+
+namespace os {
+
+// True when fd is the file that name in dir leads to.
+bool NameLeadsTo(int dir, const char* name, int fd);
+
+// Takes the lock of fd, opened as name in dir, without waiting: true when
+// no one held it and name still leads to fd (a cleaner may have removed the
+// name before the lock was had).
+bool LockTempFile(int dir, const char* name, int fd);
+
+}  // namespace os

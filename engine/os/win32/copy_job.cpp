@@ -1,0 +1,121 @@
+// The copy's steps on the Win32 side: a dot-name held with no sharing, and
+// a rename on the copy's own handle that never replaces, flushed at once.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "errors.h"
+#include "file_states.h"
+#include "os_testing.h"
+
+namespace os {
+namespace {
+
+// Copies pass through a block of this size.
+constexpr DWORD kCopyBlockSize = 64 * 1024;
+
+}  // namespace
+
+bool CopyJob::State::Create(const char* folder, Error* error) {
+  static LONG counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char path[MAX_PATH];
+    const std::string name = CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
+                                          static_cast<unsigned long>(InterlockedIncrement(&counter)));
+    int n = std::snprintf(path, sizeof path, "%s\\%s", folder, name.c_str());
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+      return Fail(error, SystemError(ERROR_FILENAME_EXCED_RANGE, "cannot create the copy"));
+    }
+    FileHandle created(CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (created.ok()) {
+      out = CountedHandle<FileHandle>(std::move(created));
+      return true;
+    }
+    const DWORD err = GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return Fail(error, SystemError(err, "cannot create the copy"));
+  }
+  return Fail(error, SystemError(ERROR_FILE_EXISTS, "cannot create the copy"));
+}
+
+bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, uint64_t* arrived, Error* error) {
+  *arrived = 0;
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlockSize]);
+  if (!block) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot copy"));
+  while (*arrived < size) {
+    const uint64_t left = size - *arrived;
+    DWORD want = left < kCopyBlockSize ? static_cast<DWORD>(left) : kCopyBlockSize;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(*arrived);
+    where.OffsetHigh = static_cast<DWORD>(*arrived >> 32);
+    DWORD got = 0;
+    if (!ReadFile(source.h.get(), block.get(), want, &got, &where)) {
+      const DWORD err = GetLastError();
+      if (err == ERROR_HANDLE_EOF) break;
+      return Fail(error, SystemError(err, "cannot copy"));
+    }
+    if (got == 0) break;
+    for (DWORD done = 0; done < got;) {
+      DWORD wrote = 0;
+      if (!WriteFile(handle(), block.get() + done, got - done, &wrote, nullptr)) {
+        return Fail(error, SystemError(GetLastError(), "cannot copy"));
+      }
+      if (wrote == 0) return Fail(error, SystemError(ERROR_WRITE_FAULT, "cannot copy"));
+      done += wrote;
+    }
+    *arrived += got;
+  }
+  return true;
+}
+
+void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
+  const BY_HANDLE_FILE_INFORMATION& from = source.opened;
+  FILE_BASIC_INFO basic = {};
+  basic.LastWriteTime.LowPart = from.ftLastWriteTime.dwLowDateTime;
+  basic.LastWriteTime.HighPart = static_cast<LONG>(from.ftLastWriteTime.dwHighDateTime);
+  basic.FileAttributes = from.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  (void)SetFileInformationByHandle(handle(), FileBasicInfo, &basic, sizeof basic);
+}
+
+void CopyJob::State::Discard() {
+  if (!out.ok()) return;
+  if (!published) {
+    FILE_DISPOSITION_INFO gone = {TRUE};
+    (void)SetFileInformationByHandle(handle(), FileDispositionInfo, &gone, sizeof gone);
+  }
+  out.Reset();
+}
+
+bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
+  if (!state_ || !state_->out.ok()) return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "it was not written"));
+  State& s = *state_;
+  wchar_t wide[MAX_PATH];
+  int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dest, -1, wide, MAX_PATH);
+  if (n == 0) return Fail(error, SystemError(GetLastError(), "cannot name the copy"));
+  // FILE_RENAME_INFO ends in the new name's first character.
+  const size_t bytes = sizeof(FILE_RENAME_INFO) + static_cast<size_t>(n) * sizeof(wchar_t);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[bytes]());
+  if (!block) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot name the copy"));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.get());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>((n - 1) * sizeof(wchar_t));
+  std::memcpy(rename->FileName, wide, static_cast<size_t>(n) * sizeof(wchar_t));
+  if (!SetFileInformationByHandle(s.handle(), FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
+    return Fail(error, SystemError(GetLastError(), "cannot name the copy"));
+  }
+  s.published = true;
+  Error unflushed;
+  if (!FlushFileBuffers(s.handle())) unflushed = SystemError(GetLastError(), "the copy's name could not be put on disk");
+  s.Discard();
+  return unflushed.ok() || Fail(error, unflushed);
+}
+
+void UseNamedTempFilesForTesting(bool) {}
+
+}  // namespace os

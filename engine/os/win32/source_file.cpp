@@ -1,0 +1,92 @@
+// Reading a source on the Win32 side: files on a disk only, opened as
+// fopen_s opens them.
+#include <windows.h>
+
+
+#include "errors.h"
+#include "file_states.h"
+
+namespace os {
+namespace {
+
+// Reads pass through blocks of at most this size.
+constexpr DWORD kReadBlockSize = 64 * 1024;
+
+// Another run holds a copy it has just named, with no sharing, for as long
+// as it takes to put the name on disk: an open that finds a file held so is
+// tried again for up to this long (while stop does not say otherwise)
+// before the file is taken for unreadable. Longer, a writer holds it.
+constexpr DWORD kHeldFileWaitMs = 2000;
+constexpr DWORD kHeldFileRetryMs = 10;
+
+uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+// What an opened handle is, in words, when it is no file on a disk, or
+// nullptr when it is one.
+const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+  switch (GetFileType(h)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_CHAR: return "character device";
+    case FILE_TYPE_PIPE: return "pipe";
+    default: return "device";
+  }
+  if (!GetFileInformationByHandle(h, info)) return "file whose information can't be had";
+  return (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : nullptr;
+}
+
+}  // namespace
+
+// Opens a file to read as fopen_s does: other readers are let in, writers
+// are not, so the file can't change while it is read. Only files on a disk
+// are kept; a pipe, console or device is closed unread.
+bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
+  for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
+    h = FileHandle(
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (h.ok()) break;
+    const DWORD err = GetLastError();
+    if (err != ERROR_SHARING_VIOLATION || waited >= kHeldFileWaitMs || (stop && stop())) {
+      return Fail(error, SystemError(err, "cannot open", path));
+    }
+    Sleep(kHeldFileRetryMs);
+  }
+  if (const char* kind = NotRegularKind(h.get(), &opened)) {
+    h.Reset();
+    return Fail(error, Error(ErrorKind::kNotRegular, std::string("not a regular file: ") + path, kind));
+  }
+  return true;
+}
+
+bool SourceFile::State::Unchanged() const {
+  BY_HANDLE_FILE_INFORMATION now;
+  return GetFileInformationByHandle(h.get(), &now) && SizeOf(now) == SizeOf(opened) &&
+         CompareFileTime(&now.ftLastWriteTime, &opened.ftLastWriteTime) == 0;
+}
+
+size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size, Error* error) {
+  if (!state_) return 0;
+  size_t done = 0;
+  while (done < size) {
+    const uint64_t at = offset + done;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const size_t left = size - done;
+    DWORD want = left < kReadBlockSize ? static_cast<DWORD>(left) : kReadBlockSize;
+    DWORD got = 0;
+    if (!ReadFile(state_->h.get(), static_cast<char*>(buffer) + done, want, &got, &where)) {
+      const DWORD err = GetLastError();
+      if (err != ERROR_HANDLE_EOF) Fail(error, SystemError(err, "cannot read the source"));
+      break;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+uint64_t SourceFile::Size() const { return state_ ? SizeOf(state_->opened) : 0; }
+
+}  // namespace os

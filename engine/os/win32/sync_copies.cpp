@@ -1,0 +1,24 @@
+// Putting copies on disk on the Win32 side.
+#include <windows.h>
+
+#include "errors.h"
+#include "file_states.h"
+
+namespace os {
+
+// Each copy is flushed through its own handle before its rename (its
+// bytes); its new name was flushed as it was given.
+bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
+  bool ok = true;
+  for (size_t i = 0; i < count; ++i) {
+    CopyJob::State* s = jobs[i]->state_.get();
+    if (!s || (!s->out.ok() && !s->published)) {
+      ok = Fail(error, Error(ErrorKind::kOther, "cannot put the copy on disk", "it was not written"));
+    } else if (s->out.ok() && !FlushFileBuffers(s->handle())) {
+      ok = Fail(error, SystemError(GetLastError(), "cannot flush the copy"));
+    }
+  }
+  return ok;
+}
+
+}  // namespace os
