@@ -18,11 +18,26 @@ void RemoveStaleCopies(const char* folder) {
   if (!dir.ok()) return;
   std::vector<std::string> names;
   ReadFolder(dir.get(), folder, &names, nullptr);
+  // Each is moved to a name of this process's own while its lock is held,
+  // so that no writer takes the name meanwhile, and removed only once it is
+  // closed and a flush of the folder has passed through the file system: a
+  // FUSE daemon keeps a name removed from a file it still sees open as a
+  // hidden second name.
+  std::vector<std::string> moved;
   for (const std::string& name : names) {
     if (!IsCopyTempName(name.c_str())) continue;
     Descriptor fd(openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.ok() && LockTempFile(dir.get(), name.c_str(), fd.get())) unlinkat(dir.get(), name.c_str(), 0);
+    if (!fd.ok() || !LockTempFile(dir.get(), name.c_str(), fd.get())) continue;
+    std::string own = OwnTempName();
+    if (renameat(dir.get(), name.c_str(), dir.get(), own.c_str()) == 0) {
+      moved.push_back(std::move(own));
+    } else {
+      unlinkat(dir.get(), name.c_str(), 0);
+    }
   }
+  if (moved.empty()) return;
+  (void)fsync(dir.get());
+  for (const std::string& name : moved) unlinkat(dir.get(), name.c_str(), 0);
 }
 
 }  // namespace os

@@ -3,8 +3,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "os.h"
 
 namespace os {
+
+std::string OwnTempName() {
+  static std::atomic<unsigned long> counter{0};
+  return CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+}
 
 bool NameLeadsTo(int dir, const char* name, int fd) {
   struct stat byName;

@@ -3,7 +3,12 @@
 // named or removed; a leftover is removed only by whoever takes it.
 #pragma once
 
+#include <string>
+
 namespace os {
+
+// A temporary name of this process's own, never given out twice by it.
+std::string OwnTempName();
 
 // True when fd is the file that name in dir leads to.
 bool NameLeadsTo(int dir, const char* name, int fd);
