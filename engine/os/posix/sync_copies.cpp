@@ -1,5 +1,6 @@
 // Putting copies on disk on the POSIX side.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "errors.h"
 #include "file_states.h"
+#include "temp_file_lock.h"
 
 namespace os {
 namespace {
@@ -104,7 +106,17 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   std::set<SharedFolder*> linkedIn;
   for (CopyJob::State* s : linkedTemps) linkedIn.insert(s->folder.get());
   for (SharedFolder* folder : linkedIn) ok = FlushFolder(*folder, error) && ok;
-  for (CopyJob::State* s : linkedTemps) s->RemoveLinkedTemp();
+  std::map<SharedFolder*, std::set<ino_t>> removedIn;
+  for (CopyJob::State* s : linkedTemps) {
+    struct stat st;
+    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      removedIn[s->folder.get()].insert(st.st_ino);
+    }
+    s->RemoveLinkedTemp();
+  }
+  for (const auto& removed : removedIn) {
+    RemoveHiddenNames(removed.first->fd.handle().get(), removed.first->path.c_str(), removed.second);
+  }
   for (const auto& named : namedIn) ok = FlushNamesIn(*named.first, named.second, error) && ok;
   return ok;
 }
