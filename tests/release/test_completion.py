@@ -12,18 +12,17 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
+
+import path_argument_main
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 COMPLETION = os.path.join(ROOT, "packaging", "completion")
 BASH_SCRIPT = os.path.join(COMPLETION, "zorvane-file.bash")
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
-sys.path[:0] = [os.path.join(ROOT, "tests", "support")]
-import path_argument_main  # noqa: E402
 
 PROGRAM = None  # set from the command line
 

@@ -18,10 +18,10 @@ import sys
 import tempfile
 import unittest
 
+import exif_jpeg
+import path_argument_main
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path[:0] = [os.path.join(ROOT, "bench"), os.path.join(ROOT, "tests", "support")]
-import exif_jpeg  # noqa: E402
-import path_argument_main  # noqa: E402
 
 DEB = None  # set from the command line
 

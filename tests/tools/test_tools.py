@@ -24,8 +24,7 @@ WINE_TOOLS = os.path.join(TOOLS, "wine")
 RUN_HEADLESS = os.path.join(TOOLS, "display", "run_headless.py")
 IS_ROOT = os.geteuid() == 0
 
-sys.path.insert(0, os.path.dirname(RUN_HEADLESS))
-import run_headless  # noqa: E402
+import run_headless
 
 
 def write_script(path, text):
