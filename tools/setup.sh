@@ -34,7 +34,7 @@ TEST_PACKAGES=(
   x11-utils
   libimage-exiftool-perl gnuplot-nox time strace tmux
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
-  fuse2fs fusefat dosfstools
+  fuse2fs fusefat dosfstools exfat-fuse exfatprogs ntfs-3g
   lintian debootstrap bash-completion zsh
 )
 # Where this machine runs no 32-bit code, the tests run the 32-bit build in

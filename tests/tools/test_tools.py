@@ -180,7 +180,7 @@ class RunHeadlessTest(TempCase):
 # What only the tests need: running must never wait for these.
 TEST_ONLY_PACKAGES = {
     "clang", "libclang-rt-14-dev", "llvm", "libimage-exiftool-perl", "gnuplot-nox", "time",
-    "strace", "fuse2fs", "fusefat", "dosfstools",
+    "strace", "fuse2fs", "fusefat", "dosfstools", "exfat-fuse", "exfatprogs", "ntfs-3g",
     "libheif-examples", "ffmpeg", "golang-github-rwcarlsen-goexif-dev",
     "qemu-system-x86", "qemu-utils", "qemu-user-static", "debootstrap",
     "lintian", "bash-completion", "zsh",

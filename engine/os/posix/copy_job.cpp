@@ -139,9 +139,8 @@ bool CopyJob::State::OpenUnnamed(Error* error) {
 }
 
 bool CopyJob::State::OpenNamed(Error* error) {
-  static unsigned long counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+    const std::string name = OwnTempName();
     fd = CountedHandle<Descriptor>(
         Descriptor(openat(folderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)));
     if (!fd.ok()) {
@@ -173,12 +172,23 @@ void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
 #endif
 }
 
+// The name is removed only once the file is closed: FUSE keeps a name
+// removed from an open file as a hidden second name (".fuse_hidden...")
+// until the close, and for good if its daemon ends first. Once the file is
+// closed another run may remove its name first, which is as good.
 void CopyJob::State::Discard() {
+  RemoveLinkedTemp();
   if (!fd.ok()) return;
-  if (!published && !tempName.empty() && NameLeadsTo(folderFd(), tempName.c_str(), fd.handle().get())) {
-    unlinkat(folderFd(), tempName.c_str(), 0);
-  }
+  const bool ours = !published && !tempName.empty() && NameLeadsTo(folderFd(), tempName.c_str(), fd.handle().get());
   fd.Reset();
+  if (ours) unlinkat(folderFd(), tempName.c_str(), 0);
+}
+
+bool CopyJob::State::RemoveLinkedTemp() {
+  if (!tempLinked) return false;
+  tempLinked = false;
+  unlinkat(folderFd(), tempName.c_str(), 0);
+  return true;
 }
 
 bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
@@ -205,7 +215,16 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     // Without a rename that refuses to replace, a link does the same.
     if (result != 0 && errno != EEXIST) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
-      if (result == 0) unlinkat(folder, s.tempName.c_str(), 0);
+      if (result == 0) {
+        // The temporary name goes only once the file is closed (Discard);
+        // through FUSE, later still: see RemoveLinkedTemp.
+        s.published = true;
+        s.tempLinked = true;
+        s.fd.Reset();
+        dev_t device;
+        bool batchFlushes;
+        if (s.folder->FileSystem(&device, &batchFlushes) && batchFlushes) s.RemoveLinkedTemp();
+      }
     }
     if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
       if (!RenameIfFree(folder, s.tempName.c_str(), name, stop, error)) return false;
@@ -214,6 +233,7 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     }
   }
   s.published = true;
+  s.name = name;
   s.fd.Reset();
   return true;
 }

@@ -38,6 +38,9 @@ struct CopyJob::State {
   CountedHandle<Descriptor> fd;
   std::string tempName;  // empty for an unnamed file
   bool published = false;
+  // Named by a link, its temporary name still a second name of the copy.
+  bool tempLinked = false;
+  std::string name;  // its archive name in folder, once published
 
   ~State() { Discard(); }
 
@@ -49,8 +52,16 @@ struct CopyJob::State {
   // The copy keeps the source's modification time, as the Windows copy does.
   void KeepTimesOf(const SourceFile::State& source);
   // Drops an unpublished copy: an unnamed file vanishes with its handle; a
-  // named one is removed while its lock is still held.
+  // named one is removed once closed, if its name still led to it.
   void Discard();
+
+  // Removes the temporary name of a copy named by a link, the file closed.
+  // A FUSE daemon is told of the close after it happens, and keeps a name
+  // removed from a file it still sees open as a hidden second name
+  // (".fuse_hidden..."): there the name goes only after a flush of the
+  // folder has passed through the daemon (SyncCopies). True when there was
+  // one.
+  bool RemoveLinkedTemp();
 
   int folderFd() const { return folder ? folder->fd.handle().get() : -1; }
 

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <map>
@@ -17,16 +20,48 @@ namespace {
 std::mutex sharedFoldersLock;
 std::map<std::string, std::weak_ptr<SharedFolder>> sharedFolders;
 
+// The kinds of file system (statfs's f_type) on which syncfs writes out
+// every file and folder entry and then flushes the device: local ones the
+// kernel writes itself. A FUSE daemon or a network share is never sent
+// anything by syncfs, so neither is here, nor is any kind not known.
+bool BatchFlushReachesStorage(unsigned long type) {
+  static const unsigned long kLocal[] = {
+      0xEF53,      // ext2, ext3, ext4
+      0x58465342,  // XFS
+      0x9123683E,  // btrfs
+      0x01021994,  // tmpfs
+      0x858458F6,  // ramfs
+      0xF2F52010,  // f2fs
+      0x3153464A,  // JFS
+      0xCA451A4E,  // bcachefs
+      0x3434,      // NILFS
+      0x4D44,      // FAT (the kernel's vfat and msdos)
+      0x2011BAB0,  // exFAT (the kernel's)
+      0x7366746E,  // NTFS (the kernel's ntfs3)
+  };
+  for (unsigned long local : kLocal) {
+    if (type == local) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool SharedFolder::FileSystem(dev_t* device) {
-  struct stat st;
-  if (!deviceKnown_ && fstat(fd.handle().get(), &st) == 0) {
+bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
+  if (!known_) {
+    struct stat st;
+    if (fstat(fd.handle().get(), &st) != 0) return false;
+#if defined(__linux__)
+    struct statfs fs;
+    if (fstatfs(fd.handle().get(), &fs) != 0) return false;
+    batchFlushes_ = BatchFlushReachesStorage(static_cast<unsigned long>(fs.f_type));
+#endif
     device_ = st.st_dev;
-    deviceKnown_ = true;
+    known_ = true;
   }
   *device = device_;
-  return deviceKnown_;
+  *batchFlushes = batchFlushes_;
+  return true;
 }
 
 SharedFolder::~SharedFolder() {

@@ -19,12 +19,17 @@ struct SharedFolder {
   CountedHandle<Descriptor> fd;
   std::string path;
   // The file system it is on, asked once: a descriptor never moves.
-  bool FileSystem(dev_t* device);
+  // *batchFlushes tells whether one syncfs puts what was written through
+  // it on the storage: true only for the local kinds known to; false for
+  // FUSE, network shares and any kind not known (their copies and folders
+  // are flushed one by one, through the mount).
+  bool FileSystem(dev_t* device, bool* batchFlushes);
   ~SharedFolder();
 
  private:
-  bool deviceKnown_ = false;
+  bool known_ = false;
   dev_t device_ = 0;
+  bool batchFlushes_ = false;
 };
 
 // The handle of the folder at path, opened now or shared with the copies

@@ -1,8 +1,10 @@
 // Removing what killed copies left, on the POSIX side: only a file whose
 // lock no live writer holds (temp_file_lock.h).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,30 @@ void RemoveStaleCopies(const char* folder) {
   if (!dir.ok()) return;
   std::vector<std::string> names;
   ReadFolder(dir.get(), folder, &names, nullptr);
+  // Each is moved to a name of this process's own while its lock is held,
+  // so that no writer takes the name meanwhile, and removed only once it is
+  // closed and a flush of the folder has passed through the file system: a
+  // FUSE daemon keeps a name removed from a file it still sees open as a
+  // hidden second name.
+  std::vector<std::string> moved;
+  std::set<ino_t> removed;
   for (const std::string& name : names) {
     if (!IsCopyTempName(name.c_str())) continue;
     Descriptor fd(openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.ok() && LockTempFile(dir.get(), name.c_str(), fd.get())) unlinkat(dir.get(), name.c_str(), 0);
+    struct stat st;
+    if (!fd.ok() || !LockTempFile(dir.get(), name.c_str(), fd.get()) || fstat(fd.get(), &st) != 0) continue;
+    removed.insert(st.st_ino);
+    std::string own = OwnTempName();
+    if (renameat(dir.get(), name.c_str(), dir.get(), own.c_str()) == 0) {
+      moved.push_back(std::move(own));
+    } else {
+      unlinkat(dir.get(), name.c_str(), 0);
+    }
   }
+  if (removed.empty()) return;
+  (void)fsync(dir.get());
+  for (const std::string& name : moved) unlinkat(dir.get(), name.c_str(), 0);
+  RemoveHiddenNames(dir.get(), folder, removed);
 }
 
 }  // namespace os

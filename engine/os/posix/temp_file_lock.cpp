@@ -3,8 +3,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "os.h"
+#include "read_folder.h"
 
 namespace os {
+
+std::string OwnTempName() {
+  static std::atomic<unsigned long> counter{0};
+  return CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+}
 
 bool NameLeadsTo(int dir, const char* name, int fd) {
   struct stat byName;
@@ -15,6 +28,20 @@ bool NameLeadsTo(int dir, const char* name, int fd) {
 
 bool LockTempFile(int dir, const char* name, int fd) {
   return flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(dir, name, fd);
+}
+
+void RemoveHiddenNames(int dir, const char* path, const std::set<ino_t>& files) {
+  static const char kHidden[] = ".fuse_hidden";
+  if (files.empty()) return;
+  std::vector<std::string> names;
+  ReadFolder(dir, path, &names, nullptr);
+  for (const std::string& name : names) {
+    if (name.compare(0, sizeof kHidden - 1, kHidden) != 0) continue;
+    struct stat st;
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && files.count(st.st_ino)) {
+      unlinkat(dir, name.c_str(), 0);
+    }
+  }
 }
 
 }  // namespace os
