@@ -18,6 +18,11 @@ int TerminalColumns(FILE* stream);
 // after it is filed.
 void InstallStopHandler();
 
+// The exit status of a run that a stop asked for ended, as shells report a
+// program ended by that signal: 130 for Ctrl+C (SIGINT), 143 for SIGTERM;
+// 0 while none has come.
+int StopExitStatus();
+
 // The archive when --archive names none, as a path for os::FullPath, or nullptr
 // for the folder "photo" beside the program (where the window keeps it).
 const char* DefaultArchive();

@@ -12,7 +12,13 @@ namespace {
 
 static_assert(std::atomic<int32_t>::is_always_lock_free, "set from a signal handler");
 
-void OnStopSignal(int) { g_nDropState.store(DROP_STOPPING); }
+// The first stop signal; a later one does not change how the run ends.
+volatile sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
+  g_nDropState.store(DROP_STOPPING);
+}
 
 }  // namespace
 
@@ -34,6 +40,8 @@ void InstallStopHandler() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+int StopExitStatus() { return stopSignal == 0 ? 0 : 128 + stopSignal; }
 
 // An installed program's folder is no place for photos: the archive is
 // where the user is.

@@ -2,6 +2,7 @@
 
 #include <io.h>
 
+#include <atomic>
 #include <vector>
 
 #include "console.h"
@@ -10,8 +11,11 @@
 namespace console {
 namespace {
 
+std::atomic<bool> stopAsked{false};
+
 BOOL WINAPI OnConsoleControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  stopAsked.store(true);
   g_nDropState.store(DROP_STOPPING);
   return TRUE;  // handled: the program goes on to finish the file in progress
 }
@@ -28,6 +32,9 @@ int TerminalColumns(FILE* stream) {
 }
 
 void InstallStopHandler() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+// Ctrl+C and Ctrl+Break alike, as a shell reports an interrupted program.
+int StopExitStatus() { return stopAsked.load() ? 130 : 0; }
 
 // As for the window: the archive lies beside the program.
 const char* DefaultArchive() { return nullptr; }

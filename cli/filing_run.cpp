@@ -131,6 +131,8 @@ int RunFiling(const CliOptions& options) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
   }
   std::fflush(run.lines);
+  // A stop is told first: the summary says what failed before it.
+  if (stopped && console::StopExitStatus() != 0) return console::StopExitStatus();
   if (t.failed > 0 || t.notAttempted > 0 || !reportWritten) return kExitFailed;
   return stopped ? kExitStopped : kExitFiled;
 }

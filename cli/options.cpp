@@ -198,7 +198,7 @@ std::string UsageText() {
          "Exit status: 0 every photo and video with a usable date is in the archive\n"
          "  (with --verify: the archive is sound); 1 some file could not be filed\n"
          "  (with --verify: a problem was found); 2 usage error, nothing done;\n"
-         "  130 stopped by Ctrl+C.\n"
+         "  130 stopped by Ctrl+C (143 by SIGTERM).\n"
          "\n"
          "The manual tells more: " +
          console::kManualHelp + ".\n";

@@ -81,7 +81,9 @@ class LockWaitTest(fault_case.FaultCase):
                     took, returncode, stderr = self.stop_waiting_run(stop, command, day)
                     figures.append("%s ended it in %.3f s" % (stop.name, took))
                     self.assertLess(took, STOPPED_WITHIN_SECONDS)
-                    self.assertIn(returncode, (1, 130), stderr)
+                    # As shells report a program ended by the signal,
+                    # though the copy that waited failed.
+                    self.assertEqual(returncode, 128 + stop, stderr)
                     self.assertIn("stopped while another run held its day folder", stderr)
                     self.assertEqual(os.listdir(day), [], "nothing named, no copy left")
 
