@@ -4,7 +4,6 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
-#include "drop_state.h"
 #include "file_start.h"
 #include "name_date.h"
 #include "os.h"

@@ -88,8 +88,8 @@ def bash_offers(folder, line):
     words, cword = readline_words(line)
     script = r"""
         source "$1" && source "$2" || exit 2
-        spec=$(complete -p zorvane-file) || exit 3
-        function=${spec#*-F }; function=${function%% *}
+        registered=$(complete -p zorvane-file) || exit 3
+        function=${registered#*-F }; function=${function%% *}
         COMP_LINE=$3 COMP_POINT=${#3} COMP_CWORD=$4 COMP_TYPE=9 COMP_KEY=9
         shift 4
         COMP_WORDS=("$@")
