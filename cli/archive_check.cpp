@@ -50,7 +50,7 @@ bool NearZoneOffset(int64_t seconds, int64_t span) {
 // optional byte order mark and white space, with a closing tag somewhere.
 bool LooksLikeXml(os::SourceFile& file) {
   const uint64_t size = file.Size();
-  char block[64 * 1024];
+  char block[16 * 1024];
   bool started = false;
   char last = '\0';
   for (uint64_t offset = 0; offset < size;) {
