@@ -101,17 +101,9 @@ Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSourc
   for (int number = 0; number <= kLastPhotoNumber; ++number) {
     char dest[kPathBufferSize];
     if (!MakeArchiveName(t, number, dated.extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    switch (drop.HolderOf(dest, source)) {
-      // The first free number takes the copy, whatever later numbers hold.
-      // The copy is named without replacing: a name taken meanwhile fails it.
-      case NameHolder::kNobody:
-        if (!drop.Copy(sourcePath, source, dest, folder, &failure)) return Failed(failure, dest);
-        return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-      case NameHolder::kThisPhoto:
-        return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
-      case NameHolder::kAnotherPhoto:
-        break;
-    }
+    // The first free number takes the copy, whatever later numbers hold.
+    Decision decision;
+    if (FileAtName(drop, sourcePath, source, dest, folder, &decision)) return decision;
   }
   return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
 }
@@ -197,6 +189,25 @@ bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal) {
   if (wrong == CaptureField::kNone) return true;
   *refusal = PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(dated.date, *t, wrong));
   refusal->kind = dated.kind;
+  return false;
+}
+
+bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
+                const char* folder, Decision* decision) {
+  FilingFailure failure;
+  switch (drop.HolderOf(dest, source)) {
+    // The copy is named without replacing: a name taken meanwhile fails it.
+    case NameHolder::kNobody:
+      *decision = drop.Copy(sourcePath, source, dest, folder, &failure)
+                      ? Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest}
+                      : Failed(failure, dest);
+      return true;
+    case NameHolder::kThisPhoto:
+      *decision = Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+      return true;
+    case NameHolder::kAnotherPhoto:
+      break;
+  }
   return false;
 }
 

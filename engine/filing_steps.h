@@ -58,6 +58,12 @@ bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal);
 // The archive's path for number within the second of t.
 bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]);
 
+// Files the file at sourcePath, open in source, at dest in folder: a copy
+// where the name is free, already held where it holds the same bytes; true
+// with that decision. False when another file holds dest: nothing is done.
+bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
+                const char* folder, Decision* decision);
+
 // Hands a decision to the drop's reports; companionOf names the main file
 // of the decision's shot, or is "".
 void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf = "");

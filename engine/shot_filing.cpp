@@ -137,6 +137,8 @@ void FolderShots::FileGroup(size_t group) {
         break;
       }
     }
+    // No content identifier is read yet (MediaFacts::contentId): a Live
+    // Photo's still and movie pair on their times alone.
     facts.push_back(MediaFacts{file, plan_.files[file].role, member->ok, member->ok ? CaptureSeconds(member->time) : 0});
     members.push_back(std::move(member));
   }
@@ -228,16 +230,8 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
   auto fileAt = [&](const char* path, os::SourceFile& source, const char* extension, bool isMain) {
     char dest[kPathBufferSize];
     if (!names.Name(number, extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    FilingFailure copyFailure;
-    switch (drop_.HolderOf(dest, source)) {
-      case NameHolder::kNobody:
-        if (!drop_.Copy(path, source, dest, folder, &copyFailure)) return Failed(copyFailure, dest);
-        return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-      case NameHolder::kThisPhoto:
-        return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
-      case NameHolder::kAnotherPhoto:
-        break;
-    }
+    Decision decision;
+    if (FileAtName(drop_, path, source, dest, folder, &decision)) return decision;
     if (isMain) return Failed(FilingReason::kCopyFailed, "another file took the archive name meanwhile", dest);
     return Failed(FilingReason::kCompanionDiffers,
                   std::string(dest) + " in the archive holds other bytes than " + path + ", and is kept as it is", dest);
