@@ -15,7 +15,7 @@ class DropSession;
 
 // The outcome of one filing, with what its report says.
 struct Decision {
-  FilingOutcome outcome;
+  FilingOutcome outcome = FilingOutcome::kFailed;
   FilingReason reason = FilingReason::kNone;
   std::string detail;
   std::string archivePath;

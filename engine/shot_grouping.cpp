@@ -148,7 +148,7 @@ FolderPlan PlanFolder(const std::vector<std::string>& names) {
     }
     const std::vector<CompanionReading> readings = ReadCompanionName(name);
     if (readings.empty()) continue;
-    size_t owner;
+    size_t owner = 0;
     std::string lookedFor;
     for (const CompanionReading& reading : readings) {
       if (owners.Find(reading, &owner)) {
