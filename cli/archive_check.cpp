@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "archive_name.h"
+#include "capture_seconds.h"
+#include "companion_kind.h"
 #include "file_compare.h"
 #include "media_date.h"
 #include "media_structure.h"
 #include "os.h"
+#include "shot_grouping.h"
 #include "source_media.h"
 
 namespace {
@@ -27,25 +30,53 @@ constexpr int64_t kZoneStep = 15 * 60;
 constexpr int64_t kWestmostZone = -12 * 3600;
 constexpr int64_t kEastmostZone = 14 * 3600;
 
-// Days from 1970-01-01 to the date, in the proleptic Gregorian calendar.
-int64_t DaysSinceEpoch(int year, int month, int day) {
-  int64_t y = month <= 2 ? year - 1 : year;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yearOfEra = y - era * 400;
-  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
 // How far the name's wall-clock time stands ahead of the UTC instant.
-int64_t SecondsAheadOfUtc(const CaptureTime& named, int64_t utcSeconds) {
-  int64_t days = DaysSinceEpoch(named[CaptureField::kYear], named[CaptureField::kMonth], named[CaptureField::kDay]);
-  int64_t clock = named[CaptureField::kHour] * 3600 + named[CaptureField::kMinute] * 60 + named[CaptureField::kSecond];
-  return days * 86400 + clock - utcSeconds;
-}
+int64_t SecondsAheadOfUtc(const CaptureTime& named, int64_t utcSeconds) { return CaptureSeconds(named) - utcSeconds; }
 
 bool IsZoneOffset(int64_t seconds) {
   return seconds >= kWestmostZone && seconds <= kEastmostZone && seconds % kZoneStep == 0;
+}
+
+// A Live Photo's movie is named by its still's time, a few seconds from its
+// own: some zone's offset lies within that span of the name.
+bool NearZoneOffset(int64_t seconds, int64_t span) {
+  for (int64_t off = -span; off <= span; ++off) {
+    if (IsZoneOffset(seconds + off)) return true;
+  }
+  return false;
+}
+
+// A companion's bytes an XMP or AAE must begin with: XML's '<' behind an
+// optional byte order mark and white space, with a closing tag somewhere.
+bool LooksLikeXml(os::SourceFile& file) {
+  const uint64_t size = file.Size();
+  char block[16 * 1024];
+  bool started = false;
+  char last = '\0';
+  for (uint64_t offset = 0; offset < size;) {
+    const size_t got = file.ReadAt(offset, block, sizeof block);
+    if (got == 0) return false;
+    size_t i = 0;
+    if (!started) {
+      if (offset == 0 && got >= 3 && static_cast<unsigned char>(block[0]) == 0xEF &&
+          static_cast<unsigned char>(block[1]) == 0xBB && static_cast<unsigned char>(block[2]) == 0xBF) {
+        i = 3;
+      }
+      while (i < got && std::isspace(static_cast<unsigned char>(block[i]))) ++i;
+      if (i == got) {
+        offset += got;
+        continue;
+      }
+      if (block[i] != '<') return false;
+      started = true;
+    }
+    for (; i < got; ++i) {
+      if ((last == '<' && block[i] == '/') || (last == '/' && block[i] == '>')) return true;
+      last = block[i];
+    }
+    offset += got;
+  }
+  return false;
 }
 
 // "+09:07:00", "-00:00:30"; hours beyond a day as they come.
@@ -121,6 +152,15 @@ class ArchiveChecker {
   void CheckDate(const std::string& path, const CaptureTime& named, media::MediaKind kind,
                  const media::MediaDate& date, bool whole);
   void CheckSameSecond(std::vector<DayFile>* day);
+  // A companion's name in a day folder: its shot's base names a media file
+  // held there, and an XMP or AAE reads as XML.
+  void CheckCompanion(const std::string& path, const std::string& name, const std::string& folder, int depth);
+  bool DayHolds(const std::string& name) const {
+    return std::binary_search(dayNames_.begin(), dayNames_.end(), name);
+  }
+  // A movie named by its shot's time: a Live Photo's still of its base, or
+  // its thumbnail's date, tells that time.
+  bool NamedByItsShot(const std::string& path, const CaptureTime& named, const media::MediaDate& date);
   void Tell(const std::string& path, ArchiveProblem problem, const std::string& detail = "",
             media::MediaKind kind = media::MediaKind::kNone);
   // The file could not be read through: why, from the read that failed.
@@ -131,6 +171,7 @@ class ArchiveChecker {
   void* context_;
   ArchiveCheckProgress progress_;
   ArchiveCheckTotals totals_;
+  std::vector<std::string> dayNames_;  // the sorted names of the day folder being checked
 };
 
 std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
@@ -158,7 +199,10 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
     Tell(folder, ArchiveProblem::kUnreadable, "cannot be listed");
     return;
   }
-  if (depth == kDayDepth) ++totals_.dayFolders;
+  if (depth == kDayDepth) {
+    ++totals_.dayFolders;
+    dayNames_ = names;
+  }
   std::vector<DayFile> day;
   for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
   CheckSameSecond(&day);
@@ -189,7 +233,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   int number;
   std::string extension;
   if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number, &extension)) {
-    Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
+    CheckCompanion(path, name, relative, depth);
     return;
   }
   char expected[64];
@@ -267,7 +311,7 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
   }
   if (date.hasUtc) {
     int64_t ahead = SecondsAheadOfUtc(named, date.utcSeconds);
-    if (!IsZoneOffset(ahead)) {
+    if (!IsZoneOffset(ahead) && !(kind == media::MediaKind::kVideo && NamedByItsShot(path, named, date))) {
       Tell(path, ArchiveProblem::kDateDiffers,
            "the name is " + FormatOffset(ahead) + " from its movie header's UTC time, no zone's offset", kind);
     }
@@ -282,9 +326,82 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
     } else {
       Tell(path, ArchiveProblem::kDateOutOfRange, field, kind);
     }
-  } else if (!(own == named)) {
+  } else if (!(own == named) && !(kind == media::MediaKind::kVideo && NamedByItsShot(path, named, date))) {
     Tell(path, ArchiveProblem::kDateDiffers, std::string(DateWords(date.source)) + " " + date.text, kind);
   }
+}
+
+void ArchiveChecker::CheckCompanion(const std::string& path, const std::string& name, const std::string& relative,
+                                    int depth) {
+  std::string base;
+  std::string ownerExtension;
+  CompanionKind kind;
+  if (depth != kDayDepth || !ParseCompanionArchiveName(name.c_str(), &base, &kind, &ownerExtension)) {
+    Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
+    return;
+  }
+  CaptureTime named;
+  int number;
+  std::string extension;
+  ParseArchiveFileName((base + ".jpg").c_str(), &named, &number, &extension);
+  char expected[64];
+  FormatArchiveName(named, number, "", '/', true, expected, sizeof expected);
+  if (relative.compare(0, 11, expected, 11) != 0) {
+    Tell(path, ArchiveProblem::kMisplaced, std::string("belongs in ") + std::string(expected, 10));
+    return;
+  }
+  ++totals_.files;
+  // Its owner: the media file its name carries, or any of its base.
+  bool owned = false;
+  if (!ownerExtension.empty()) {
+    owned = DayHolds(base + ownerExtension);
+  } else {
+    int count = 0;
+    const media::MediaType* types = media::MediaTypes(&count);
+    for (int i = 0; i < count && !owned; ++i) owned = DayHolds(base + types[i].archiveExtension);
+  }
+  if (!owned) {
+    Tell(path, ArchiveProblem::kOrphanCompanion,
+         ownerExtension.empty() ? "no photo or video " + base + ".* beside it" : "no " + base + ownerExtension + " beside it");
+    return;
+  }
+  os::SourceFile file;
+  os::Error error;
+  if (!file.Open(path.c_str(), nullptr, &error)) {
+    Tell(path, ArchiveProblem::kUnreadable, error.reason());
+    return;
+  }
+  if (progress_) progress_(file.Size(), context_);
+  if ((kind == CompanionKind::kXmp || kind == CompanionKind::kAae) && !LooksLikeXml(file)) {
+    Tell(path, ArchiveProblem::kNotXml, CompanionKindName(kind));
+    return;
+  }
+  if (everyFile_) Tell(path, ArchiveProblem::kNone);
+}
+
+bool ArchiveChecker::NamedByItsShot(const std::string& path, const CaptureTime& named, const media::MediaDate& date) {
+  const std::string base = path.substr(0, path.rfind('.'));
+  const std::string file = base.substr(base.rfind(os::kSeparator) + 1);
+  // A Live Photo's movie, within a few seconds of its still of the same base.
+  if (DayHolds(file + ".heic") || DayHolds(file + ".jpg")) {
+    if (date.hasUtc) {
+      if (NearZoneOffset(SecondsAheadOfUtc(named, date.utcSeconds), kLivePhotoSpan)) return true;
+    } else {
+      CaptureTime own;
+      if (ReadCaptureTime(date.text, &own) == CaptureField::kNone) {
+        const int64_t apart = CaptureSeconds(own) - CaptureSeconds(named);
+        if (apart >= -kLivePhotoSpan && apart <= kLivePhotoSpan) return true;
+      }
+    }
+  }
+  // A video dated by the thumbnail its camera wrote beside it.
+  if (!DayHolds(file + ".thm")) return false;
+  os::SourceFile thumbnail;
+  if (!thumbnail.Open((base + ".thm").c_str())) return false;
+  SourceMedia bytes(thumbnail);
+  const media::MediaDate thumbnailDate = media::ReadJpegDate(bytes);
+  CaptureTime own;
+  return thumbnailDate.Found() && ReadCaptureTime(thumbnailDate.text, &own) == CaptureField::kNone && own == named;
 }
 
 void ArchiveChecker::TellUnread(const std::string& path, const SourceMedia& source, media::MediaKind kind) {
@@ -345,6 +462,8 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
       return video ? "name's date differs from its capture date" : "name's date differs from its EXIF date";
     case ArchiveProblem::kDuplicate: return "duplicate";
     case ArchiveProblem::kUnreadable: return "unreadable";
+    case ArchiveProblem::kOrphanCompanion: return "companion of no photo or video";
+    case ArchiveProblem::kNotXml: return "not XML";
     case ArchiveProblem::kSystemEntry:
     case ArchiveProblem::kNoDateInside: return "note";
   }

@@ -1,7 +1,9 @@
 // The archive check: reads every entry below an archive root, never writes,
 // and tells each problem it finds. The archive holds only date folders
 // YYYY/MM/DD and in them photos and videos named YYYYMMDD-HHMMSS-NN.ext
-// (ext the archive extension of their kind) after their own capture date,
+// (ext the archive extension of their kind) after their own capture date
+// (or, for a member of a shot, its shot's), and the companions of their
+// shots (companion_kind.h) beside them,
 // none empty, cut short or malformed, no two of one second and one
 // extension with the same bytes, and no copy left under its temporary name.
 #pragma once
@@ -24,6 +26,8 @@ enum class ArchiveProblem {
   kDateDiffers,     // the name's date is not the file's own (detail: the file's)
   kDuplicate,       // the same bytes as another file of its second and extension (detail: that file)
   kUnreadable,      // cannot be listed, opened or read to its end
+  kOrphanCompanion,  // a companion's name whose base names no photo or video held beside it
+  kNotXml,          // an XMP or AAE companion that is not XML (detail: its kind)
   kSystemEntry,     // a note, not a problem: Thumbs.db, desktop.ini, .DS_Store, or lost+found at the root
   kNoDateInside,    // a note, not a problem: a whole file with no usable date, filed by its name's date
 };

@@ -106,6 +106,7 @@ int RunFiling(const CliOptions& options) {
   settings.stopOnFullArchive = !options.dryRun;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
+  settings.rules.shots = !options.windowRules;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;

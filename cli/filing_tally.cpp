@@ -9,6 +9,8 @@ PassedOverGroup GroupOf(FilingReason reason) {
     case FilingReason::kNotJpegName: return PassedOverGroup::kNotPhotoName;
     case FilingReason::kNotMediaName: return PassedOverGroup::kNotMediaName;
     case FilingReason::kNotRegularFile: return PassedOverGroup::kNotRegularFile;
+    case FilingReason::kOrphanCompanion: return PassedOverGroup::kOrphanCompanion;
+    case FilingReason::kShotNotFiled: return PassedOverGroup::kShotNotFiled;
     default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
   }
 }
@@ -19,6 +21,8 @@ const char* GroupWords(PassedOverGroup group) {
     case PassedOverGroup::kNotMediaName: return "not a photo or video name";
     case PassedOverGroup::kNoDate: return "no usable date";
     case PassedOverGroup::kNotRegularFile: return "not a regular file";
+    case PassedOverGroup::kOrphanCompanion: return "companion without its photo or video";
+    case PassedOverGroup::kShotNotFiled: return "companion of a file not filed";
     case PassedOverGroup::kCount: break;
   }
   return "";

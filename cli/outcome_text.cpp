@@ -48,6 +48,8 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
     }
     if (report.dateSource && report.dateSource[0]) {
       line += std::string(" (") + report.kind + ", " + report.dateSource + ")";
+    } else if (report.companionOf && report.companionOf[0]) {
+      line += std::string(" (") + report.kind + ")";
     }
   } else {
     line += ": " + ReasonText(report);

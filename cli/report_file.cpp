@@ -73,6 +73,11 @@ void ReportFile::Write(const FilingReport& report, bool dryRun) {
     line += ", \"date_source\": ";
     AppendJsonString(&line, report.dateSource);
   }
+  // A shot's files other than its main one name it.
+  if (report.companionOf && report.companionOf[0]) {
+    line += ", \"companion_of\": ";
+    AppendJsonString(&line, console::ToUtf8(report.companionOf).c_str());
+  }
   if (dryRun) line += ", \"dry_run\": true";
   line += "}\n";
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;

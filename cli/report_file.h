@@ -20,7 +20,8 @@ class ReportFile {
   // can't be written or another file stands there.
   bool Open(const char* path, std::string* error);
   // {"path": ..., "outcome": ..., "archive": ... or null, "reason": ... or
-  // null, "detail": ...}, with "dry_run": true in a dry run.
+  // null, "detail": ...}, with "kind", "date_source" and "companion_of" (a
+  // shot's main file) where they apply, and "dry_run": true in a dry run.
   void Write(const FilingReport& report, bool dryRun);
   // Closes it; false when any write or the close failed.
   bool Close();

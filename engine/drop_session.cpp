@@ -58,6 +58,8 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source) {
   return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
 }
 
+bool DropSession::IsFree(const char* dest) const { return !taken_.count(dest) && !os::PathExists(dest); }
+
 bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
                        FilingFailure* failure) {
   if (settings_.dryRun) {
@@ -242,6 +244,6 @@ void DropSession::Emit(const HeldReport& held) const {
   if (!settings_.observer) return;
   FilingReport report{held.path.c_str(), held.outcome,          held.reason,
                       held.detail.c_str(), held.archivePath.c_str(), held.kind,
-                      held.dateSource};
+                      held.dateSource, held.companionOf.c_str()};
   settings_.observer(report, settings_.observerContext);
 }

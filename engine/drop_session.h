@@ -55,6 +55,10 @@ class DropSession {
   // but not yet put on disk is held by the photo it was taken for.
   NameHolder HolderOf(const char* dest, os::SourceFile& source);
 
+  // True when nothing stands at dest and this drop has not taken it: the
+  // name is free for any file, with no need to read one.
+  bool IsFree(const char* dest) const;
+
   // Copies the photo at sourcePath, open in source, towards dest, a free
   // name in folder: the copy is written now under a temporary name (a dry
   // run writes nothing) and joins the batch that PublishBatch names. False,
@@ -93,10 +97,11 @@ class DropSession {
     std::string archivePath;
     const char* kind;        // static strings
     const char* dateSource;
+    std::string companionOf;
 
     explicit HeldReport(const FilingReport& r)
         : path(r.path), outcome(r.outcome), reason(r.reason), detail(r.detail), archivePath(r.archivePath),
-          kind(r.kind), dateSource(r.dateSource) {}
+          kind(r.kind), dateSource(r.dateSource), companionOf(r.companionOf ? r.companionOf : "") {}
   };
 
   // A copy on its way to the disk, with its own report and those of photos

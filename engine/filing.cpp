@@ -14,33 +14,24 @@
 #include "file_start.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
+#include "filing_steps.h"
 #include "media_filing_date.h"
 #include "media_kind.h"
 #include "os.h"
 
-namespace {
-
-// The outcome of one filing, with what its report says.
-struct Decision {
-  FilingOutcome outcome;
-  FilingReason reason = FilingReason::kNone;
-  std::string detail;
-  std::string archivePath;
-  const char* kind = "";        // static strings, for the report
-  const char* dateSource = "";
-};
-
-Decision PassedOver(FilingReason reason, std::string detail = std::string()) {
+Decision PassedOver(FilingReason reason, std::string detail) {
   return Decision{FilingOutcome::kPassedOver, reason, std::move(detail), std::string()};
 }
 
-Decision Failed(FilingReason reason, std::string detail, std::string archivePath = std::string()) {
+Decision Failed(FilingReason reason, std::string detail, std::string archivePath) {
   return Decision{FilingOutcome::kFailed, reason, std::move(detail), std::move(archivePath)};
 }
 
-Decision Failed(FilingFailure failure, std::string archivePath = std::string()) {
+Decision Failed(FilingFailure failure, std::string archivePath) {
   return Failed(failure.reason, std::move(failure.detail), std::move(archivePath));
 }
+
+namespace {
 
 // What a name of no kind the rules take says, in words.
 std::string NamedWhat(const char* sourcePath) {
@@ -63,35 +54,6 @@ bool TakenByName(const char* sourcePath, const FilingRules& rules, const media::
   *refusal = PassedOver(FilingReason::kNotMediaName, NamedWhat(sourcePath));
   return false;
 }
-
-// Opens the source for every later read of it. What is no regular file is
-// passed over, named by what stands there; a file that can't be opened has
-// failed.
-bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal) {
-  os::Error error;
-  if (source.Open(sourcePath, DropStopping, &error)) return true;
-  if (error.kind() == os::ErrorKind::kNotRegular) {
-    *refusal = PassedOver(FilingReason::kNotRegularFile, error.reason());
-  } else {
-    *refusal = Failed(FilingReason::kUnreadable, error.reason());
-  }
-  return false;
-}
-
-// The archive's name for number within the second of t.
-bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]) {
-  char name[kPathBufferSize];
-  return FormatArchiveName(t, number, extension, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
-}
-
-// What the filing of every kind needs of a file before its date is tested:
-// the date text, the archive extension, and what the report says of both.
-struct DatedSource {
-  char date[20] = {};
-  const char* extension = kJpegArchiveExtension;
-  const char* kind = "";
-  const char* dateSource = "";
-};
 
 // The capture date text of the open source by the window's rules: an EXIF
 // segment first, DateTimeOriginal; without one, the file is passed over.
@@ -125,46 +87,12 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   return true;
 }
 
-Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop);
-
-// Takes the file by its name, opens it once, reads its date and files the
-// photo by it; the source is closed on return.
-Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
-  // Once the archive has refused a copy for good (full, read-only), a drop
-  // that stops on it leaves every later file alone.
-  if (drop.CopiesStoppedBy() != FilingReason::kNone) {
-    return Decision{FilingOutcome::kNotAttempted, drop.CopiesStoppedBy(),
-                    "no copy tried after the archive refused one", ""};
-  }
-  // Nothing is read from a path cut short.
-  if (!os::PathFits(sourcePath)) return Failed(FilingReason::kPathTooLong, "");
-  const FilingRules& rules = drop.Rules();
-  const media::MediaType* type = nullptr;
-  Decision refusal;
-  if (!TakenByName(sourcePath, rules, &type, &refusal)) return refusal;
-  DatedSource dated;
-  if (type) dated.kind = media::MediaKindName(type->kind);
-  // One open of the source serves its date, its comparisons and its copy.
-  os::SourceFile source;
-  if (!OpenSource(sourcePath, source, &refusal) ||
-      !ReadSourceDate(sourcePath, source, rules, type, &dated, &refusal)) {
-    refusal.kind = dated.kind;
-    return refusal;
-  }
-  Decision decision = Decide(sourcePath, source, dated, drop);
-  decision.kind = dated.kind;
-  decision.dateSource = dated.dateSource;
-  return decision;
-}
-
 // Tests the date, makes the date folders, takes the first name that is free
 // or holds the same photo, and copies the photo there.
 Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop) {
   CaptureTime t;
-  CaptureField wrong = ReadCaptureTime(dated.date, &t);
-  if (wrong != CaptureField::kNone) {
-    return PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(dated.date, t, wrong));
-  }
+  Decision refusal;
+  if (!TestDate(dated, &t, &refusal)) return refusal;
 
   char folder[kPathBufferSize];
   FilingFailure failure;
@@ -173,19 +101,24 @@ Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSourc
   for (int number = 0; number <= kLastPhotoNumber; ++number) {
     char dest[kPathBufferSize];
     if (!MakeArchiveName(t, number, dated.extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    switch (drop.HolderOf(dest, source)) {
-      // The first free number takes the copy, whatever later numbers hold.
-      // The copy is named without replacing: a name taken meanwhile fails it.
-      case NameHolder::kNobody:
-        if (!drop.Copy(sourcePath, source, dest, folder, &failure)) return Failed(failure, dest);
-        return Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
-      case NameHolder::kThisPhoto:
-        return Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
-      case NameHolder::kAnotherPhoto:
-        break;
-    }
+    // The first free number takes the copy, whatever later numbers hold.
+    Decision decision;
+    if (FileAtName(drop, sourcePath, source, dest, folder, &decision)) return decision;
   }
   return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
+}
+
+// Takes the file by its name, opens it once, reads its date and files the
+// photo by it; the source is closed on return.
+Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
+  os::SourceFile source;
+  DatedSource dated;
+  Decision refusal;
+  if (!OpenAndDate(sourcePath, drop, source, &dated, &refusal)) return refusal;
+  Decision decision = Decide(sourcePath, source, dated, drop);
+  decision.kind = dated.kind;
+  decision.dateSource = dated.dateSource;
+  return decision;
 }
 
 // The filing step of one photo: its decision, made and reported; then, when
@@ -195,14 +128,96 @@ Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSourc
 bool FileInDrop(DropSession& drop, const char* sourcePath) {
   const size_t failedBefore = drop.FailedCopies();
   const Decision decision = FileIntoArchive(sourcePath, drop);
-  drop.Report(FilingReport{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
-                           decision.archivePath.c_str(), decision.kind, decision.dateSource});
-  if (drop.BatchIsFull()) drop.PublishBatch();
+  ReportDecision(drop, sourcePath, decision);
   if (drop.FailedCopies() != failedBefore) return false;
   return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
 }
 
 }  // namespace
+
+bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal) {
+  // Once the archive has refused a copy for good (full, read-only), a drop
+  // that stops on it leaves every later file alone.
+  if (drop.CopiesStoppedBy() != FilingReason::kNone) {
+    *refusal = Decision{FilingOutcome::kNotAttempted, drop.CopiesStoppedBy(),
+                        "no copy tried after the archive refused one", ""};
+    return false;
+  }
+  // Nothing is read from a path cut short.
+  if (!os::PathFits(sourcePath)) {
+    *refusal = Failed(FilingReason::kPathTooLong, "");
+    return false;
+  }
+  return true;
+}
+
+bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal) {
+  os::Error error;
+  if (source.Open(sourcePath, DropStopping, &error)) return true;
+  if (error.kind() == os::ErrorKind::kNotRegular) {
+    *refusal = PassedOver(FilingReason::kNotRegularFile, error.reason());
+  } else {
+    *refusal = Failed(FilingReason::kUnreadable, error.reason());
+  }
+  return false;
+}
+
+
+bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]) {
+  char name[kPathBufferSize];
+  return FormatArchiveName(t, number, extension, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
+}
+
+
+bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
+                 Decision* refusal) {
+  if (!MayRead(sourcePath, drop, refusal)) return false;
+  const FilingRules& rules = drop.Rules();
+  const media::MediaType* type = nullptr;
+  if (!TakenByName(sourcePath, rules, &type, refusal)) return false;
+  if (type) dated->kind = media::MediaKindName(type->kind);
+  // One open of the source serves its date, its comparisons and its copy.
+  if (!OpenSource(sourcePath, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, dated, refusal)) {
+    refusal->kind = dated->kind;
+    return false;
+  }
+  return true;
+}
+
+bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal) {
+  CaptureField wrong = ReadCaptureTime(dated.date, t);
+  if (wrong == CaptureField::kNone) return true;
+  *refusal = PassedOver(FilingReason::kDateOutOfRange, DescribeBadField(dated.date, *t, wrong));
+  refusal->kind = dated.kind;
+  return false;
+}
+
+bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
+                const char* folder, Decision* decision) {
+  FilingFailure failure;
+  switch (drop.HolderOf(dest, source)) {
+    // The copy is named without replacing: a name taken meanwhile fails it.
+    case NameHolder::kNobody:
+      *decision = drop.Copy(sourcePath, source, dest, folder, &failure)
+                      ? Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest}
+                      : Failed(failure, dest);
+      return true;
+    case NameHolder::kThisPhoto:
+      *decision = Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+      return true;
+    case NameHolder::kAnotherPhoto:
+      break;
+  }
+  return false;
+}
+
+void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf) {
+  FilingReport report{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
+                      decision.archivePath.c_str(), decision.kind, decision.dateSource};
+  report.companionOf = companionOf;
+  drop.Report(report);
+  if (drop.BatchIsFull()) drop.PublishBatch();
+}
 
 bool MakeDateFolders(int year, int month, int day) {
   CaptureTime t{{year, month, day, 0, 0, 0}};

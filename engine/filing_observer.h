@@ -27,6 +27,9 @@ enum class FilingReason {
   kPathTooLong,      // longer than this side of the system can take
   kNotMediaName,     // every kind: the name's extension is no media kind's
   kNoDate,           // every kind: the file holds no usable date (detail: what the reader found)
+  kOrphanCompanion,  // a companion's name, with no photo or video of its own beside it (detail: the names looked for)
+  kCompanionDiffers,  // the archive holds other bytes under the name of its shot's kind (detail: both files)
+  kShotNotFiled,     // its shot's main file was not filed (detail: which, and why)
 };
 
 struct FilingReport {
@@ -37,6 +40,7 @@ struct FilingReport {
   const char* archivePath;  // the archive file taken or matched, or ""
   const char* kind = "";        // every kind: "jpeg", "heif", ... for a media name, else ""
   const char* dateSource = "";  // every kind: where the date came from ("exif:DateTimeOriginal", ...)
+  const char* companionOf = "";  // a shot's member other than its main file: the main file's path
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

@@ -10,4 +10,9 @@ struct FilingRules {
   // With allKinds: a file that holds no usable date takes the full date and
   // time its name holds, if any. Never the file's modification time.
   bool dateFromName = false;
+  // With allKinds: a folder's files are filed shot by shot (shot_filing.h),
+  // each shot's files under one date and number, its companions (sidecars,
+  // thumbnails, edits) beside them. Unset, each file is filed on its own and
+  // a companion is passed over as no media name.
+  bool shots = false;
 };

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive_path.h"
 #include "drop.h"
@@ -10,6 +12,7 @@
 #include "filing.h"
 #include "filing_observer.h"
 #include "os.h"
+#include "shot_filing.h"
 
 namespace {
 
@@ -18,11 +21,49 @@ bool IsArchiveRoot(const char* path) {
   return MakeArchivePath("", root) && os::SamePath(path, root);
 }
 
+// Shots are made of media files of every kind: only the rules that take
+// them all file by shots.
+bool FilesByShots(const DropSession& drop) { return drop.Rules().allKinds && drop.Rules().shots; }
+
 void ReportFolderFailure(DropSession& drop, const char* path, FilingReason reason, const char* detail) {
   drop.Report(FilingReport{path, FilingOutcome::kFailed, reason, detail, ""});
 }
 
 void Walk(DropSession& drop, char* path);
+void WalkFolder(DropSession& drop, const char* path);
+
+// With the rules' shots, a folder's files are filed shot by shot: the
+// folder is listed whole first, its files grouped by name, and each folder
+// walked where the listing has it, so that memory holds one folder's names.
+void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
+  std::vector<std::string> entries;
+  std::vector<bool> isFile;
+  std::vector<std::string> files;
+  bool more;
+  do {
+    more = search.Next();
+    const char* name = search.Name();
+    if (name[0] == '.') continue;  // ".", ".." and every other dot-name
+    std::string child = std::string(path).append(1, os::kSeparator).append(name);
+    if (IsArchiveRoot(child.c_str())) continue;
+    // A path too long for this side can't be told to be a folder: its
+    // filing fails it with its reason.
+    const bool file = !os::PathFits(child.c_str()) || !os::IsFolder(child.c_str());
+    if (file) files.push_back(child);
+    entries.push_back(std::move(child));
+    isFile.push_back(file);
+  } while (more);
+  FolderShots shots(drop, std::move(files));
+  size_t nextFile = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (g_nDropState.load() == DROP_STOPPING) return;
+    if (isFile[i]) {
+      shots.FileAt(nextFile++);
+    } else {
+      WalkFolder(drop, entries[i].c_str());
+    }
+  }
+}
 
 // Walks a folder's entries, depth-first, unless this drop has walked that
 // very folder already, by whatever name: links and junctions may lead
@@ -44,6 +85,11 @@ void WalkFolder(DropSession& drop, const char* path) {
   os::FolderSearch search;
   os::Error listing;
   if (!search.Start(pattern.c_str(), &listing)) {
+    if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
+    return;
+  }
+  if (FilesByShots(drop)) {
+    WalkShots(drop, search, path);
     if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
     return;
   }
@@ -72,7 +118,12 @@ void Walk(DropSession& drop, char* path) {
   // A path too long for this side can't be told to be a folder: FilePhoto
   // fails it with its reason.
   if (!os::PathFits(path) || !os::IsFolder(path)) {
-    (void)FilePhoto(path);
+    // A file named on its own is a folder of one for the shots.
+    if (FilesByShots(drop)) {
+      FolderShots(drop, {path}).FileAt(0);
+    } else {
+      (void)FilePhoto(path);
+    }
     return;
   }
 

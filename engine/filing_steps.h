@@ -1,0 +1,69 @@
+// The steps of one file's filing that a shot's filing shares with a lone
+// photo's: what a decision says, taking and dating a media file through its
+// one open, the archive name of a number, and the report.
+#pragma once
+
+#include <string>
+
+#include "archive_name.h"
+#include "archive_path.h"
+#include "filing_failure.h"
+#include "filing_observer.h"
+#include "os.h"
+
+class DropSession;
+
+// The outcome of one filing, with what its report says.
+struct Decision {
+  FilingOutcome outcome = FilingOutcome::kFailed;
+  FilingReason reason = FilingReason::kNone;
+  std::string detail;
+  std::string archivePath;
+  const char* kind = "";        // static strings, for the report
+  const char* dateSource = "";
+};
+
+Decision PassedOver(FilingReason reason, std::string detail = std::string());
+Decision Failed(FilingReason reason, std::string detail, std::string archivePath = std::string());
+Decision Failed(FilingFailure failure, std::string archivePath = std::string());
+
+// What the filing of every kind needs of a file before its date is tested:
+// the date text, the archive extension, and what the report says of both.
+struct DatedSource {
+  char date[20] = {};
+  const char* extension = kJpegArchiveExtension;
+  const char* kind = "";
+  const char* dateSource = "";
+};
+
+// The drop's stop on a refusing archive, then a path this side can take:
+// false, with the refusal, when the file is not to be read at all.
+bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal);
+
+// Opens the source for every later read of it. What is no regular file is
+// passed over, named by what stands there; a file that can't be opened has
+// failed.
+bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal);
+
+// Everything before a photo's name is chosen: the checks of MayRead, the
+// rules' judgement of its name, the one open of its source and its date
+// text. False, with the refusal (its kind filled in), when the file is not
+// filed.
+bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
+                 Decision* refusal);
+
+// The capture time of a date text, or the refusal of a date out of range.
+bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal);
+
+// The archive's path for number within the second of t.
+bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]);
+
+// Files the file at sourcePath, open in source, at dest in folder: a copy
+// where the name is free, already held where it holds the same bytes; true
+// with that decision. False when another file holds dest: nothing is done.
+bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
+                const char* folder, Decision* decision);
+
+// Hands a decision to the drop's reports; companionOf names the main file
+// of the decision's shot, or is "".
+void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf = "");

@@ -1,0 +1,38 @@
+// Filing a folder's files shot by shot: each shot's files under one date
+// and one number, its companions beside it, as the shot grouping
+// (shot_grouping.h) makes them out. zorvane-file's default; the window's
+// rules file every file on its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shot_grouping.h"
+
+class DropSession;
+
+class FolderShots {
+ public:
+  // paths: the files of one folder, in the order the walker meets them.
+  FolderShots(DropSession& drop, std::vector<std::string> paths);
+  ~FolderShots();
+  FolderShots(const FolderShots&) = delete;
+  FolderShots& operator=(const FolderShots&) = delete;
+
+  // The walker has come to file i: a file of no shot is filed as ever, an
+  // orphan companion reported; the first media file of a group files the
+  // group's shots with their companions; a companion met before its owner
+  // waits for it.
+  void FileAt(size_t i);
+
+ private:
+  struct Member;
+  void FileGroup(size_t group);
+  void FileShot(const std::vector<size_t>& shot, std::vector<std::unique_ptr<Member>>& members);
+
+  DropSession& drop_;
+  std::vector<std::string> paths_;
+  FolderPlan plan_;
+  std::vector<bool> groupFiled_;
+};

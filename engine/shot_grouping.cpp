@@ -1,0 +1,235 @@
+#include "shot_grouping.h"
+
+#include <cstring>
+#include <map>
+
+#include "ansi_path.h"
+#include "name_fold.h"
+#include "takeout_owner.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const char* end) {
+  const size_t length = std::strlen(end);
+  return text.size() > length && text.compare(text.size() - length, length, end) == 0;
+}
+
+// Pixel names a RAW+JPEG shot NAME.RAW-01.COVER.jpg and
+// NAME.RAW-02.ORIGINAL.dng: both pair as NAME.
+bool StripPixelPart(std::string* stem) {
+  const size_t at = stem->rfind(".raw-");
+  if (at == std::string::npos || at == 0) return false;
+  const std::string part = stem->substr(at + 5);
+  const bool digits = part.size() > 3 && part[0] >= '0' && part[0] <= '9' && part[1] >= '0' && part[1] <= '9';
+  if (!digits || part[2] != '.') return false;
+  stem->erase(at);
+  return true;
+}
+
+// The key a media file pairs by: its stem in folded case, less Pixel's
+// parts and the "_HEVC" iCloud gives a Live Photo's movie.
+std::string PairKey(const char* name, MediaRole role) {
+  std::string stem = FoldedStem(name);
+  if (StripPixelPart(&stem)) return stem;
+  if (role == MediaRole::kMovie && EndsWith(stem, "_hevc")) stem.erase(stem.size() - 5);
+  return stem;
+}
+
+// Which of a stem's media files a companion of kStem goes with first.
+int StemRank(const FolderPlan::File& file) {
+  switch (file.role) {
+    case MediaRole::kRaw: return 0;
+    case MediaRole::kStill: return 1;
+    case MediaRole::kMovie: return 2;
+    case MediaRole::kOther: break;
+  }
+  return file.type->kind == media::MediaKind::kVideo ? 2 : 3;
+}
+
+class OwnerIndex {
+ public:
+  OwnerIndex(const std::vector<std::string>& names, const FolderPlan& plan) : plan_(plan) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (plan.files[i].use != FolderPlan::Use::kMedia) continue;
+      byName_.emplace(FoldedName(names[i].c_str()), i);
+      byStem_[FoldedStem(names[i].c_str())].push_back(i);
+    }
+  }
+
+  // The media file the reading asks for, if the folder has it.
+  bool Find(const CompanionReading& reading, size_t* owner) const {
+    const std::string wanted = FoldedName(reading.ownerName.c_str());
+    if (reading.owner == CompanionOwner::kMediaFile) {
+      auto found = byName_.find(wanted);
+      if (found == byName_.end()) return false;
+      *owner = found->second;
+      return true;
+    }
+    auto stem = byStem_.find(wanted);
+    if (stem == byStem_.end()) return false;
+    int best = 4;
+    for (size_t i : stem->second) {
+      const FolderPlan::File& file = plan_.files[i];
+      const bool fits = reading.owner == CompanionOwner::kStem ||
+                        (reading.owner == CompanionOwner::kStill && file.role == MediaRole::kStill) ||
+                        (reading.owner == CompanionOwner::kVideo && file.type->kind == media::MediaKind::kVideo);
+      if (fits && StemRank(file) < best) {
+        best = StemRank(file);
+        *owner = i;
+      }
+    }
+    return best < 4;
+  }
+
+ private:
+  const FolderPlan& plan_;
+  std::map<std::string, size_t> byName_;
+  std::map<std::string, std::vector<size_t>> byStem_;
+};
+
+void TieCompanion(FolderPlan* plan, size_t i, size_t owner, const CompanionReading& reading) {
+  FolderPlan::File& file = plan->files[i];
+  file.use = FolderPlan::Use::kCompanion;
+  file.owner = owner;
+  file.group = plan->files[owner].group;
+  file.reading = reading;
+  plan->companions[file.group].push_back(i);
+}
+
+int64_t Distance(const MediaFacts& a, const MediaFacts& b) {
+  return a.seconds > b.seconds ? a.seconds - b.seconds : b.seconds - a.seconds;
+}
+
+}  // namespace
+
+MediaRole RoleOf(const media::MediaType& type) {
+  switch (type.kind) {
+    case media::MediaKind::kCr3: return MediaRole::kRaw;
+    // A TIFF is a scan or an export; every other name of the kind is a RAW.
+    case media::MediaKind::kTiff: return std::strcmp(type.archiveExtension, ".tif") == 0 ? MediaRole::kOther : MediaRole::kRaw;
+    case media::MediaKind::kJpeg:
+    case media::MediaKind::kHeif: return MediaRole::kStill;
+    case media::MediaKind::kVideo: return std::strcmp(type.archiveExtension, ".mov") == 0 ? MediaRole::kMovie : MediaRole::kOther;
+    default: return MediaRole::kOther;
+  }
+}
+
+FolderPlan PlanFolder(const std::vector<std::string>& names) {
+  FolderPlan plan;
+  plan.files.resize(names.size());
+  std::map<std::string, size_t> groupOf;
+  std::vector<std::string> mediaNames;
+  std::vector<size_t> mediaFiles;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const media::MediaType* type = media::FindMediaType(ansi_path::Extension(names[i].c_str()));
+    if (!type) continue;
+    FolderPlan::File& file = plan.files[i];
+    file.use = FolderPlan::Use::kMedia;
+    file.type = type;
+    file.role = RoleOf(*type);
+    auto key = groupOf.emplace(PairKey(names[i].c_str(), file.role), plan.groups.size());
+    if (key.second) {
+      plan.groups.emplace_back();
+      plan.companions.emplace_back();
+    }
+    file.group = key.first->second;
+    plan.groups[file.group].push_back(i);
+    mediaNames.push_back(names[i]);
+    mediaFiles.push_back(i);
+  }
+  const OwnerIndex owners(names, plan);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (plan.files[i].use == FolderPlan::Use::kMedia) continue;
+    const char* name = names[i].c_str();
+    if (FoldedName(ansi_path::Extension(name)) == ".json") {
+      const int owner = FindTakeoutOwner(name, mediaNames);
+      if (owner >= 0) TieCompanion(&plan, i, mediaFiles[owner], TakeoutJsonReading(mediaNames[owner]));
+      continue;
+    }
+    const std::vector<CompanionReading> readings = ReadCompanionName(name);
+    if (readings.empty()) continue;
+    size_t owner = 0;
+    std::string lookedFor;
+    for (const CompanionReading& reading : readings) {
+      if (owners.Find(reading, &owner)) {
+        TieCompanion(&plan, i, owner, reading);
+        break;
+      }
+      lookedFor += (lookedFor.empty() ? "" : ", ") + DescribeOwner(reading);
+    }
+    if (plan.files[i].use != FolderPlan::Use::kCompanion) {
+      plan.files[i].use = FolderPlan::Use::kOrphan;
+      plan.files[i].reading = readings.front();
+      plan.files[i].lookedFor = lookedFor;
+    }
+  }
+  return plan;
+}
+
+bool IsLivePhotoPair(const MediaFacts& still, const MediaFacts& movie) {
+  if (still.contentId && movie.contentId) return *still.contentId == *movie.contentId;
+  return still.dated && movie.dated && Distance(still, movie) <= kLivePhotoSpan;
+}
+
+std::vector<std::vector<size_t>> FormShots(const std::vector<MediaFacts>& group) {
+  std::vector<std::vector<size_t>> shots;
+  std::vector<bool> placed(group.size(), false);
+  auto hasRole = [&](const std::vector<size_t>& shot, MediaRole role) {
+    for (size_t member : shot) {
+      if (group[member].role == role) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (group[i].role != MediaRole::kRaw || !group[i].dated) continue;
+    shots.push_back({i});
+    placed[i] = true;
+  }
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (group[i].role != MediaRole::kStill || !group[i].dated) continue;
+    for (std::vector<size_t>& shot : shots) {
+      if (group[shot[0]].role == MediaRole::kRaw && group[shot[0]].seconds == group[i].seconds) {
+        shot.push_back(i);
+        placed[i] = true;
+        break;
+      }
+    }
+    if (!placed[i]) {
+      shots.push_back({i});
+      placed[i] = true;
+    }
+  }
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (group[i].role != MediaRole::kMovie) continue;
+    std::vector<size_t>* nearest = nullptr;
+    int64_t nearestDistance = 0;
+    for (std::vector<size_t>& shot : shots) {
+      if (hasRole(shot, MediaRole::kMovie)) continue;
+      for (size_t member : shot) {
+        if (group[member].role != MediaRole::kStill || !IsLivePhotoPair(group[member], group[i])) continue;
+        const int64_t distance = group[i].dated ? Distance(group[member], group[i]) : 0;
+        if (!nearest || distance < nearestDistance) {
+          nearest = &shot;
+          nearestDistance = distance;
+        }
+      }
+    }
+    if (nearest) {
+      nearest->push_back(i);
+      placed[i] = true;
+    }
+  }
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (!placed[i]) shots.push_back({i});
+  }
+  // In the order of each shot's first file: the order the names came in.
+  std::vector<std::vector<size_t>> ordered;
+  for (size_t i = 0; i < group.size(); ++i) {
+    for (std::vector<size_t>& shot : shots) {
+      size_t first = shot[0];
+      for (size_t member : shot) first = member < first ? member : first;
+      if (first == i) ordered.push_back(shot);
+    }
+  }
+  return ordered;
+}

@@ -1,0 +1,310 @@
+"""zorvane-file filing shots: a RAW with its JPEG, a Live Photo's still and
+movie, a video and its thumbnail, and every companion beside them (sidecars,
+edits, proxies, telemetry) under one date and one number; orphans, files
+added or changed after a first run, a run killed between a photo and its
+sidecar, and the archive check of what a shot leaves.
+
+Usage: test_shots.py ZORVANE_FILE [unittest arguments...], run through
+tools/python.sh (see cli_support.py; ZORVANE_CLI_RUNNER runs the Windows
+build under Wine).
+"""
+import os
+import shutil
+import subprocess
+import unittest
+
+import cli_support
+import exif_jpeg
+from cli_support import (UNDER_WINE, target_path, host_path, command_line, run, write, read, archive_files,
+                         read_report, TempCase, MEDIA_FIXTURES, VERIFY_SUMMARY)
+
+
+def jpeg(date19, tag):
+    return exif_jpeg.photo(date19, tag.encode() * 40)
+
+
+def raw(date19, tag):
+    """A TIFF-based RAW's date as a camera writes it: IFD0 and the Exif IFD,
+    with bytes of its own behind them."""
+    return exif_jpeg.exif_app1(date19)[10:] + tag.encode() * 40
+
+
+def fixture(name):
+    return lambda: read(os.path.join(MEDIA_FIXTURES, name))
+
+
+def xml(text):
+    return ('<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/">%s</x:xmpmeta>\n' % text).encode()
+
+
+# Each case: the files of one folder (name: bytes, or a function giving
+# them), and what becomes of each: (outcome, reason, archive name, kind,
+# the name of its shot's main file). Files of one case share nothing with
+# another's; each case is filed into an archive of its own.
+CASES = {
+    "RAW, JPEG and both XMP schemes with darktable's versions": (
+        {"IMG_0002.CR2": raw("2020:08:27 23:16:12", "raw"), "IMG_0002.JPG": jpeg("2020:08:27 23:16:12", "jpg"),
+         "IMG_0002.CR2.xmp": xml("dt"), "IMG_0002.xmp": xml("lr"), "IMG_0002_01.CR2.xmp": xml("dt 1"),
+         "IMG_0002.CR2.pp3": b"[Version]\nAppVersion=5.8\n"},
+        {"IMG_0002.CR2": ("copied", None, "2020/08/27/20200827-231612-00.cr2", "tiff", None),
+         "IMG_0002.JPG": ("copied", None, "2020/08/27/20200827-231612-00.jpg", "jpeg", "IMG_0002.CR2"),
+         "IMG_0002.CR2.xmp": ("copied", None, "2020/08/27/20200827-231612-00.cr2.xmp", "xmp", "IMG_0002.CR2"),
+         "IMG_0002.xmp": ("copied", None, "2020/08/27/20200827-231612-00.xmp", "xmp", "IMG_0002.CR2"),
+         "IMG_0002_01.CR2.xmp": ("copied", None, "2020/08/27/20200827-231612-00_01.cr2.xmp", "xmp", "IMG_0002.CR2"),
+         "IMG_0002.CR2.pp3": ("copied", None, "2020/08/27/20200827-231612-00.cr2.pp3", "pp3", "IMG_0002.CR2")}),
+    "a RAW and a JPEG of one stem a second apart are two shots": (
+        {"DSC_5.NEF": raw("2021:06:01 10:00:00", "nef"), "DSC_5.JPG": jpeg("2021:06:01 10:00:01", "jpg"),
+         "DSC_5.xmp": xml("nef")},
+        {"DSC_5.NEF": ("copied", None, "2021/06/01/20210601-100000-00.nef", "tiff", None),
+         "DSC_5.JPG": ("copied", None, "2021/06/01/20210601-100001-00.jpg", "jpeg", None),
+         "DSC_5.xmp": ("copied", None, "2021/06/01/20210601-100000-00.xmp", "xmp", "DSC_5.NEF")}),
+    "a camera's recycled counter months apart": (
+        {"IMG_9140.CR2": raw("2019:01:05 08:00:00", "jan"), "IMG_9140.JPG": jpeg("2019:04:20 18:30:00", "apr")},
+        {"IMG_9140.CR2": ("copied", None, "2019/01/05/20190105-080000-00.cr2", "tiff", None),
+         "IMG_9140.JPG": ("copied", None, "2019/04/20/20190420-183000-00.jpg", "jpeg", None)}),
+    "Pixel's RAW and JPEG": (
+        {"PXL_1.RAW-01.COVER.jpg": jpeg("2022:01:02 03:04:05", "cover"),
+         "PXL_1.RAW-02.ORIGINAL.dng": raw("2022:01:02 03:04:05", "dng")},
+        {"PXL_1.RAW-02.ORIGINAL.dng": ("copied", None, "2022/01/02/20220102-030405-00.dng", "tiff", None),
+         "PXL_1.RAW-01.COVER.jpg": ("copied", None, "2022/01/02/20220102-030405-00.jpg", "jpeg",
+                                    "PXL_1.RAW-02.ORIGINAL.dng")}),
+    "an iPhone export: HEIC, Live Photo, edits and the original's edits": (
+        {"IMG_0001.HEIC": fixture("photo.heic"), "IMG_0001.MOV": fixture("live.mov"),
+         "IMG_0001.AAE": b"<?xml version='1.0'?><plist><dict/></plist>", "IMG_O0001.AAE": b"<plist/>"},
+        {"IMG_0001.HEIC": ("copied", None, "2021/03/04/20210304-050607-00.heic", "heif", None),
+         "IMG_0001.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", "IMG_0001.HEIC"),
+         "IMG_0001.AAE": ("copied", None, "2021/03/04/20210304-050607-00.aae", "aae", "IMG_0001.HEIC"),
+         "IMG_O0001.AAE": ("copied", None, "2021/03/04/20210304-050607-00_o.aae", "aae", "IMG_0001.HEIC")}),
+    "a Live Photo's movie 2 s after its still takes the still's date": (
+        {"IMG_0003.JPG": jpeg("2021:03:04 05:06:05", "still"), "IMG_0003_HEVC.MOV": fixture("live.mov")},
+        {"IMG_0003.JPG": ("copied", None, "2021/03/04/20210304-050605-00.jpg", "jpeg", None),
+         "IMG_0003_HEVC.MOV": ("copied", None, "2021/03/04/20210304-050605-00.mov", "video", "IMG_0003.JPG")}),
+    "a still and a movie of one stem 10 s apart are two shots": (
+        {"IMG_0004.JPG": jpeg("2021:03:04 05:05:57", "still"), "IMG_0004.MOV": fixture("live.mov")},
+        {"IMG_0004.JPG": ("copied", None, "2021/03/04/20210304-050557-00.jpg", "jpeg", None),
+         "IMG_0004.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", None)}),
+    "a GoPro's video, thumbnail and proxy": (
+        {"GX010123.MP4": fixture("clip.mp4"), "GX010123.THM": jpeg("2020:08:27 23:16:12", "thm"),
+         "GL010123.LRV": b"proxy" * 100},
+        {"GX010123.MP4": ("copied", None, "2020/08/27/20200827-231612-00.mp4", "video", None),
+         "GX010123.THM": ("copied", None, "2020/08/27/20200827-231612-00.thm", "thm", "GX010123.MP4"),
+         "GL010123.LRV": ("copied", None, "2020/08/27/20200827-231612-00.lrv", "lrv", "GX010123.MP4")}),
+    "a drone's video with its telemetry and proxy": (
+        {"DJI_0001.MOV": fixture("clip-apple.mov"), "DJI_0001.SRT": b"1\n00:00:00,000 --> 00:00:00,033\n",
+         "DJI_0001.LRF": b"low" * 100},
+        {"DJI_0001.MOV": ("copied", None, "2020/08/27/20200827-231612-00.mov", "video", None),
+         "DJI_0001.SRT": ("copied", None, "2020/08/27/20200827-231612-00.srt", "srt", "DJI_0001.MOV"),
+         "DJI_0001.LRF": ("copied", None, "2020/08/27/20200827-231612-00.lrf", "lrv", "DJI_0001.MOV")}),
+    "orphans, and a companion of a photo without a date": (
+        {"lonely.xmp": xml("lonely"), "IMG_O5.AAE": b"<plist/>", "notes.txt": b"notes",
+         "IMG_8.CR2": fixture("plain.jpg"), "IMG_8.CR2.xmp": xml("undated")},
+        {"lonely.xmp": ("passed-over", "orphan-companion", None, "xmp", None),
+         "IMG_O5.AAE": ("passed-over", "orphan-companion", None, "aae", None),
+         "notes.txt": ("passed-over", "not-media-name", None, None, None),
+         "IMG_8.CR2": ("passed-over", "no-date", None, "tiff", None),
+         "IMG_8.CR2.xmp": ("passed-over", "shot-not-filed", None, "xmp", "IMG_8.CR2")}),
+    "shots of one second take numbers of their own": (
+        {"A.JPG": jpeg("2018:05:01 12:00:00", "a"), "A.xmp": xml("a"), "B.JPG": jpeg("2018:05:01 12:00:00", "b"),
+         "B.JPG.xmp": xml("b")},
+        {"A.JPG": ("copied", None, "2018/05/01/20180501-120000-00.jpg", "jpeg", None),
+         "A.xmp": ("copied", None, "2018/05/01/20180501-120000-00.xmp", "xmp", "A.JPG"),
+         "B.JPG": ("copied", None, "2018/05/01/20180501-120000-01.jpg", "jpeg", None),
+         "B.JPG.xmp": ("copied", None, "2018/05/01/20180501-120000-01.jpg.xmp", "xmp", "B.JPG")}),
+}
+
+
+def make_case(folder, files):
+    for name, data in files.items():
+        write(os.path.join(folder, name), data() if callable(data) else data)
+
+
+@unittest.skipUnless(MEDIA_FIXTURES, "ZORVANE_MEDIA_FIXTURES is not set")
+class ShotTest(TempCase):
+    def file(self, src, archive, *options, dry=False):
+        """Files SRC into ARCHIVE: the exit status and {source name: (outcome,
+        reason, archive name, kind, main file's name, detail)}."""
+        report = self.path("dry.jsonl" if dry else "real.jsonl")
+        args = list(options) + (["--dry-run"] if dry else []) + [
+            "--report", target_path(report), "--archive", target_path(archive), target_path(src)]
+        result = run(args)
+        self.assertIn(result.returncode, (0, 1), result.stderr)
+        decisions = {}
+        for record in read_report(report):
+            name = os.path.relpath(host_path(record["path"]), src)
+            archived = record["archive"]
+            if archived:
+                archived = os.path.relpath(host_path(archived), archive).replace(os.sep, "/")
+            main = record.get("companion_of")
+            if main:
+                self.assertEqual(os.path.dirname(host_path(main)), os.path.dirname(host_path(record["path"])))
+                main = os.path.basename(host_path(main))
+            decisions[name] = (record["outcome"], record["reason"], archived, record.get("kind"), main,
+                               record["detail"])
+        return result.returncode, decisions
+
+    def test_each_case_is_filed_as_its_shots_and_the_dry_run_decides_alike(self):
+        for title, (files, expected) in CASES.items():
+            with self.subTest(case=title):
+                src, archive = self.path(title, "src"), self.path(title, "archive")
+                make_case(src, files)
+                _, dry = self.file(src, archive, dry=True)
+                self.assertFalse(os.path.exists(archive), "a dry run makes nothing")
+                status, real = self.file(src, archive)
+                self.assertEqual(status, 0)
+                self.assertEqual({name: d[:5] for name, d in real.items()}, expected)
+                self.assertEqual(dry, real)
+                # Every copy holds its source's bytes, and nothing else is there.
+                filed = archive_files(archive)
+                self.assertEqual(filed, {d[2]: read(os.path.join(src, name))
+                                         for name, d in real.items() if d[0] == "copied"})
+                # A second run finds every file of every shot held.
+                _, again = self.file(src, archive)
+                self.assertEqual({name: d[0] for name, d in again.items() if d[0] != "passed-over"},
+                                 {name: "already-held" for name, d in real.items() if d[0] == "copied"})
+
+    def test_a_video_dated_by_its_thumbnail_and_a_movie_by_its_still_say_so(self):
+        src, archive = self.path("src"), self.path("archive")
+        make_case(src, {"MVI_0004.MP4": fixture("clip.mp4"), "MVI_0004.THM": jpeg("2020:08:27 23:16:12", "thm"),
+                        "IMG_0003.JPG": jpeg("2021:03:04 05:06:05", "still"), "IMG_0003.MOV": fixture("live.mov")})
+        # The movie header's UTC time would name the video 21:16:12 in UTC.
+        result = subprocess.run(command_line(["--report", target_path(self.path("r.jsonl")), "--archive",
+                                              target_path(archive), target_path(src)]),
+                                env=dict(os.environ, TZ="UTC0"), capture_output=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        sources = {os.path.basename(host_path(r["path"])): r.get("date_source") for r in read_report(self.path("r.jsonl"))}
+        self.assertEqual(sources["MVI_0004.MP4"], "thm:DateTimeOriginal")
+        self.assertEqual(sources["IMG_0003.MOV"], "quicktime:creationdate")  # its own, two seconds later
+        self.assertIn("2020/08/27/20200827-231612-00.mp4", archive_files(archive))
+
+    def test_window_rules_pass_companions_over_as_before(self):
+        files, _ = CASES["an iPhone export: HEIC, Live Photo, edits and the original's edits"]
+        src, archive = self.path("src"), self.path("archive")
+        make_case(src, files)
+        _, decided = self.file(src, archive, "--window-rules")
+        self.assertEqual({name: d[:2] for name, d in decided.items()},
+                         {name: ("passed-over", "not-jpeg-name") for name in files})
+
+    def raw_shot(self):
+        src, archive = self.path("src"), self.path("archive")
+        make_case(src, {"IMG_0002.CR2": raw("2020:08:27 23:16:12", "raw"), "IMG_0002.CR2.xmp": xml("first"),
+                        "IMG_0002.JPG": jpeg("2020:08:27 23:16:12", "jpg")})
+        return src, archive
+
+    def test_a_sidecar_added_after_the_first_run_joins_its_shot(self):
+        src, archive = self.raw_shot()
+        self.assertEqual(self.file(src, archive)[0], 0)
+        write(os.path.join(src, "IMG_0002.xmp"), xml("written later"))
+        write(os.path.join(src, "IMG_0002_02.CR2.xmp"), xml("version 2"))
+        status, decided = self.file(src, archive)
+        self.assertEqual(status, 0)
+        self.assertEqual({name: d[:3] for name, d in decided.items()}, {
+            "IMG_0002.CR2": ("already-held", None, "2020/08/27/20200827-231612-00.cr2"),
+            "IMG_0002.JPG": ("already-held", None, "2020/08/27/20200827-231612-00.jpg"),
+            "IMG_0002.CR2.xmp": ("already-held", None, "2020/08/27/20200827-231612-00.cr2.xmp"),
+            "IMG_0002.xmp": ("copied", None, "2020/08/27/20200827-231612-00.xmp"),
+            "IMG_0002_02.CR2.xmp": ("copied", None, "2020/08/27/20200827-231612-00_02.cr2.xmp")})
+
+    def test_a_differing_sidecar_fails_and_the_archives_is_kept_as_it_is(self):
+        src, archive = self.raw_shot()
+        self.file(src, archive)
+        held = os.path.join(archive, "2020", "08", "27", "20200827-231612-00.cr2.xmp")
+        before = archive_files(archive)
+        write(os.path.join(src, "IMG_0002.CR2.xmp"), xml("edited since"))
+        for dry in (True, False):
+            with self.subTest(dry=dry):
+                status, decided = self.file(src, archive, dry=dry)
+                self.assertEqual(status, 1)
+                outcome, reason, archived, kind, main, detail = decided["IMG_0002.CR2.xmp"]
+                self.assertEqual((outcome, reason, archived, kind, main),
+                                 ("failed", "companion-differs", "2020/08/27/20200827-231612-00.cr2.xmp", "xmp",
+                                  "IMG_0002.CR2"))
+                self.assertIn(os.path.basename(held), detail)
+                self.assertIn("IMG_0002.CR2.xmp", detail.replace(os.path.basename(held), ""))
+                self.assertEqual(archive_files(archive), before)
+
+    def test_a_shot_takes_the_first_number_free_for_all_its_names(self):
+        src, archive = self.raw_shot()
+        # Another photo holds the JPEG's name at -00: the RAW's is free there,
+        # but the shot moves on whole.
+        other = jpeg("2020:08:27 23:16:12", "another camera")
+        write(os.path.join(archive, "2020", "08", "27", "20200827-231612-00.jpg"), other)
+        status, decided = self.file(src, archive)
+        self.assertEqual(status, 0)
+        self.assertEqual({name: d[2] for name, d in decided.items()}, {
+            "IMG_0002.CR2": "2020/08/27/20200827-231612-01.cr2",
+            "IMG_0002.JPG": "2020/08/27/20200827-231612-01.jpg",
+            "IMG_0002.CR2.xmp": "2020/08/27/20200827-231612-01.cr2.xmp"})
+
+    @unittest.skipIf(UNDER_WINE or not shutil.which("strace"), "kills at a system call: native, with strace")
+    def test_a_run_killed_between_a_photo_and_its_sidecar_is_completed_by_the_next(self):
+        src, archive = self.raw_shot()
+        expected = {"2020/08/27/20200827-231612-00" + tail: read(os.path.join(src, name)) for name, tail in
+                    [("IMG_0002.CR2", ".cr2"), ("IMG_0002.JPG", ".jpg"), ("IMG_0002.CR2.xmp", ".cr2.xmp")]}
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        command = command_line(["-q", "--archive", archive, src])
+        for use in (1, 2, 3):  # the shot's files are named one by one: the photo first
+            with self.subTest(naming=use):
+                shutil.rmtree(archive, ignore_errors=True)
+                kills = []
+                for call in ("linkat", "renameat2"):  # a copy is named by one or the other
+                    kills += ["-e", "inject=%s:signal=SIGKILL:when=%d" % (call, use)]
+                killed = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=linkat,renameat2"]
+                                        + kills + command, env=env, capture_output=True, timeout=600)
+                self.assertNotEqual(killed.returncode, 0)
+                left = {name: data for name, data in archive_files(archive).items() if not name.startswith(".")
+                        and "/." not in name}
+                self.assertLess(len(left), len(expected))
+                for name, data in left.items():
+                    self.assertEqual(expected.get(name), data, name)
+                again = subprocess.run(command, env=env, capture_output=True, timeout=600)
+                self.assertEqual(again.returncode, 0, again.stderr)
+                self.assertEqual(archive_files(archive), expected)
+
+    def verify(self, archive):
+        result = run(["--verify", "--archive", target_path(archive)])
+        findings = {}
+        for line in result.stdout.splitlines():
+            if VERIFY_SUMMARY.match(line):
+                continue
+            path, _, problem = line.partition(": ")
+            findings[os.path.relpath(host_path(path), archive).replace(os.sep, "/")] = problem
+        return result.returncode, findings
+
+    def test_the_archive_check_knows_shots_and_their_companions(self):
+        archive = self.path("archive")
+        for title, (files, _) in CASES.items():
+            make_case(self.path(title), files)
+            self.file(self.path(title), archive)
+        self.assertEqual(self.verify(archive), (0, {}))
+        day = os.path.join(archive, "2020", "08", "27")
+        live = os.path.join(archive, "2021", "03", "04")
+        damaged = [
+            ("a sidecar whose photo is gone", lambda: os.remove(os.path.join(day, "20200827-231612-00.cr2")),
+             {"2020/08/27/20200827-231612-00.cr2.xmp": "companion of no photo or video: no 20200827-231612-00.cr2 beside it",
+              "2020/08/27/20200827-231612-00_01.cr2.xmp": "companion of no photo or video: no 20200827-231612-00.cr2 beside it",
+              "2020/08/27/20200827-231612-00.cr2.pp3": "companion of no photo or video: no 20200827-231612-00.cr2 beside it"}),
+            ("a sidecar of no base at all", lambda: write(os.path.join(day, "20200827-231612-07.xmp"), xml("x")),
+             {"2020/08/27/20200827-231612-07.xmp":
+              "companion of no photo or video: no photo or video 20200827-231612-07.* beside it"}),
+            ("an XMP that is not XML", lambda: write(os.path.join(day, "20200827-231612-00.xmp"), b"lr settings"),
+             {"2020/08/27/20200827-231612-00.xmp": "not XML: xmp"}),
+            ("an AAE that never closes a tag", lambda: write(os.path.join(live, "20210304-050607-00.aae"), b"<plist"),
+             {"2021/03/04/20210304-050607-00.aae": "not XML: aae"}),
+            ("an XMP behind a byte order mark is XML", lambda: write(os.path.join(day, "20200827-231612-00.xmp"),
+                                                                   b"\xef\xbb\xbf \n" + xml("bom")), {}),
+            ("a Live Photo's movie without its still is two seconds off its name",
+             lambda: os.remove(os.path.join(live, "20210304-050605-00.jpg")),
+             {"2021/03/04/20210304-050605-00.mov": "name's date differs from its capture date: QuickTime creation date "
+                                                   "2021:03:04 05:06:07"}),
+        ]
+        for what, damage, findings in damaged:
+            with self.subTest(damage=what):
+                shutil.rmtree(archive)
+                for title, (files, _) in CASES.items():
+                    self.file(self.path(title), archive)
+                damage()
+                self.assertEqual(self.verify(archive), (1 if findings else 0, findings))
+
+
+if __name__ == "__main__":
+    cli_support.main(__doc__)
