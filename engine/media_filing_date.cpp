@@ -8,6 +8,7 @@
 #include "name_date.h"
 #include "os.h"
 #include "source_media.h"
+#include "takeout_date.h"
 
 namespace {
 
@@ -97,6 +98,21 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaTy
     why = std::string(media::DateSourceName(inside.source)) + " " + why;
   } else {
     why = WhatTheReaderFound(sourcePath, type.kind, source, inside);
+  }
+  // Google Takeout's JSON beside it, before the name: it tells the time
+  // the photo was taken, where a name may only tell when it was saved.
+  const TakeoutDate takeout = ReadTakeoutDate(sourcePath);
+  if (takeout.found) {
+    std::string outOfRange;
+    if (UsableDate(takeout.text, &outOfRange)) {
+      CopyText(takeout.text, dated.text);
+      dated.source = media::DateSource::kTakeoutPhotoTakenTime;
+      dated.found = true;
+      return dated;
+    }
+    why += "; its Takeout JSON's photoTakenTime is out of range: " + outOfRange;
+  } else if (!takeout.told.empty()) {
+    why += "; " + takeout.told;
   }
   if (fromName) {
     std::string told;

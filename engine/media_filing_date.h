@@ -22,7 +22,9 @@ struct MediaFilingDate {
 };
 
 // Reads the date of the open source at sourcePath, named as a file of
-// type, with its kind's reader; with fromName, a file whose inside holds no
-// usable date (none, or one out of range) takes its name's date and time.
+// type, with its kind's reader. A file whose inside holds no usable date
+// (none, or one out of range) takes the photoTakenTime of the Google Takeout
+// JSON beside it, if any (engine/takeout_date.h); else with fromName its
+// name's date and time.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName);
