@@ -93,10 +93,11 @@ class DropSession {
     std::string archivePath;
     const char* kind;        // static strings
     const char* dateSource;
+    const char* warning;
 
     explicit HeldReport(const FilingReport& r)
         : path(r.path), outcome(r.outcome), reason(r.reason), detail(r.detail), archivePath(r.archivePath),
-          kind(r.kind), dateSource(r.dateSource) {}
+          kind(r.kind), dateSource(r.dateSource), warning(r.warning) {}
   };
 
   // A copy on its way to the disk, with its own report and those of photos

@@ -28,6 +28,7 @@ struct Decision {
   std::string archivePath;
   const char* kind = "";        // static strings, for the report
   const char* dateSource = "";
+  const char* warning = "";
 };
 
 Decision PassedOver(FilingReason reason, std::string detail = std::string()) {
@@ -91,6 +92,7 @@ struct DatedSource {
   const char* extension = kJpegArchiveExtension;
   const char* kind = "";
   const char* dateSource = "";
+  bool cutShort = false;
 };
 
 // The capture date text of the open source by the window's rules: an EXIF
@@ -122,6 +124,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   for (size_t i = 0; i < sizeof dated->date; ++i) dated->date[i] = media.text[i];
   dated->extension = type->archiveExtension;
   dated->dateSource = media::DateSourceName(media.source);
+  dated->cutShort = media.cutShort;
   return true;
 }
 
@@ -154,6 +157,11 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   Decision decision = Decide(sourcePath, source, dated, drop);
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
+  const bool inArchive = decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
+  if (dated.cutShort && inArchive) {
+    decision.warning = "cut short";
+    decision.detail = "cut short: no end-of-image marker where its data ends; filed as it is";
+  }
   return decision;
 }
 
@@ -196,7 +204,7 @@ bool FileInDrop(DropSession& drop, const char* sourcePath) {
   const size_t failedBefore = drop.FailedCopies();
   const Decision decision = FileIntoArchive(sourcePath, drop);
   drop.Report(FilingReport{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
-                           decision.archivePath.c_str(), decision.kind, decision.dateSource});
+                           decision.archivePath.c_str(), decision.kind, decision.dateSource, decision.warning});
   if (drop.BatchIsFull()) drop.PublishBatch();
   if (drop.FailedCopies() != failedBefore) return false;
   return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;

@@ -37,6 +37,9 @@ struct FilingReport {
   const char* archivePath;  // the archive file taken or matched, or ""
   const char* kind = "";        // every kind: "jpeg", "heif", ... for a media name, else ""
   const char* dateSource = "";  // every kind: where the date came from ("exif:DateTimeOriginal", ...)
+  // A file filed (or held) as it is, with something the user should hear
+  // of ("cut short"), or "". The detail says it in full.
+  const char* warning = "";
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

@@ -16,6 +16,8 @@ struct MediaFilingDate {
   bool found = false;
   char text[20] = {};  // "YYYY:MM:DD HH:MM:SS" when found
   media::DateSource source = media::DateSource::kNone;
+  // When found: a JPEG whose bytes end inside its image, filed as it is.
+  bool cutShort = false;
   // When not found, the file is passed over: why, and what was found.
   FilingReason reason = FilingReason::kNone;
   std::string detail;
