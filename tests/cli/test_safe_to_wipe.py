@@ -76,9 +76,10 @@ class SafeToWipeTest(TempCase):
                     self.assertEqual((match["missing"], int(match["total"]), match["why"]),
                                      (missing[0], total, missing[1]))
                     self.assertIsNone(SAFE.search(result.stdout))
+                # The walker lowers a drive letter; Windows names ignore case.
+                fold = (lambda text: text.lower()) if UNDER_WINE else (lambda text: text)
                 for name in not_held:
-                    shown = target_path(os.path.join(card, name))
-                    self.assertIn(shown, result.stdout)
+                    self.assertIn(fold(target_path(os.path.join(card, name))), fold(result.stdout))
                 # Files held are not listed; what is not held is.
                 listed = [line for line in result.stdout.splitlines() if not line.startswith("zorvane-file:")]
                 self.assertEqual(len(listed), len(not_held), result.stdout)
