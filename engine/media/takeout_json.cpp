@@ -126,15 +126,34 @@ class Parser {
     return key.length == std::strlen(name) && std::memcmp(key.start, name, key.length) == 0;
   }
 
-  bool ParseObject(int depth, Place place) {
-    ++p_;  // the opening brace
+  // The members of an object or the elements of an array, from its opening
+  // character on: item() for each, separated by commas, up to close.
+  template <typename Item>
+  bool ParseList(char close, const char* expected, Item item) {
+    ++p_;  // the opening brace or bracket
     SkipSpace();
-    if (p_ < end_ && *p_ == '}') {
+    if (p_ < end_ && *p_ == close) {
       ++p_;
       return true;
     }
     while (true) {
       SkipSpace();
+      if (!item()) return false;
+      SkipSpace();
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (p_ < end_ && *p_ == close) {
+        ++p_;
+        return true;
+      }
+      return Fail(expected);
+    }
+  }
+
+  bool ParseObject(int depth, Place place) {
+    return ParseList('}', "',' or '}' expected", [&] {
       if (p_ == end_ || *p_ != '"') return Fail("object key expected");
       Span key;
       if (!ParseString(&key)) return false;
@@ -149,41 +168,12 @@ class Parser {
       } else if (place == Place::kTakenTime && KeyIs(key, "timestamp") && !timestamp_.start) {
         inner = Place::kTimestamp;
       }
-      if (!ParseValue(depth + 1, inner)) return false;
-      SkipSpace();
-      if (p_ < end_ && *p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (p_ < end_ && *p_ == '}') {
-        ++p_;
-        return true;
-      }
-      return Fail("',' or '}' expected");
-    }
+      return ParseValue(depth + 1, inner);
+    });
   }
 
   bool ParseArray(int depth) {
-    ++p_;  // the opening bracket
-    SkipSpace();
-    if (p_ < end_ && *p_ == ']') {
-      ++p_;
-      return true;
-    }
-    while (true) {
-      SkipSpace();
-      if (!ParseValue(depth + 1, Place::kOther)) return false;
-      SkipSpace();
-      if (p_ < end_ && *p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (p_ < end_ && *p_ == ']') {
-        ++p_;
-        return true;
-      }
-      return Fail("',' or ']' expected");
-    }
+    return ParseList(']', "',' or ']' expected", [&] { return ParseValue(depth + 1, Place::kOther); });
   }
 
   // place kOther for every value but the document itself and the path to
