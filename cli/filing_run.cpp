@@ -14,10 +14,12 @@
 #include "listing_pass.h"
 #include "os.h"
 #include "outcome_text.h"
+#include "plural.h"
 #include "progress_line.h"
 #include "report_file.h"
 #include "visible_text.h"
 #include "walker.h"
+#include "wipe_check.h"
 
 namespace {
 
@@ -30,21 +32,36 @@ struct FilingRun {
   bool reportOnTerminal;  // the report's lines share the progress line's terminal
   bool printEachFile;
   bool dryRun;
+  bool warnEachFile = false;  // a warning line for each file filed as it is, but with a fault
+  // --safe-to-wipe: each PATH's decisions, counted apart; the PATH being walked.
+  bool wipeCheck = false;
+  bool printNotHeld = false;
+  std::vector<FilingTally> pathTallies;
+  size_t currentPath = 0;
 };
 
 void OnFiled(const FilingReport& report, void* context) {
   FilingRun* run = static_cast<FilingRun*>(context);
   run->tally.Count(report);
+  // A check of a card reads only: it decides as a dry run, and its reports
+  // arrive while the PATH they come from is walked.
+  if (run->wipeCheck) run->pathTallies[run->currentPath].Count(report);
   bool failedForReal = report.outcome == FilingOutcome::kFailed && !run->dryRun;
-  if (run->printEachFile || failedForReal || run->reportOnTerminal) run->progress->Clear();
+  bool printNotHeld = run->printNotHeld && KeepsFromWipe(report);
+  bool warned = run->warnEachFile && report.warning && report.warning[0];
+  if (run->printEachFile || failedForReal || run->reportOnTerminal || printNotHeld || warned) run->progress->Clear();
   run->report->Write(report, run->dryRun);
-  if (run->printEachFile) {
+  if (run->printEachFile || printNotHeld) {
     std::fprintf(run->lines, "%s\n", DecisionLine(report, run->dryRun).c_str());
     std::fflush(run->lines);
   }
   if (failedForReal) {
     std::fprintf(stderr, "zorvane-file: could not file %s: %s\n", VisibleText(report.path).c_str(),
                  ReasonText(report).c_str());
+  }
+  if (warned) {
+    std::fprintf(stderr, "zorvane-file: warning: %s: %s\n", VisibleText(report.path).c_str(),
+                 VisibleText(report.detail).c_str());
   }
   if (!run->progress->Enabled()) return;
   uint64_t size = 0;
@@ -81,7 +98,8 @@ int RunFiling(const CliOptions& options) {
   ReportFile report;
   if (options.report && !report.Open(options.report, &error)) return UsageError(error);
   std::string root;
-  if (!SetUpArchive(options.archive, options.dryRun ? ArchiveUse::kDryRun : ArchiveUse::kFile, &root, &error)) {
+  const bool dryRun = options.dryRun || options.safeToWipe;
+  if (!SetUpArchive(options.archive, dryRun ? ArchiveUse::kDryRun : ArchiveUse::kFile, &root, &error)) {
     return UsageError(error);
   }
 
@@ -89,9 +107,13 @@ int RunFiling(const CliOptions& options) {
   bool verbose = options.verbosity == Verbosity::kVerbose;
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
   FilingRun run{FilingTally(), 0, &progress, &report, report.ToStdout() ? stderr : stdout,
-                report.ToStdout() && console::IsTerminal(stdout), verbose || (options.dryRun && !quiet),
-                options.dryRun};
-  run.tally.dryRun = options.dryRun;
+                report.ToStdout() && console::IsTerminal(stdout),
+                verbose || (options.dryRun && !options.safeToWipe && !quiet), dryRun, !quiet, false, false, {}, 0};
+  run.tally.dryRun = dryRun;
+  run.wipeCheck = options.safeToWipe;
+  run.printNotHeld = options.safeToWipe && !quiet && !run.printEachFile;
+  run.pathTallies.resize(paths.size());
+  for (FilingTally& tally : run.pathTallies) tally.dryRun = dryRun;
   g_nDropState.store(DROP_PENDING);
   console::InstallStopHandler();
   if (progress.Enabled()) {
@@ -102,14 +124,15 @@ int RunFiling(const CliOptions& options) {
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = &run;
-  settings.dryRun = options.dryRun;
-  settings.stopOnFullArchive = !options.dryRun;
+  settings.dryRun = dryRun;
+  settings.stopOnFullArchive = !dryRun;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
+    run.currentPath = static_cast<size_t>(&path - paths.data());
     // The walker takes a writable buffer: it may lower the first letter.
     std::vector<char> buffer(path.c_str(), path.c_str() + path.size() + 1);
     ProcessPath(buffer.data());
@@ -126,14 +149,32 @@ int RunFiling(const CliOptions& options) {
   // The archive named first, as the check's summary names it.
   std::fprintf(run.lines, "zorvane-file: into %s: %s in %.2f s%s%s\n", VisibleText(root).c_str(),
                FormatCounts(run.tally).c_str(), progress.Elapsed(), stopped ? ", stopped" : "",
-               options.dryRun ? "; dry run, nothing written" : "");
+               dryRun ? "; dry run, nothing written" : "");
   const FilingTally& t = run.tally;
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
   }
+  if (!quiet && t.undatedWithNameDate > 0) {
+    const bool one = t.undatedWithNameDate == 1;
+    std::fprintf(run.lines, "zorvane-file: %s passed over without a date %s a full date and time in %s: "
+                 "--date-from-name takes %s\n",
+                 Counted(t.undatedWithNameDate, "file").c_str(), one ? "holds" : "hold", one ? "its name" : "their names",
+                 one ? "it" : "them");
+  }
+  if (t.cutShort > 0) {
+    std::fprintf(run.lines, "zorvane-file: %s cut short (no end of image where %s data ends) %s as %s\n",
+                 Counted(t.cutShort, "JPEG").c_str(), t.cutShort == 1 ? "its" : "their",
+                 dryRun ? "would be filed" : "filed", t.cutShort == 1 ? "it is" : "they are");
+  }
+  bool allSafe = true;
+  for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {
+    const WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    allSafe = allSafe && verdict.safe;
+    std::fprintf(run.lines, "zorvane-file: %s\n", VisibleText(verdict.line).c_str());
+  }
   std::fflush(run.lines);
   // A stop is told first: the summary says what failed before it.
   if (stopped && console::StopExitStatus() != 0) return console::StopExitStatus();
-  if (t.failed > 0 || t.notAttempted > 0 || !reportWritten) return kExitFailed;
+  if (t.failed > 0 || t.notAttempted > 0 || !reportWritten || !allSafe) return kExitFailed;
   return stopped ? kExitStopped : kExitFiled;
 }

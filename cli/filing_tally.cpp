@@ -1,5 +1,7 @@
 #include "filing_tally.h"
 
+#include "ansi_path.h"
+#include "name_date.h"
 #include "plural.h"
 
 namespace {
@@ -32,12 +34,17 @@ const char* GroupWords(PassedOverGroup group) {
 
 void FilingTally::Count(const FilingReport& report) {
   ++seen;
+  if (report.warning && report.warning[0]) ++cutShort;
   switch (report.outcome) {
     case FilingOutcome::kCopied: ++filed; break;
     case FilingOutcome::kAlreadyHeld: ++alreadyHeld; break;
     case FilingOutcome::kPassedOver:
       ++passedOver;
       ++passedOverBy[static_cast<int>(GroupOf(report.reason))];
+      if (report.reason == FilingReason::kNoDate &&
+          media::ParseNameDate(ansi_path::FileName(report.path)).outcome == media::NameDateOutcome::kDateTime) {
+        ++undatedWithNameDate;
+      }
       break;
     case FilingOutcome::kFailed: ++failed; break;
     case FilingOutcome::kNotAttempted:
@@ -51,16 +58,21 @@ std::string FormatCounts(const FilingTally& tally) {
   std::string counts = Grouped(tally.seen) + " seen, " + Grouped(tally.filed) +
                        (tally.dryRun ? " would be filed, " : " filed, ") + Grouped(tally.alreadyHeld) +
                        " already held, " + Grouped(tally.passedOver) + " passed over";
-  std::string groups;
-  for (int g = 0; g < static_cast<int>(PassedOverGroup::kCount); ++g) {
-    if (tally.passedOverBy[g] == 0) continue;
-    groups += (groups.empty() ? "" : ", ") + Grouped(tally.passedOverBy[g]) + " " +
-              GroupWords(static_cast<PassedOverGroup>(g));
-  }
+  const std::string groups = FormatPassedOverGroups(tally);
   if (!groups.empty()) counts += " (" + groups + ")";
   counts += ", " + Grouped(tally.failed) + (tally.dryRun ? " would fail" : " failed");
   if (tally.notAttempted > 0) {
     counts += ", " + Grouped(tally.notAttempted) + " not attempted (" + FilingReasonText(tally.stoppedBy) + ")";
   }
   return counts;
+}
+
+std::string FormatPassedOverGroups(const FilingTally& tally, PassedOverGroup skip) {
+  std::string groups;
+  for (int g = 0; g < static_cast<int>(PassedOverGroup::kCount); ++g) {
+    if (tally.passedOverBy[g] == 0 || g == static_cast<int>(skip)) continue;
+    groups += (groups.empty() ? "" : ", ") + Grouped(tally.passedOverBy[g]) + " " +
+              GroupWords(static_cast<PassedOverGroup>(g));
+  }
+  return groups;
 }

@@ -18,6 +18,8 @@ struct FilingTally {
   uint64_t failed = 0;
   uint64_t notAttempted = 0;
   FilingReason stoppedBy = FilingReason::kNone;  // what the files not attempted wait for
+  uint64_t undatedWithNameDate = 0;
+  uint64_t cutShort = 0;  // filed or held as they are, cut short  // passed over without a date, whose names hold a full date and time
   bool dryRun = false;  // the counts are decisions: nothing was written
 
   void Count(const FilingReport& report);
@@ -29,3 +31,7 @@ struct FilingTally {
 // grouped as the progress line's are (3,000); groups of passed-over files
 // that are empty are left out.
 std::string FormatCounts(const FilingTally& tally);
+
+// "A not a photo name, B no date": the passed-over files by group, groups
+// that are empty (and skip, when given) left out; "" when none is left.
+std::string FormatPassedOverGroups(const FilingTally& tally, PassedOverGroup skip = PassedOverGroup::kCount);

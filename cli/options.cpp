@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kQuiet, kVerbose, kHelp, kVersion };
+enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion };
 
 struct OptionEntry {
   const char* name;       // the long name, without "--"
@@ -22,6 +22,7 @@ const OptionEntry kOptions[] = {
     {"verify", 0, nullptr, OptionId::kVerify},
     {"window-rules", 0, nullptr, OptionId::kWindowRules},
     {"date-from-name", 0, nullptr, OptionId::kDateFromName},
+    {"safe-to-wipe", 0, nullptr, OptionId::kSafeToWipe},
     {"quiet", 'q', nullptr, OptionId::kQuiet},
     {"verbose", 'v', nullptr, OptionId::kVerbose},
     {"help", 'h', nullptr, OptionId::kHelp},
@@ -63,6 +64,7 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
     case OptionId::kVerify: options->verify = true; break;
     case OptionId::kWindowRules: options->windowRules = true; break;
     case OptionId::kDateFromName: options->dateFromName = true; break;
+    case OptionId::kSafeToWipe: options->safeToWipe = true; break;
     case OptionId::kQuiet: options->verbosity = Verbosity::kQuiet; break;
     case OptionId::kVerbose: options->verbosity = Verbosity::kVerbose; break;
     case OptionId::kHelp: options->help = true; break;
@@ -125,7 +127,8 @@ bool ParseShort(const char* letters, int argc, char** argv, int* i, CliOptions* 
 bool CheckCombination(const CliOptions& options, std::string* error) {
   if (options.help || options.version) return true;
   if (options.verify) {
-    if (!options.paths.empty()) *error = "--verify checks the archive and takes no PATH";
+    if (options.safeToWipe) *error = "--safe-to-wipe checks PATHs against the archive, --verify the archive alone: give one";
+    else if (!options.paths.empty()) *error = "--verify checks the archive and takes no PATH";
     else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
     else if (options.report) *error = "--report is for filing, not for --verify";
     else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for --verify";
@@ -135,7 +138,14 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
     *error = "--date-from-name cannot be combined with --window-rules: the window dates photos by their EXIF alone";
     return false;
   }
-  if (options.paths.empty()) *error = "no PATH given: name the photos or folders to file";
+  if (options.safeToWipe && options.windowRules) {
+    *error = "--safe-to-wipe asks after every kind zorvane-file files; --window-rules files JPEGs alone";
+    return false;
+  }
+  if (options.paths.empty()) {
+    *error = options.safeToWipe ? "no PATH given: name the card or folders to check"
+                                : "no PATH given: name the photos or folders to file";
+  }
   return error->empty();
 }
 
@@ -163,6 +173,7 @@ std::string UsageText() {
   return std::string(
              "Usage: zorvane-file [OPTION]... PATH...\n"
              "  or:  zorvane-file --verify [--archive DIR]\n"
+             "  or:  zorvane-file --safe-to-wipe [--archive DIR] PATH...\n"
              "Files the photos and videos at or below each PATH into a date-ordered\n"
              "  archive, DIR/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.ext, by each file's capture date:\n"
              "  JPEG (.jpg), HEIF (.heic, .avif), PNG, TIFF and TIFF-based RAW, CR3, and\n"
@@ -182,6 +193,10 @@ std::string UsageText() {
          "                     the file's modification time\n"
          "      --window-rules decide exactly as the window program does: only .jpg\n"
          "                     and .jpeg names, EXIF segment first, DateTimeOriginal\n"
+         "      --safe-to-wipe tell, reading only, whether every photo and video at or\n"
+         "                     below each PATH (and every file that goes with them)\n"
+         "                     is in the archive with the same bytes; lists what is\n"
+         "                     not, and exits 0 only when all of it is\n"
          "      --report FILE  write one JSON object per line to FILE (- for standard\n"
          "                     output) for every file met: path, outcome, archive\n"
          "                     name, reason, what was found, kind, date source\n"
@@ -196,9 +211,10 @@ std::string UsageText() {
          "      --version      show the version and exit\n"
          "\n"
          "Exit status: 0 every photo and video with a usable date is in the archive\n"
-         "  (with --verify: the archive is sound); 1 some file could not be filed\n"
-         "  (with --verify: a problem was found); 2 usage error, nothing done;\n"
-         "  130 stopped by Ctrl+C (143 by SIGTERM).\n"
+         "  (with --verify: the archive is sound; with --safe-to-wipe: every photo\n"
+         "  and video of each PATH is); 1 some file could not be filed (with --verify:\n"
+         "  a problem was found; with --safe-to-wipe: some file is not held);\n"
+         "  2 usage error, nothing done; 130 stopped by Ctrl+C (143 by SIGTERM).\n"
          "\n"
          "The manual tells more: " +
          console::kManualHelp + ".\n";

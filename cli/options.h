@@ -16,6 +16,7 @@ struct CliOptions {
   bool verify = false;
   bool windowRules = false;   // decide exactly as the window program does: JPEGs by their EXIF, first
   bool dateFromName = false;  // a file without a date inside takes its name's date and time
+  bool safeToWipe = false;    // read only: is every file of each PATH held in the archive?
   Verbosity verbosity = Verbosity::kNormal;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any

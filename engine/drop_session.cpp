@@ -244,6 +244,6 @@ void DropSession::Emit(const HeldReport& held) const {
   if (!settings_.observer) return;
   FilingReport report{held.path.c_str(), held.outcome,          held.reason,
                       held.detail.c_str(), held.archivePath.c_str(), held.kind,
-                      held.dateSource, held.companionOf.c_str()};
+                      held.dateSource, held.companionOf.c_str(), held.warning};
   settings_.observer(report, settings_.observerContext);
 }

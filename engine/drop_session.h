@@ -98,10 +98,11 @@ class DropSession {
     const char* kind;        // static strings
     const char* dateSource;
     std::string companionOf;
+    const char* warning;
 
     explicit HeldReport(const FilingReport& r)
         : path(r.path), outcome(r.outcome), reason(r.reason), detail(r.detail), archivePath(r.archivePath),
-          kind(r.kind), dateSource(r.dateSource), companionOf(r.companionOf ? r.companionOf : "") {}
+          kind(r.kind), dateSource(r.dateSource), companionOf(r.companionOf ? r.companionOf : ""), warning(r.warning) {}
   };
 
   // A copy on its way to the disk, with its own report and those of photos

@@ -84,6 +84,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   for (size_t i = 0; i < sizeof dated->date; ++i) dated->date[i] = media.text[i];
   dated->extension = type->archiveExtension;
   dated->dateSource = media::DateSourceName(media.source);
+  dated->cutShort = media.cutShort;
   return true;
 }
 
@@ -118,6 +119,7 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   Decision decision = Decide(sourcePath, source, dated, drop);
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
+  MarkCutShort(dated, &decision);
   return decision;
 }
 
@@ -211,9 +213,17 @@ bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& sourc
   return false;
 }
 
+void MarkCutShort(const DatedSource& dated, Decision* decision) {
+  const bool inArchive = decision->outcome == FilingOutcome::kCopied || decision->outcome == FilingOutcome::kAlreadyHeld;
+  if (!dated.cutShort || !inArchive) return;
+  decision->warning = "cut short";
+  decision->detail = "cut short: no end-of-image marker where its data ends; filed as it is";
+}
+
 void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf) {
   FilingReport report{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
                       decision.archivePath.c_str(), decision.kind, decision.dateSource};
+  report.warning = decision.warning;
   report.companionOf = companionOf;
   drop.Report(report);
   if (drop.BatchIsFull()) drop.PublishBatch();

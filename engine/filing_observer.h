@@ -41,6 +41,9 @@ struct FilingReport {
   const char* kind = "";        // every kind: "jpeg", "heif", ... for a media name, else ""
   const char* dateSource = "";  // every kind: where the date came from ("exif:DateTimeOriginal", ...)
   const char* companionOf = "";  // a shot's member other than its main file: the main file's path
+  // A file filed (or held) as it is, with something the user should hear
+  // of ("cut short"), or "". The detail says it in full.
+  const char* warning = "";
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

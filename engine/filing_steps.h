@@ -21,6 +21,7 @@ struct Decision {
   std::string archivePath;
   const char* kind = "";        // static strings, for the report
   const char* dateSource = "";
+  const char* warning = "";  // "cut short", or ""
 };
 
 Decision PassedOver(FilingReason reason, std::string detail = std::string());
@@ -34,6 +35,7 @@ struct DatedSource {
   const char* extension = kJpegArchiveExtension;
   const char* kind = "";
   const char* dateSource = "";
+  bool cutShort = false;  // a JPEG whose data ends without its end-of-image marker
 };
 
 // The drop's stop on a refusing archive, then a path this side can take:
@@ -63,6 +65,9 @@ bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, ch
 // with that decision. False when another file holds dest: nothing is done.
 bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
                 const char* folder, Decision* decision);
+
+// A JPEG cut short is filed as the user has it, and its report says so.
+void MarkCutShort(const DatedSource& dated, Decision* decision);
 
 // Hands a decision to the drop's reports; companionOf names the main file
 // of the decision's shot, or is "".

@@ -5,9 +5,11 @@
 #include "ansi_path.h"
 #include "archive_name.h"
 #include "file_start.h"
+#include "jpeg_tail.h"
 #include "name_date.h"
 #include "os.h"
 #include "source_media.h"
+#include "takeout_date.h"
 
 namespace {
 
@@ -77,10 +79,8 @@ std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os
          (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
 }
 
-}  // namespace
-
-MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName) {
+// The date of the file, from inside it, else from beside it or its name.
+MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source, bool fromName) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
   const media::MediaDate inside = media::ReadMediaDate(type.kind, bytes);
@@ -98,6 +98,21 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaTy
   } else {
     why = WhatTheReaderFound(sourcePath, type.kind, source, inside);
   }
+  // Google Takeout's JSON beside it, before the name: it tells the time
+  // the photo was taken, where a name may only tell when it was saved.
+  const TakeoutDate takeout = ReadTakeoutDate(sourcePath);
+  if (takeout.found) {
+    std::string outOfRange;
+    if (UsableDate(takeout.text, &outOfRange)) {
+      CopyText(takeout.text, dated.text);
+      dated.source = media::DateSource::kTakeoutPhotoTakenTime;
+      dated.found = true;
+      return dated;
+    }
+    why += "; its Takeout JSON's photoTakenTime is out of range: " + outOfRange;
+  } else if (!takeout.told.empty()) {
+    why += "; " + takeout.told;
+  }
   if (fromName) {
     std::string told;
     if (TakeNameDate(sourcePath, &dated, &told)) return dated;
@@ -105,5 +120,18 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaTy
   }
   dated.reason = reason;
   dated.detail = why;
+  return dated;
+}
+
+}  // namespace
+
+MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
+                                    bool fromName) {
+  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName);
+  // Whatever dated it, a JPEG to be filed is looked at once more, at its end.
+  if (dated.found && type.kind == media::MediaKind::kJpeg) {
+    SourceMedia bytes(source);
+    dated.cutShort = media::JpegCutShort(bytes);
+  }
   return dated;
 }

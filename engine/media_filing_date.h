@@ -16,13 +16,17 @@ struct MediaFilingDate {
   bool found = false;
   char text[20] = {};  // "YYYY:MM:DD HH:MM:SS" when found
   media::DateSource source = media::DateSource::kNone;
+  // When found: a JPEG whose bytes end inside its image, filed as it is.
+  bool cutShort = false;
   // When not found, the file is passed over: why, and what was found.
   FilingReason reason = FilingReason::kNone;
   std::string detail;
 };
 
 // Reads the date of the open source at sourcePath, named as a file of
-// type, with its kind's reader; with fromName, a file whose inside holds no
-// usable date (none, or one out of range) takes its name's date and time.
+// type, with its kind's reader. A file whose inside holds no usable date
+// (none, or one out of range) takes the photoTakenTime of the Google Takeout
+// JSON beside it, if any (engine/takeout_date.h); else with fromName its
+// name's date and time.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName);

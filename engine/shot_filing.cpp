@@ -236,16 +236,18 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     return Failed(FilingReason::kCompanionDiffers,
                   std::string(dest) + " in the archive holds other bytes than " + path + ", and is kept as it is", dest);
   };
-  const Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), true);
+  Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), true);
+  MarkCutShort(main.dated, &mainDecision);
   report(main.file, mainDecision, main.dated.kind, main.dated.dateSource);
   const bool mainFiled = mainDecision.outcome == FilingOutcome::kCopied || mainDecision.outcome == FilingOutcome::kAlreadyHeld;
   for (size_t i = 1; i < shot.size(); ++i) {
     Member& member = *members[shot[i]];
     const char* path = paths_[member.file].c_str();
     Decision refusal;
-    const Decision decision = !mainFiled ? NotFiled(mainDecision, mainPath)
-                              : !MayRead(path, drop_, &refusal) ? refusal
-                                                                : fileAt(path, member.source, extensionOf(member.file), false);
+    Decision decision = !mainFiled ? NotFiled(mainDecision, mainPath)
+                        : !MayRead(path, drop_, &refusal) ? refusal
+                                                          : fileAt(path, member.source, extensionOf(member.file), false);
+    MarkCutShort(member.dated, &decision);
     report(member.file, decision, member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
   for (size_t companion : companions) {

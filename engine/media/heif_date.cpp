@@ -6,6 +6,7 @@
 
 #include "bmff_box.h"
 #include "date_result.h"
+#include "heif_exif.h"
 #include "heif_items.h"
 #include "payload_cursor.h"
 #include "tiff_walk.h"
@@ -79,8 +80,8 @@ const char* LocateItem(const unsigned char* data, size_t length, uint32_t itemId
 
 }  // namespace
 
-MediaDate ReadHeifDate(MediaSource& source) {
-  BlockReader reader(source);
+// The TIFF structure of the Exif item: its place, or why there is none.
+MediaDate FindHeifExif(BlockReader& reader, uint64_t* tiffStart, uint64_t* tiffLength) {
   Box meta, iinf, iloc;
   FindResult found = FindBox(reader, 0, reader.Size(), "meta", &meta);
   if (found != FindResult::kFound) return found == FindResult::kMissing ? NoDate("no meta box") : Malformed("box broken");
@@ -126,8 +127,19 @@ MediaDate ReadHeifDate(MediaSource& source) {
   }
   uint32_t tiffOffset = Be32(head);
   if (tiffOffset > itemLength - sizeof head) return Malformed("Exif item's TIFF header outside the item");
-  return WalkTiff(reader, start + sizeof head + tiffOffset, itemLength - sizeof head - tiffOffset,
-                  TiffLayout::kExifInIfd0);
+  *tiffStart = start + sizeof head + tiffOffset;
+  *tiffLength = itemLength - sizeof head - tiffOffset;
+  MediaDate placed;
+  placed.outcome = DateOutcome::kFound;
+  return placed;
+}
+
+MediaDate ReadHeifDate(MediaSource& source) {
+  BlockReader reader(source);
+  uint64_t start = 0, length = 0;
+  const MediaDate exif = FindHeifExif(reader, &start, &length);
+  if (!exif.Found()) return exif;
+  return WalkTiff(reader, start, length, TiffLayout::kExifInIfd0);
 }
 
 }  // namespace media

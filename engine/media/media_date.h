@@ -18,10 +18,11 @@ enum class DateSource {
   kQuickTimeCreationDate,   // com.apple.quicktime.creationdate, its own wall-clock time
   kMvhd,                    // the movie header's creation time, as local time
   kName,                    // the file's name
+  kTakeoutPhotoTakenTime,   // Google Takeout's JSON beside it, photoTakenTime as local time
 };
 
 // "exif:DateTimeOriginal", "exif:DateTimeDigitized", "quicktime:creationdate",
-// "mvhd", "name"; "" for kNone.
+// "mvhd", "name", "takeout:photoTakenTime"; "" for kNone.
 const char* DateSourceName(DateSource source);
 
 enum class DateOutcome {

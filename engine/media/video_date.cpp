@@ -3,11 +3,12 @@
 // creation time, a UTC instant, shown as this machine's local time. moov
 // may stand before or after the media data.
 #include <cstring>
+#include <string>
 
 #include "bmff_box.h"
 #include "date_result.h"
 #include "local_time.h"
-#include "payload_cursor.h"
+#include "quicktime_keys.h"
 
 namespace media {
 
@@ -16,29 +17,8 @@ namespace {
 constexpr char kCreationDateKey[] = "com.apple.quicktime.creationdate";
 // Seconds from 1904-01-01 (the movie header's epoch) to 1970-01-01, UTC.
 constexpr uint64_t kEpochDifference = 2082844800;
-// Phones write a handful of keys; more is damage.
-constexpr uint32_t kMaxKeys = 1024;
-
-// The 1-based index of the creation-date key in a keys payload, or 0.
-uint32_t FindCreationDateKey(const unsigned char* data, size_t length) {
-  Cursor in(data, length);
-  in.Take(4);  // version and flags
-  uint64_t count = in.Number(4);
-  if (count > kMaxKeys) return 0;
-  for (uint32_t index = 1; index <= count && in.ok(); ++index) {
-    size_t start = in.position();
-    uint64_t size = in.Number(4);
-    const unsigned char* space = in.Take(4);
-    if (!in.ok() || size < 8 || size > length - start) return 0;
-    size_t nameLength = static_cast<size_t>(size) - 8;
-    const unsigned char* name = in.Take(nameLength);
-    if (name && std::memcmp(space, "mdta", 4) == 0 && nameLength == sizeof kCreationDateKey - 1 &&
-        std::memcmp(name, kCreationDateKey, nameLength) == 0) {
-      return index;
-    }
-  }
-  return 0;
-}
+// An ISO date with its zone and fractions is a few dozen characters.
+constexpr size_t kMaxDateText = 64;
 
 bool IsDigits(const char* p, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -62,32 +42,14 @@ bool ConvertIsoDate(const char* iso, size_t length, char (&text)[20]) {
   return true;
 }
 
-// Apple's key: moov/meta (QuickTime's meta, with or without ISO's version
-// and flags) -> keys names it, ilst holds its value under its index.
+// Apple's key in moov/meta (QuickTime's meta, with or without ISO's
+// version and flags).
 bool ReadCreationDate(BlockReader& reader, const Box& moov, char (&text)[20]) {
-  Box meta, keys, ilst, item, data;
-  if (FindBox(reader, moov.payload, moov.end, "meta", &meta) != FindResult::kFound) return false;
-  uint64_t children = MetaChildren(reader, meta);
-  if (children > meta.end || FindBox(reader, children, meta.end, "keys", &keys) != FindResult::kFound ||
-      FindBox(reader, children, meta.end, "ilst", &ilst) != FindResult::kFound) {
-    return false;
-  }
-  size_t length = 0;
-  std::unique_ptr<unsigned char[]> table = LoadPayload(reader, keys, &length);
-  uint32_t index = table ? FindCreationDateKey(table.get(), length) : 0;
-  if (index == 0) return false;
-  const char type[4] = {static_cast<char>(index >> 24), static_cast<char>(index >> 16), static_cast<char>(index >> 8),
-                        static_cast<char>(index)};
-  if (FindBox(reader, ilst.payload, ilst.end, type, &item) != FindResult::kFound ||
-      FindBox(reader, item.payload, item.end, "data", &data) != FindResult::kFound) {
-    return false;
-  }
-  // Type indicator (1: UTF-8) and locale, then the text.
-  char value[8 + 19];
-  if (!ReadPayload(reader, data, 0, value, sizeof value) || Be32(reinterpret_cast<unsigned char*>(value)) != 1) {
-    return false;
-  }
-  return ConvertIsoDate(value + 8, sizeof value - 8, text);
+  Box meta;
+  std::string value;
+  return FindBox(reader, moov.payload, moov.end, "meta", &meta) == FindResult::kFound &&
+         ReadQuickTimeKeyText(reader, meta, kCreationDateKey, kMaxDateText, &value) &&
+         ConvertIsoDate(value.data(), value.size(), text);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ _zorvane_file() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
-      --window-rules --date-from-name -q --quiet -v --verbose -h --help
-      --version' -- "$cur"))
+      --safe-to-wipe --window-rules --date-from-name -q --quiet -v --verbose
+      -h --help --version' -- "$cur"))
     return
   fi
   _filedir

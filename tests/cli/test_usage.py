@@ -46,6 +46,9 @@ class UsageTest(TempCase):
             (["--verify", "-n", "--archive", archive], "cannot be combined"),
             (["--verify", "--report", target_path(self.path("r.jsonl"))], "--report is for filing"),
             (["--verify", "--archive", archive], "no archive folder at"),
+            (["--safe-to-wipe"], "no PATH given: name the card"),
+            (["--safe-to-wipe", "--verify", src], "--verify the archive alone"),
+            (["--safe-to-wipe", "--window-rules", src], "--window-rules files JPEGs alone"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -64,7 +67,7 @@ class UsageTest(TempCase):
         self.assertEqual(result.stderr, "")
         options = set(re.findall(r"--[a-z][a-z-]+", result.stdout))
         self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose", "--window-rules",
-                                   "--date-from-name",
+                                   "--date-from-name", "--safe-to-wipe",
                                    "--help", "--version"})
         for short in ("-n, --dry-run", "-q, --quiet", "-v, --verbose", "-h, --help"):
             self.assertIn(short, result.stdout)

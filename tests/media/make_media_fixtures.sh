@@ -49,6 +49,35 @@ exif '-Keys:CreationDate=2020:08:27 23:16:12+02:00' clip-apple.mov
 cp clip.mov live.mov
 exif '-Keys:CreationDate=2021:03:04 05:06:07+01:00' live.mov
 
+# Live Photo halves with Apple's content identifier. ExifTool writes the
+# still's (tag 0x0011, which it calls MediaGroupUUID) into an Apple maker
+# note that is there already, so a seed of one is put in first: "Apple iOS",
+# version 1, big-endian, two entries (0x0001 = 14, 0x0011 a blank UUID).
+live_id=5E1F0E0A-1234-4C4D-9E9F-0123456789AB
+printf 'Apple iOS\0\0\001MM\0\002\0\001\0\011\0\0\0\001\0\0\0\016\0\021\0\002\0\0\0\045\0\0\0\054\0\0\0\0%s\0' \
+  00000000-0000-0000-0000-000000000000 > apple-note.bin
+convert plain.jpg -resize 400x300 live-still.jpg
+exif -DateTimeOriginal='2021:03:04 05:06:07' '-MakerNotes<=apple-note.bin' live-still.jpg
+exif -Apple:MediaGroupUUID=$live_id live-still.jpg
+rm apple-note.bin
+heif-enc -q 50 live-still.jpg -o live-still.heic >/dev/null
+# The movie's key is no tag ExifTool knows by name: a user-defined one.
+keys_config=$(mktemp)
+cat > "$keys_config" <<'CONFIG'
+%Image::ExifTool::UserDefined = (
+    'Image::ExifTool::QuickTime::Keys' => {
+        'content.identifier' => { Name => 'LiveContentIdentifier' },
+    },
+);
+1;
+CONFIG
+cp live.mov live-id.mov
+exiftool -config "$keys_config" -q -q -overwrite_original -Keys:LiveContentIdentifier=$live_id live-id.mov
+cp live.mov live-other-id.mov
+exiftool -config "$keys_config" -q -q -overwrite_original \
+  -Keys:LiveContentIdentifier=7C3A1B2D-0000-4000-8000-00000000000F live-other-id.mov
+rm "$keys_config"
+
 cp "$goexif"/samples/*.jpg goexif/
 cp "$goexif"/sample1.jpg "$goexif"/corrupt/*.jpg goexif/
 touch done.stamp

@@ -24,7 +24,7 @@ seconds=$(seconds_from ZORVANE_FUZZ_SECONDS 60)
 media_seconds=$(seconds_from ZORVANE_FUZZ_MEDIA_SECONDS 20)
 
 out="$build_dir/fuzz"
-fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date media_structure)
+fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date media_structure takeout_json live_photo_id)
 for program in "${fuzzers[@]/%/_fuzzer}" exif_date_seeds media_seeds; do
   [ -x "$out/$program" ] || { echo "fuzz: $out/$program is missing; build the fuzz preset first" >&2; exit 2; }
 done
@@ -32,6 +32,9 @@ rm -rf "$out/seeds" "$out/media-seeds"
 mkdir -p "$out/seeds" "$out/artifacts"
 "$out/exif_date_seeds" "$out/seeds"
 "$out/media_seeds" "$out/media-seeds"
+mkdir -p "$out/media-seeds/json"
+printf '{"title": "IMG_1.jpg", "creationTime": {"timestamp": "1600000000"}, "photoTakenTime": {"timestamp": "1486139025", "formatted": "3 Feb 2017"}, "geoData": {"latitude": 0.0}, "people": [{"name": "A"}]}' \
+  >"$out/media-seeds/json/takeout.json"
 
 # A small quarantine keeps ASan's own memory inside the RSS limit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=4:detect_leaks=1}"
@@ -62,3 +65,5 @@ run tiff_date "$media_seconds" fuzz/exif_date.dict "$out/media-seeds/tiff"
 run png_date "$media_seconds" fuzz/media_png.dict "$out/media-seeds/png"
 run bmff_date "$media_seconds" fuzz/media_bmff.dict "$out/media-seeds/bmff"
 run media_structure "$media_seconds" fuzz/media_structure.dict "$out"/media-seeds/{jpeg,bmff,png,tiff}
+run takeout_json "$media_seconds" fuzz/takeout_json.dict "$out/media-seeds/json"
+run live_photo_id "$media_seconds" fuzz/media_bmff.dict "$out"/media-seeds/{jpeg,bmff}

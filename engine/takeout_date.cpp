@@ -1,0 +1,100 @@
+#include "takeout_date.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "ansi_path.h"
+#include "local_time.h"
+#include "os.h"
+#include "takeout_json.h"
+#include "takeout_names.h"
+
+namespace {
+
+// The folder's names, for the few files whose JSON another media file's
+// name could lead to as well.
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  os::FolderSearch search;
+  if (!search.Start((folder + os::kSeparator + "*.*").c_str())) return names;
+  bool more;
+  do {
+    more = search.Next();
+    names.push_back(search.Name());
+  } while (more);
+  return names;
+}
+
+// Reads the whole JSON at path and parses it.
+media::TakeoutJson ReadJson(const char* path, std::string* unreadable) {
+  media::TakeoutJson json;
+  os::SourceFile file;
+  os::Error error;
+  if (!file.Open(path, nullptr, &error)) {
+    *unreadable = error.Message();
+    return json;
+  }
+  if (file.Size() > media::kMaxTakeoutJsonSize) {
+    json.outcome = media::TakeoutJsonOutcome::kMalformed;
+    json.reason = "too large for a Takeout JSON";
+    return json;
+  }
+  const size_t size = static_cast<size_t>(file.Size());
+  std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
+  if (!text) {
+    *unreadable = "no memory to read it";
+    return json;
+  }
+  if (file.ReadAt(0, text.get(), size, &error) != size) {
+    *unreadable = error.ok() ? "it was cut short while read" : error.Message();
+    return json;
+  }
+  return media::ParseTakeoutJson(text.get(), size);
+}
+
+}  // namespace
+
+TakeoutDate ReadTakeoutDate(const char* sourcePath) {
+  TakeoutDate dated;
+  const char* name = ansi_path::FileName(sourcePath);
+  const std::string folder(sourcePath, static_cast<size_t>(name - sourcePath));
+  for (const media::TakeoutJsonName& candidate : media::TakeoutJsonNames(name)) {
+    const std::string path = folder + candidate.name;
+    if (!os::PathFits(path.c_str()) || !os::PathExists(path.c_str()) || os::IsFolder(path.c_str())) continue;
+    dated.json = path;
+    if (candidate.mayBeShared && !folder.empty()) {
+      const media::TakeoutMatch match =
+          media::MatchTakeoutJson(name, ListFolder(folder.substr(0, folder.size() - 1)));
+      if (match.outcome == media::TakeoutMatchOutcome::kShared) {
+        dated.told = "its Takeout JSON " + candidate.name + " is also " + match.sharers.front() + "'s, so neither takes it";
+        return dated;
+      }
+    }
+    std::string unreadable;
+    const media::TakeoutJson json = ReadJson(path.c_str(), &unreadable);
+    if (!unreadable.empty()) {
+      dated.told = "its Takeout JSON " + candidate.name + " can't be read: " + unreadable;
+    } else if (json.outcome == media::TakeoutJsonOutcome::kTaken) {
+      dated.found = media::FormatLocalTime(json.seconds, dated.text);
+      if (!dated.found) dated.told = "its Takeout JSON's photoTakenTime is out of range";
+    } else {
+      dated.told = std::string("its Takeout JSON ") + candidate.name +
+                   (json.outcome == media::TakeoutJsonOutcome::kMalformed ? " does not parse: " : ": ") + json.reason;
+    }
+    return dated;
+  }
+  return dated;
+}
+
+bool TakeoutJsonParses(const char* path, std::string* problem) {
+  std::string unreadable;
+  const media::TakeoutJson json = ReadJson(path, &unreadable);
+  if (!unreadable.empty()) {
+    *problem = unreadable;
+    return false;
+  }
+  if (json.outcome != media::TakeoutJsonOutcome::kMalformed) return true;
+  *problem = json.reason;
+  return false;
+}

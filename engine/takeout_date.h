@@ -1,0 +1,23 @@
+// The capture time a Google Takeout metadata file beside a photo or video
+// gives it, for files that hold no usable date inside. Found by the names
+// Takeout gives it (engine/media/takeout_names.h), tested one by one
+// through the seam; the folder is listed only when another media file's
+// name could lead to the same JSON.
+#pragma once
+
+#include <string>
+
+struct TakeoutDate {
+  bool found = false;
+  char text[20] = {};  // photoTakenTime in this machine's local time, "YYYY:MM:DD HH:MM:SS"
+  std::string json;    // the JSON's path, when there is one
+  // When not found but a JSON was there: why it gave no time.
+  std::string told;
+};
+
+// Looks beside the file at sourcePath for its Takeout JSON and reads it.
+TakeoutDate ReadTakeoutDate(const char* sourcePath);
+
+// Reads the JSON at path as a Takeout JSON: kMalformed when it does not
+// parse, with why in *problem. For the archive check as much as the filing.
+bool TakeoutJsonParses(const char* path, std::string* problem);

@@ -1,0 +1,83 @@
+"""zorvane-file saying what the user should hear beyond the counts: a JPEG
+cut short, filed as it is, in the report's detail, a warning line and the
+summary; and, when files passed over without a date hold a full date and
+time in their names, a hint that names --date-from-name.
+
+Usage: test_what_would_help.py ZORVANE_FILE [unittest arguments...], run
+through tools/python.sh (see cli_support.py).
+"""
+import os
+
+import cli_support
+import exif_jpeg
+from cli_support import target_path, host_path, run, write, read_report, summary_counts, TempCase
+
+WHOLE = exif_jpeg.photo("2021:06:07 08:09:10", b"whole " * 400)
+CUT = exif_jpeg.photo("2021:06:07 08:09:11", b"cut " * 400)[:-300]
+NO_DATE = exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no date inside")
+CUT_SUMMARY = "zorvane-file: 1 JPEG cut short (no end of image where its data ends) %s as it is"
+
+
+class CutShortTest(TempCase):
+    def test_a_jpeg_cut_short_is_filed_as_it_is_and_said_so_three_times(self):
+        cases = [  # name, bytes, cut short
+            ("whole.jpg", WHOLE, False),
+            ("cut.jpg", CUT, True),
+            ("padded.jpg", WHOLE.replace(b"whole", b"pad  ") + b"\0" * 4096, False),
+            ("trailer.jpg", WHOLE.replace(b"whole", b"trail") + b"SEFH" + b"x" * 2000 + b"SEFT", False),
+        ]
+        for name, data, _ in cases:
+            write(self.path("src", name), data)
+        for dry in (True, False):
+            with self.subTest(dry=dry):
+                report = self.path("report-%s.jsonl" % dry)
+                result = run((["-n"] if dry else []) + ["--report", target_path(report), "--archive",
+                                                         target_path(self.path("archive")), target_path(self.path("src"))])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                records = {os.path.basename(host_path(r["path"])): r for r in read_report(report)}
+                for name, data, cut in cases:
+                    record = records[name]
+                    self.assertEqual(record["outcome"], "copied", name)
+                    self.assertEqual("cut short" in record["detail"], cut, (name, record["detail"]))
+                warnings = [line for line in result.stderr.splitlines() if "warning" in line]
+                self.assertEqual(len(warnings), 1, result.stderr)
+                self.assertIn("cut.jpg", warnings[0])
+                self.assertIn(CUT_SUMMARY % ("would be filed" if dry else "filed"), result.stdout)
+        # Filed as the user has it: the same bytes.
+        with open(host_path(records["cut.jpg"]["archive"]), "rb") as f:
+            self.assertEqual(f.read(), CUT)
+        # Held the second time, and still said to be cut short.
+        again = run(["--archive", target_path(self.path("archive")), target_path(self.path("src"))])
+        self.assertEqual(summary_counts(again)[0][2], len(cases))
+        self.assertIn(CUT_SUMMARY % "filed", again.stdout)
+
+
+class DateFromNameHintTest(TempCase):
+    def test_the_hint_counts_the_files_whose_names_hold_a_full_date_and_time(self):
+        cases = [  # files without a date inside, how many the hint counts (None: no hint)
+            (["IMG_20200827_231612.jpg"], "1 file passed over without a date holds a full date and time in its name"),
+            (["IMG_20200827_231612.jpg", "PXL_20231224_101010123.jpg", "holiday.jpg"],
+             "2 files passed over without a date hold a full date and time in their names"),
+            (["IMG-20191006-WA0002.jpg", "holiday.jpg"], None),  # a date alone is not enough
+        ]
+        for index, (names, hint) in enumerate(cases):
+            with self.subTest(names=names):
+                src = self.path("src%d" % index)
+                for name in names:
+                    write(os.path.join(src, name), NO_DATE + name.encode())
+                result = run(["--archive", target_path(self.path("archive")), target_path(src)])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                hints = [line for line in result.stdout.splitlines() if "--date-from-name" in line]
+                if hint is None:
+                    self.assertEqual(hints, [])
+                else:
+                    self.assertEqual(hints, ["zorvane-file: %s: --date-from-name takes %s"
+                                             % (hint, "it" if hint.startswith("1 ") else "them")])
+                # With the option given, or quiet, there is nothing to hint at.
+                for options in (["--date-from-name"], ["-q"]):
+                    again = run(options + ["-n", "--archive", target_path(self.path("archive")), target_path(src)])
+                    self.assertNotIn("--date-from-name takes", again.stdout)
+
+
+if __name__ == "__main__":
+    cli_support.main(__doc__)
