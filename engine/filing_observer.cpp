@@ -17,6 +17,7 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kPathTooLong: return "path too long for this system";
     case FilingReason::kNotMediaName: return "not a photo or video name";
     case FilingReason::kNoDate: return "no date";
+    case FilingReason::kNameNotRepresentable: return "name not representable";
   }
   return "unknown reason";
 }
@@ -38,6 +39,7 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kPathTooLong: return "path-too-long";
     case FilingReason::kNotMediaName: return "not-media-name";
     case FilingReason::kNoDate: return "no-date";
+    case FilingReason::kNameNotRepresentable: return "name-not-representable";
   }
   return "unknown";
 }

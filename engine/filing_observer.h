@@ -27,6 +27,7 @@ enum class FilingReason {
   kPathTooLong,      // longer than this side of the system can take
   kNotMediaName,     // every kind: the name's extension is no media kind's
   kNoDate,           // every kind: the file holds no usable date (detail: what the reader found)
+  kNameNotRepresentable,  // the paths' text holds neither its name nor a short one
 };
 
 struct FilingReport {
