@@ -2,10 +2,12 @@
 
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
 
 #include "drop.h"
 #include "drop_state.h"
+#include "os.h"
 #include "walker.h"
 #include "zorvane_view.h"
 
@@ -14,23 +16,28 @@ CWinThread* g_pFilingThread = nullptr;
 
 namespace {
 
-// One dropped name: MAX_PATH characters and the terminating zero.
-constexpr UINT DROPPED_NAME_SIZE = MAX_PATH + 1;
-
 // Walks every name of one drop, index 0 first. False when the worker is to
 // end.
+//
+// Names are read in UTF-16: DragQueryFileA would hand over a name that the
+// code page lacks best-fit ("Café" as "Cafe", another folder) or with '?'
+// in it. A name is walked in the code page only where it is exact, or by
+// its short form; with neither it fails, and the note counts it. A name of
+// any length is read whole: one cut short would be walked as another path
+// (the engine fails one too long as path-too-long).
 bool FileDrop(HDROP hDrop) {
-  char szName[DROPPED_NAME_SIZE];
-  UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, szName, DROPPED_NAME_SIZE);
+  UINT nCount = ::DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<wchar_t> wideName;
+  std::string name;
   for (UINT i = 0; i < nCount; ++i) {
-    // A longer name would come back cut short and be walked as another
-    // path: it is read whole instead, and the engine fails it as too long.
-    UINT nLength = ::DragQueryFileA(hDrop, i, nullptr, 0);
-    if (nLength < DROPPED_NAME_SIZE) {
-      if (::DragQueryFileA(hDrop, i, szName, DROPPED_NAME_SIZE) == nLength) ProcessPath(szName);
-    } else {
-      std::vector<char> longName(nLength + 1);
-      if (::DragQueryFileA(hDrop, i, longName.data(), nLength + 1) == nLength) ProcessPath(longName.data());
+    UINT nLength = ::DragQueryFileW(hDrop, i, nullptr, 0);
+    wideName.assign(nLength + 1, L'\0');
+    if (::DragQueryFileW(hDrop, i, wideName.data(), nLength + 1) == nLength) {
+      if (os::ExactPathText(wideName.data(), &name)) {
+        ProcessPath(&name[0]);
+      } else {
+        ProcessUnreachablePath(name.c_str());
+      }
     }
     if (g_nDropState == DROP_STOPPING) return false;
   }

@@ -3,8 +3,21 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace console {
+
+// The command line's arguments, the program's name first, in the text the
+// engine holds paths in: on POSIX argv's bytes; on Windows read again in
+// UTF-16 and made UTF-8, which holds every name (the ANSI argv best-fits
+// what its code page lacks: "Café" would name "Cafe"). False, with *error
+// set, when an argument is not text at all (a lone surrogate) and names
+// no file by its short form either.
+bool Arguments(int argc, char** argv, std::vector<std::string>* arguments, std::string* error);
+
+// Lines for people written as UTF-8 show as such: on a Windows console its
+// output code page is UTF-8 until the program ends. Elsewhere nothing to do.
+void UseUtf8Output();
 
 // True when stream writes to a terminal (a console window on Windows).
 bool IsTerminal(FILE* stream);
@@ -34,9 +47,9 @@ extern const char kDefaultArchiveHelp[];
 // that the Windows release archive holds beside the program.
 extern const char kManualHelp[];
 
-// A path or message of the engine (the ANSI code page on Windows, bytes as
-// they are on POSIX) in UTF-8, for the report; POSIX bytes that are not
-// UTF-8 are left for the report's writer to escape.
+// A path or message of the engine (UTF-8 on Windows, bytes as they are on
+// POSIX) in UTF-8, for the report; POSIX bytes that are not UTF-8 are left
+// for the report's writer to escape.
 std::string ToUtf8(const char* text);
 
 }  // namespace console

@@ -51,6 +51,13 @@ const char kDefaultArchiveHelp[] = "in the current folder";
 
 const char kManualHelp[] = "man zorvane-file";
 
+bool Arguments(int argc, char** argv, std::vector<std::string>* arguments, std::string*) {
+  arguments->assign(argv, argv + argc);
+  return true;
+}
+
+void UseUtf8Output() {}
+
 std::string ToUtf8(const char* text) { return text; }
 
 }  // namespace console

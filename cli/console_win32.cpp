@@ -1,12 +1,16 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <io.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "console.h"
 #include "drop_state.h"
+#include "os.h"
 
 namespace console {
 namespace {
@@ -43,16 +47,40 @@ const char kDefaultArchiveHelp[] = "beside this program";
 
 const char kManualHelp[] = "zorvane-file.txt beside this program";
 
-std::string ToUtf8(const char* text) {
-  int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (wide <= 0) return text;
-  std::vector<wchar_t> utf16(wide);
-  MultiByteToWideChar(CP_ACP, 0, text, -1, utf16.data(), wide);
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return text;
-  std::vector<char> utf8(bytes);
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), -1, utf8.data(), bytes, nullptr, nullptr);
-  return std::string(utf8.data());
+bool Arguments(int, char**, std::vector<std::string>* arguments, std::string* error) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) {
+    *error = "cannot read the command line";
+    return false;
+  }
+  arguments->clear();
+  std::string text;
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i) {
+    ok = os::ExactPathText(wide[i], &text);
+    if (!ok) *error = "not text, and no file's short name: " + text;
+    arguments->push_back(text);
+  }
+  LocalFree(wide);
+  return ok;
 }
+
+namespace {
+
+UINT outputCodePage = 0;
+
+void RestoreOutputCodePage() { SetConsoleOutputCP(outputCodePage); }
+
+}  // namespace
+
+void UseUtf8Output() {
+  outputCodePage = GetConsoleOutputCP();
+  if (outputCodePage == 0 || outputCodePage == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
+  std::atexit(RestoreOutputCodePage);
+}
+
+// The engine's paths and messages are UTF-8 already.
+std::string ToUtf8(const char* text) { return text; }
 
 }  // namespace console

@@ -8,7 +8,7 @@
 namespace {
 
 // POSIX names are bytes, read as UTF-8, and may hold a '\'; Windows names
-// are text in the ANSI code page, with '\' between them.
+// are UTF-8 text (made from the system's UTF-16), with '\' between them.
 constexpr bool kPosixNames = os::kSeparator == '/';
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
@@ -38,13 +38,10 @@ std::string VisibleText(const std::string& text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* end = p + text.size();
   while (p < end) {
-    size_t length = 1;
-    bool escape = IsControl(*p);
-    if (kPosixNames) {
-      const size_t sequence = Utf8SequenceLength(p);
-      if (sequence > 1) length = sequence;
-      escape = escape || sequence == 0 || IsC1Control(p, sequence) || *p == '\\';
-    }
+    const size_t sequence = Utf8SequenceLength(p);
+    const size_t length = sequence > 1 ? sequence : 1;
+    bool escape = IsControl(*p) || IsC1Control(p, sequence);
+    if (kPosixNames) escape = escape || sequence == 0 || *p == '\\';
     if (escape) {
       for (size_t i = 0; i < length; ++i) AppendEscaped(&out, p[i]);
     } else {

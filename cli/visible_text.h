@@ -10,7 +10,7 @@
 // POSIX names may hold any byte: there a backslash is written \\, and text
 // is read as UTF-8, each byte that is no part of valid UTF-8 and each byte
 // of a C1 control (U+0080 to U+009F) written \xHH too, so that the line is
-// UTF-8 and reads back to the very bytes. Windows names hold no control
-// character and no '\', which separates them; their ANSI code page bytes are
-// kept as they are (no code page's trail byte is a control byte).
+// UTF-8 and reads back to the very bytes. Windows names are UTF-8 made from
+// the system's UTF-16 and hold no '\' but as a separator: their C1 controls
+// are escaped, every other byte kept as it is.
 std::string VisibleText(const std::string& text);

@@ -20,6 +20,7 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kOrphanCompanion: return "no photo or video of its own beside it";
     case FilingReason::kCompanionDiffers: return "the archive holds another file of its kind for its shot";
     case FilingReason::kShotNotFiled: return "its photo or video was not filed";
+    case FilingReason::kNameNotRepresentable: return "name not representable";
   }
   return "unknown reason";
 }
@@ -44,6 +45,7 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kOrphanCompanion: return "orphan-companion";
     case FilingReason::kCompanionDiffers: return "companion-differs";
     case FilingReason::kShotNotFiled: return "shot-not-filed";
+    case FilingReason::kNameNotRepresentable: return "name-not-representable";
   }
   return "unknown";
 }

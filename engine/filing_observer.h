@@ -30,6 +30,7 @@ enum class FilingReason {
   kOrphanCompanion,  // a companion's name, with no photo or video of its own beside it (detail: the names looked for)
   kCompanionDiffers,  // the archive holds other bytes under the name of its shot's kind (detail: both files)
   kShotNotFiled,     // its shot's main file was not filed (detail: which, and why)
+  kNameNotRepresentable,  // the paths' text holds neither its name nor a short one
 };
 
 struct FilingReport {

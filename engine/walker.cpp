@@ -45,6 +45,11 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
     const char* name = search.Name();
     if (name[0] == '.') continue;  // ".", ".." and every other dot-name
     std::string child = std::string(path).append(1, os::kSeparator).append(name);
+    // An entry no call can reach by any name is a failure, never dropped.
+    if (!search.NameReachable()) {
+      ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
+      continue;
+    }
     if (IsArchiveRoot(child.c_str())) continue;
     // A path too long for this side can't be told to be a folder: its
     // filing fails it with its reason.
@@ -102,6 +107,11 @@ void WalkFolder(DropSession& drop, const char* path) {
     const char* name = search.Name();
     if (name[0] == '.') continue;  // ".", ".." and every other dot-name
     child.assign(path).append(1, os::kSeparator).append(name);
+    // An entry no call can reach by any name is a failure, never dropped.
+    if (!search.NameReachable()) {
+      ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
+      continue;
+    }
     Walk(drop, &child[0]);
   } while (more);
   if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
@@ -132,11 +142,28 @@ void Walk(DropSession& drop, char* path) {
 
 }  // namespace
 
-void ProcessPath(char* path) {
+namespace {
+
+// Runs step in the drop open on this thread, or outside any in a drop of
+// its own, ended before it returns.
+template <typename Step>
+void WithinDrop(Step step) {
   if (DropSession* drop = ScopedDrop::OpenOnThisThread()) {
-    Walk(*drop, path);
+    step(*drop);
     return;
   }
   ScopedDrop own{DropSettings()};
-  Walk(own.Session(), path);
+  step(own.Session());
+}
+
+}  // namespace
+
+void ProcessPath(char* path) {
+  WithinDrop([path](DropSession& drop) { Walk(drop, path); });
+}
+
+void ProcessUnreachablePath(const char* shownPath) {
+  WithinDrop([shownPath](DropSession& drop) {
+    ReportFolderFailure(drop, shownPath, FilingReason::kNameNotRepresentable, "");
+  });
 }

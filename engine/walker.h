@@ -10,3 +10,9 @@
 // is lowered in it; nothing else in it changes. Returns at once, and hands
 // out no more files, once the drop state is DROP_STOPPING.
 void ProcessPath(char* path);
+
+// A dropped path that no call can take: the paths' text holds neither it
+// nor its short form (os::ExactPathText). Reported failed, with the reason
+// kNameNotRepresentable, in the drop open on this thread (or one of its
+// own); shownPath is only shown.
+void ProcessUnreachablePath(const char* shownPath);

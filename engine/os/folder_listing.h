@@ -12,6 +12,9 @@ namespace os {
 
 struct FolderSearch::State {
   std::vector<std::string> names;
+  // The positions in names of entries with no name a call takes, only
+  // shown there (Win32: neither an exact name nor a short one), ascending.
+  std::vector<size_t> unreachable;
   size_t next = 0;
 };
 

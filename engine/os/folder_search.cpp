@@ -2,6 +2,8 @@
 // listing that their Start made.
 #include "folder_listing.h"
 
+#include <algorithm>
+
 namespace os {
 
 FolderSearch::FolderSearch() = default;
@@ -15,6 +17,12 @@ bool FolderSearch::Next() {
 
 const char* FolderSearch::Name() const {
   return state_ && state_->next > 0 ? state_->names[state_->next - 1].c_str() : "";
+}
+
+bool FolderSearch::NameReachable() const {
+  if (!state_ || state_->next == 0) return true;
+  const std::vector<size_t>& unreachable = state_->unreachable;
+  return !std::binary_search(unreachable.begin(), unreachable.end(), state_->next - 1);
 }
 
 void FolderSearch::Close() { state_.reset(); }

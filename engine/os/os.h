@@ -68,12 +68,23 @@ class Error {
 // nullptr: the wait runs to its end.
 using StopQuery = bool (*)();
 
-// True when byte c begins a double-byte character in the ANSI code page
-// (never on POSIX, whose paths are taken as single bytes).
+// True when byte c begins a double-byte character of the paths' text: in
+// the ANSI code page (the window's build on Windows); never in UTF-8 (the
+// console tool's build there) nor on POSIX, whose paths are single bytes.
 bool IsLeadByte(unsigned char c);
 
+#ifdef _WIN32
+// A path the system gives in UTF-16 (a dropped name) in the text the
+// engine's paths are held in: exact, or else its short (8.3) form where the
+// volume has one and that is exact. False when neither is: *text then shows
+// the path for people only, '?' for what the text can't hold (never a
+// best-fit stand-in, which may name another file), and no call may take it.
+bool ExactPathText(const wchar_t* wide, std::string* text);
+#endif
+
 // Full path of the running program file into buf. False when the exact path
-// cannot be had: it does not fit, or the ANSI code page cannot hold it.
+// cannot be had: it does not fit, or the paths' text holds neither it nor its
+// short form.
 bool GetProgramPath(char* buf, size_t size, Error* error = nullptr);
 
 // True when a and b are the same text as the file system compares names:
@@ -81,8 +92,10 @@ bool GetProgramPath(char* buf, size_t size, Error* error = nullptr);
 bool SamePath(const char* a, const char* b);
 
 // True when path can be handed to this side's calls whole. The Win32 side's
-// ANSI calls stop at MAX_PATH characters; the POSIX side takes a path of any
-// length, resolving one of PATH_MAX bytes or more a folder at a time.
+// ANSI calls (the window's build) stop at MAX_PATH characters, its wide
+// calls (the console tool's) at 32,767 through "\\?\"; the POSIX side takes a
+// path of any length, resolving one of PATH_MAX bytes or more a folder at a
+// time.
 bool PathFits(const char* path);
 
 // The absolute form of an existing path, with "." and ".." resolved and no
@@ -225,11 +238,16 @@ class FolderSearch {
   // had, and fills *error too.
   bool Start(const char* pattern, Error* error = nullptr);
   bool Next();
-  // The bare name of the current entry, usable in an ANSI path: where the
-  // code page can't hold the real name, its short form, and an entry with
-  // neither is not listed. A name that begins with a dot keeps that dot in
+  // The bare name of the current entry, usable in a path: where the paths'
+  // text (the ANSI code page on the window's build) can't hold the real
+  // name, its short form. A name that begins with a dot keeps that dot in
   // any case, so dot-names can always be told apart.
   const char* Name() const;
+  // False for an entry listed with neither an exact name nor a short one:
+  // Name() then only shows it for people ('?' for what the text can't
+  // hold) and no call may take it; the caller reports it, never passes it
+  // over in silence.
+  bool NameReachable() const;
   void Close();
 
  private:

@@ -191,9 +191,9 @@ class ArchiveDiskTest(TempCase):
 
 
 class LongPathTest(TempCase):
-    """Nothing is passed over for the length of its path: natively every
-    photo is filed; the Windows build's ANSI calls take fewer than MAX_PATH
-    characters, and what lies beyond fails with its reason."""
+    """Nothing is passed over for the length of its path: every photo is
+    filed, natively and by the Windows build, whose wide calls take the
+    long path form beyond MAX_PATH characters."""
 
     def deep_tree(self, src):
         """A tree 200 folders deep with a photo in each folder."""
@@ -229,23 +229,9 @@ class LongPathTest(TempCase):
                 records = read_report(report)
                 (seen, filed, held, passed, failed), _ = summary_counts(result)
                 self.assertEqual((seen, held, passed), (len(records), 0, 0))
-                if not UNDER_WINE:
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    self.assertEqual((filed, failed), (len(sources), 0))
-                    held_once(self, archive, sources)
-                    continue
-                # Every photo is filed, or it or a folder above it failed for
-                # the length of its path: counted, named, and the run exits 1.
-                too_long = [host_path(r["path"]) for r in records if r["outcome"] == "failed"]
-                self.assertEqual({r["reason"] for r in records if r["outcome"] == "failed"}, {"path-too-long"})
-                self.assertGreater(failed, 0)
-                self.assertEqual(failed, len(too_long))
-                self.assertEqual(result.returncode, 1)
-                self.assertIn("path too long", result.stderr)
-                in_archive = set(archive_files(archive).values())
-                for path in sources:
-                    self.assertTrue(read(path) in in_archive or any(path == t or path.startswith(t + os.sep)
-                                                                    for t in too_long), path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual((filed, failed), (len(sources), 0))
+                held_once(self, archive, sources)
 
 
 class ConcurrentRunsTest(TempCase):

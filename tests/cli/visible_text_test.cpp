@@ -32,6 +32,9 @@ TEST(VisibleText, WritesControlCharactersAsEscapesAndKeepsReadableNames) {
       {"C:\\photo\\\x95\x5c\\\x83\x5c.jpg", "C:\\photo\\\x95\x5c\\\x83\x5c.jpg"},
       {"\x8e\xca\x90\x5e\x1b.jpg", "\x8e\xca\x90\x5e\\x1b.jpg"},  // 写真, then ESC
       {"caf\xe9.jpg", "caf\xe9.jpg"},
+      // The console tool's names are UTF-8: kept, but for C1 controls.
+      {"C:\\\xec\x82\xac\xec\xa7\x84\\\xf0\x9f\x93\xb7.jpg", "C:\\\xec\x82\xac\xec\xa7\x84\\\xf0\x9f\x93\xb7.jpg"},
+      {"\xc2\x9b" "2J\xc2\xa0.jpg", "\\xc2\\x9b2J\xc2\xa0.jpg"},
   };
 #else
   // A backslash is escaped, so that "\x1b" shown can only be an ESC; text is

@@ -71,17 +71,18 @@ def cards():
 class Session:
     """One private copy of the program on screen, ready for drops."""
 
-    def __init__(self, test, on_start=None, prepare=None):
+    def __init__(self, test, on_start=None, prepare=None, locale="ja_JP.UTF-8", title=FRAME_TITLE):
         """ON_START(display), if given, runs on the display just before the
-        program starts; PREPARE(folder) in the program's folder before that."""
+        program starts; PREPARE(folder) in the program's folder before that.
+        LOCALE: the program's (its code pages); TITLE: its frame's in them."""
         self.test = test
         self.display = xdisplay.Display()
         test.addCleanup(self.display.close)
         if on_start is not None:
             on_start(self.display)
-        self.program = RunningProgram(prepare=prepare)
+        self.program = RunningProgram(prepare=prepare, locale=locale)
         test.addCleanup(self.program.stop)
-        self.window = self.program.wait_for_x_window(self.display, FRAME_TITLE, timeout=120)
+        self.window = self.program.wait_for_x_window(self.display, title, timeout=120)
 
     def geometry(self):
         g = self.window.get_geometry()

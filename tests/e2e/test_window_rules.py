@@ -66,7 +66,7 @@ class WindowRulesTest(unittest.TestCase):
                    "--archive", windows_path(archive), *map(windows_path, self.dropped)]
         result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
                                 env=dict(os.environ, LC_ALL="ja_JP.UTF-8"))
-        output = (result.stdout + result.stderr).decode("cp932", "replace")
+        output = (result.stdout + result.stderr).decode("utf-8", "replace")
         self.assertEqual(result.returncode, 0, output)
         return photos.archive_files(archive)
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_path.h"
+#include "drop.h"
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
@@ -94,6 +95,112 @@ TEST(AnsiNames, EntriesTheCodePageCantHoldAreWalkedByTheirShortNames) {
   }
   EXPECT_EQ(archive.CountFiles(), expected);
   EXPECT_EQ(archive.filed.size(), expected);
+}
+
+// Takes no short names for as long as it lives, as a volume that keeps none.
+struct NoShortNames {
+  NoShortNames() { os::UseShortNamesForTesting(false); }
+  ~NoShortNames() { os::UseShortNamesForTesting(true); }
+};
+
+// Hangul and an emoji are in no ANSI code page the tests run under.
+const wchar_t kKorean[] = L"\uc0ac\uc9c4";
+const wchar_t kEmoji[] = L"\xd83d\xdcf7";
+
+// Where the volume keeps no short names, an entry the code page can't hold
+// has no name an ANSI call takes: it fails with its own reason, reported,
+// and a folder so named fails once, its photos never filed in silence nor
+// through a stand-in name.
+TEST(AnsiNames, WithoutShortNamesAnEntryTheCodePageCantHoldFailsWithItsReason) {
+  const NoShortNames noShortNames;
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  ASSERT_TRUE(MakeFolders(drop));
+  const std::wstring wideDrop = Widen(drop);
+  struct Entry {
+    std::wstring name;
+    const char* date;
+    bool reachable;
+  };
+  const std::wstring inFolder = std::wstring(kKorean) + L" folder\\inside.jpg";
+  const Entry entries[] = {
+      {std::wstring(kKorean) + L".jpg", "2001:01:01 00:00:00", false},
+      {std::wstring(kEmoji) + L" trip.jpg", "2002:01:01 00:00:00", false},
+      {inFolder, "2003:01:01 00:00:00", false},
+      {L"plain.jpg", "2004:01:01 00:00:00", true},
+  };
+  ASSERT_TRUE(CreateDirectoryW((wideDrop + L"\\" + kKorean + L" folder").c_str(), nullptr));
+  for (const Entry& e : entries) ASSERT_TRUE(WriteWide(wideDrop + L"\\" + e.name, MakePhoto(e.date)));
+
+  std::vector<char> buffer(drop.begin(), drop.end());
+  buffer.push_back('\0');
+  {
+    ScopedDrop scope(archive.Settings());
+    ProcessPath(buffer.data());
+  }
+
+  size_t failed = 0;
+  for (const TestArchive::Filed& f : archive.filed) {
+    SCOPED_TRACE(f.path);
+    // The walk lowers the drive letter.
+    EXPECT_EQ(f.path.compare(1, drop.size(), drop.substr(1) + "\\"), 0);
+    if (f.outcome == FilingOutcome::kFailed) {
+      ++failed;
+      EXPECT_EQ(f.reason, FilingReason::kNameNotRepresentable);
+    }
+  }
+  EXPECT_EQ(failed, 3u);  // the two files and the folder
+  EXPECT_EQ(archive.CountFiles(), 1u);
+  EXPECT_EQ(Contents(archive.At("2004/01/01/20040101-000000-00.jpg")), MakePhoto("2004:01:01 00:00:00"));
+}
+
+// A dropped name reaches the engine only exact in the code page, or by its
+// short form where the volume has one: either leads to the very file. With
+// neither it is reported failed with its reason, under a name that only
+// shows it.
+TEST(AnsiNames, ADroppedNameIsExactOrItsShortFormOrFailsWithItsReason) {
+  TempDir dir;
+  const std::wstring folder = Widen(dir.path());
+  struct Case {
+    std::wstring name;
+    bool shortNames;
+    bool reached;
+  };
+  const Case cases[] = {
+      {L"plain name.jpg", true, true},
+      {L"plain name.jpg", false, true},
+      {std::wstring(kKorean) + L" long name.jpg", true, true},
+      {std::wstring(kEmoji) + L" long name.jpg", true, true},
+      {std::wstring(kKorean) + L" long name.jpg", false, false},
+      {std::wstring(kEmoji) + L" long name.jpg", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = folder + L"\\" + c.name;
+    SCOPED_TRACE(std::string(c.shortNames ? "short names, " : "no short names, ") + std::to_string(path.size()));
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      ASSERT_TRUE(WriteWide(path, "x"));
+    }
+    os::UseShortNamesForTesting(c.shortNames);
+    std::string text;
+    const bool reached = os::ExactPathText(path.c_str(), &text);
+    os::UseShortNamesForTesting(true);
+    ASSERT_EQ(reached, c.reached) << text;
+    if (reached) {
+      EXPECT_TRUE(SameFile(text.c_str(), path.c_str())) << text;
+      continue;
+    }
+    EXPECT_EQ(text.compare(0, dir.path().size() + 1, dir.path() + "\\"), 0) << text;
+    TestArchive archive;
+    {
+      ScopedDrop scope(archive.Settings());
+      ProcessUnreachablePath(text.c_str());
+    }
+    ASSERT_EQ(archive.filed.size(), 1u);
+    EXPECT_EQ(archive.filed[0].path, text);
+    EXPECT_EQ(archive.filed[0].outcome, FilingOutcome::kFailed);
+    EXPECT_EQ(archive.filed[0].reason, FilingReason::kNameNotRepresentable);
+    EXPECT_EQ(archive.CountFiles(), 0u);
+  }
 }
 
 // In the Japanese code page 表 is 0x95 0x5C: its trail byte has the value of

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "local_time.h"
@@ -31,11 +34,29 @@ const Zone kZones[] = {
     {"EST5", "2020:08:27 16:16:12"},
 };
 
+// The zone that governs this process: set here on POSIX; on Windows the
+// system's, fixed as the process starts (under Wine, from the TZ it was
+// started with), so only that zone of the table is checked there, each by a
+// run of its own (tests/media/CMakeLists.txt).
+bool InZone(const char* tz, std::unique_ptr<ScopedTimeZone>* scoped) {
+#ifdef _WIN32
+  (void)scoped;
+  const char* started = std::getenv("TZ");
+  return started && std::strcmp(started, tz) == 0;
+#else
+  scoped->reset(new ScopedTimeZone(tz));
+  return true;
+#endif
+}
+
 TEST(VideoZone, MovieHeaderTimeIsShownInTheMachinesZone) {
   const int64_t instant = 1598562972;  // 2020-08-27 21:16:12 UTC
+  int checked = 0;
   for (const Zone& zone : kZones) {
     SCOPED_TRACE(zone.tz);
-    ScopedTimeZone scoped(zone.tz);
+    std::unique_ptr<ScopedTimeZone> scoped;
+    if (!InZone(zone.tz, &scoped)) continue;
+    ++checked;
     char text[20];
     ASSERT_TRUE(media::FormatLocalTime(instant, text));
     EXPECT_STREQ(text, zone.mvhd);
@@ -52,6 +73,7 @@ TEST(VideoZone, MovieHeaderTimeIsShownInTheMachinesZone) {
     EXPECT_EQ(apple.date.source, DateSource::kQuickTimeCreationDate);
     EXPECT_STREQ(apple.date.text, "2020:08:27 23:16:12");
   }
+  if (checked == 0) GTEST_SKIP() << "started in none of the table's zones";
 }
 
 TEST(VideoZone, InstantsOutsideWhatTheTextCanHoldGiveNoText) {

@@ -55,9 +55,9 @@ def command_line(args, program=None):
     return ([RUNNER] if RUNNER else []) + [program or PROGRAM] + args
 
 
-# What the program prints is text in its code page: the Windows build's is
-# 932 under Wine here; POSIX names are bytes, kept as they are.
-OUTPUT_ENCODING = {"encoding": "cp932"} if UNDER_WINE else {"encoding": "utf-8", "errors": "surrogateescape"}
+# What the program prints is UTF-8: the Windows build's names are Unicode,
+# written as UTF-8 to a pipe; POSIX names are bytes, kept as they are.
+OUTPUT_ENCODING = {"encoding": "utf-8", "errors": "surrogateescape"}
 
 
 def run(args, cwd=None, program=None):

@@ -204,11 +204,12 @@ class WineProgram:
 
 class RunningProgram(WineProcess):
     """One private copy of ZORVANE_EXE (its archive goes beside it), started
-    with ARGS in a folder of its own, under the Japanese ANSI code page.
-    PREPARE(folder), if given, runs before the program starts: to put
-    something where its archive goes."""
+    with ARGS in a folder of its own, under the Japanese ANSI code page (or
+    the LOCALE given: Wine takes its code pages from it). PREPARE(folder),
+    if given, runs before the program starts: to put something where its
+    archive goes."""
 
-    def __init__(self, args=(), prepare=None):
+    def __init__(self, args=(), prepare=None, locale="ja_JP.UTF-8"):
         exe = Path(os.environ["ZORVANE_EXE"])
         self.probe_exe = Path(os.environ.get("ZORVANE_WINDOW_PROBE", ""))
         self.folder = Path(tempfile.mkdtemp(prefix="zorvane-app-"))
@@ -218,7 +219,7 @@ class RunningProgram(WineProcess):
         if prepare is not None:
             prepare(self.folder)
         super().__init__(self.copy, args, self.folder / "wine.log",
-                         env=dict(os.environ, LC_ALL="ja_JP.UTF-8"))
+                         env=dict(os.environ, LC_ALL=locale))
 
     def probe(self):
         """{"windows": [...], metrics...}: the program's top-level windows."""

@@ -12,6 +12,7 @@
 #include "at_path.h"
 #include "errors.h"
 #include "folder_listing.h"
+#include "os_testing.h"
 #include "read_folder.h"
 
 namespace os {
@@ -54,5 +55,8 @@ bool FolderSearch::Start(const char* pattern, Error* error) {
   }
   return true;
 }
+
+// Every POSIX name is reached by its bytes: there are no short names.
+void UseShortNamesForTesting(bool) {}
 
 }  // namespace os

@@ -2,7 +2,6 @@
 // a rename on the copy's own handle that never replaces, flushed at once.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,6 +10,7 @@
 #include "errors.h"
 #include "file_states.h"
 #include "os_testing.h"
+#include "path_text.h"
 
 namespace os {
 namespace {
@@ -23,14 +23,13 @@ constexpr DWORD kCopyBlockSize = 64 * 1024;
 bool CopyJob::State::Create(const char* folder, Error* error) {
   static LONG counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char path[MAX_PATH];
-    const std::string name = CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
+    const std::string path = std::string(folder) + '\\' +
+                             CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
                                           static_cast<unsigned long>(InterlockedIncrement(&counter)));
-    int n = std::snprintf(path, sizeof path, "%s\\%s", folder, name.c_str());
-    if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+    if (!SystemTakesPath(path.c_str())) {
       return Fail(error, SystemError(ERROR_FILENAME_EXCED_RANGE, "cannot create the copy"));
     }
-    FileHandle created(CreateFileA(path, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle created(CreateFileAt(path.c_str(), GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
     if (created.ok()) {
       out = CountedHandle<FileHandle>(std::move(created));
       return true;
@@ -94,18 +93,20 @@ void CopyJob::State::Discard() {
 bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
   if (!state_ || !state_->out.ok()) return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "it was not written"));
   State& s = *state_;
-  wchar_t wide[MAX_PATH];
-  int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dest, -1, wide, MAX_PATH);
-  if (n == 0) return Fail(error, SystemError(GetLastError(), "cannot name the copy"));
+  std::wstring wide;
+  if (!SystemWidePath(dest, &wide) || !SystemTakesPath(dest)) {
+    return Fail(error, SystemError(ERROR_FILENAME_EXCED_RANGE, "cannot name the copy"));
+  }
+  const size_t n = wide.size() + 1;
   // FILE_RENAME_INFO ends in the new name's first character.
-  const size_t bytes = sizeof(FILE_RENAME_INFO) + static_cast<size_t>(n) * sizeof(wchar_t);
+  const size_t bytes = sizeof(FILE_RENAME_INFO) + n * sizeof(wchar_t);
   std::unique_ptr<char[]> block(new (std::nothrow) char[bytes]());
   if (!block) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot name the copy"));
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.get());
   rename->ReplaceIfExists = FALSE;
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>((n - 1) * sizeof(wchar_t));
-  std::memcpy(rename->FileName, wide, static_cast<size_t>(n) * sizeof(wchar_t));
+  std::memcpy(rename->FileName, wide.c_str(), n * sizeof(wchar_t));
   if (!SetFileInformationByHandle(s.handle(), FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
     return Fail(error, SystemError(GetLastError(), "cannot name the copy"));
   }

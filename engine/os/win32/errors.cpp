@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "path_text.h"
+
 namespace os {
 namespace {
 
@@ -16,14 +18,20 @@ ErrorKind KindOf(DWORD err) {
   }
 }
 
-// The system's message for err, without its closing period and line break.
+// The system's message for err in the paths' text, without its closing
+// period and line break.
 std::string Describe(DWORD err) {
-  char text[256];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, text,
-                           static_cast<DWORD>(sizeof text), nullptr);
-  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.')) --n;
-  if (n == 0) std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(err));
-  return n == 0 ? std::string(text) : std::string(text, n);
+  wchar_t text[256];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err, 0, text,
+                           static_cast<DWORD>(sizeof text / sizeof text[0]), nullptr);
+  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' || text[n - 1] == L'.')) --n;
+  if (n == 0) {
+    char number[32];
+    std::snprintf(number, sizeof number, "system error %lu", static_cast<unsigned long>(err));
+    return number;
+  }
+  text[n] = L'\0';
+  return ShownTextFromWide(text);
 }
 
 }  // namespace

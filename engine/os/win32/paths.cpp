@@ -1,38 +1,29 @@
-// Paths on the Win32 side: backslashes, the ANSI code page's double-byte
-// characters, names compared as NTFS compares them, MAX_PATH characters.
+// Paths on the Win32 side: backslashes, double-byte characters where the
+// paths' text is the ANSI code page, names compared as NTFS compares them,
+// as long as the system's calls take them (path_text.h).
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "ansi_path.h"
 #include "errors.h"
 #include "owned_handle.h"
+#include "path_text.h"
 
 namespace os {
 
-bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
-
 // Compared as NTFS compares names: ordinal, upper-cased, on the wide form.
-// Texts of MAX_PATH characters or more are compared byte for byte.
+// Texts that are not valid are compared byte for byte.
 bool SamePath(const char* a, const char* b) {
-  wchar_t wideA[MAX_PATH];
-  wchar_t wideB[MAX_PATH];
-  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, a, -1, wideA, MAX_PATH) == 0 ||
-      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, b, -1, wideB, MAX_PATH) == 0) {
-    return std::strcmp(a, b) == 0;
-  }
-  return CompareStringOrdinal(wideA, -1, wideB, -1, TRUE) == CSTR_EQUAL;
+  std::wstring wideA;
+  std::wstring wideB;
+  if (!WideFromPathText(a, &wideA) || !WideFromPathText(b, &wideB)) return std::strcmp(a, b) == 0;
+  return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
-// The ANSI calls turn a path into its wide form in a buffer of MAX_PATH
-// characters, the terminator included.
-bool PathFits(const char* path) {
-  int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  return n > 0 && n <= MAX_PATH;
-}
+bool PathFits(const char* path) { return SystemTakesPath(path); }
 
 namespace {
 
@@ -42,13 +33,7 @@ bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] =
 }  // namespace
 
 bool FullPath(const char* path, std::string* full, Error* error) {
-  DWORD needed = GetFullPathNameA(path, 0, nullptr, nullptr);
-  if (needed == 0) return Fail(error, SystemError(GetLastError(), "cannot resolve", path));
-  std::vector<char> buffer(needed);
-  DWORD length = GetFullPathNameA(path, needed, buffer.data(), nullptr);
-  if (length == 0) return Fail(error, SystemError(GetLastError(), "cannot resolve", path));
-  if (length >= needed) return Fail(error, SystemError(ERROR_INSUFFICIENT_BUFFER, "cannot resolve", path));
-  full->assign(buffer.data(), length);
+  if (!GetFullPathNameAt(path, full)) return Fail(error, SystemError(GetLastError(), "cannot resolve", path));
   // A trailing separator would double in the walker's child paths. Found by
   // a forward scan: a double-byte character's trail byte may read as '\\'.
   while (!IsDriveRoot(*full)) {
@@ -59,19 +44,18 @@ bool FullPath(const char* path, std::string* full, Error* error) {
   return true;
 }
 
-bool PathExists(const char* path) { return PathFileExistsA(path) != FALSE; }
+bool PathExists(const char* path) { return PathFileExistsAt(path); }
 
-// PathIsDirectoryA answers the folder's attribute bits, not TRUE.
-bool IsFolder(const char* path) { return PathIsDirectoryA(path) != 0; }
+bool IsFolder(const char* path) { return PathIsDirectoryAt(path); }
 
 bool CreateFolder(const char* path, Error* error) {
-  if (CreateDirectoryA(path, nullptr)) return true;
+  if (CreateDirectoryAt(path)) return true;
   return Fail(error, SystemError(GetLastError(), "cannot make the folder", path));
 }
 
 bool GetFileSize(const char* path, uint64_t* size, Error* error) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExAt(path, &data)) {
     return Fail(error, SystemError(GetLastError(), "cannot read the status of", path));
   }
   *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -79,8 +63,8 @@ bool GetFileSize(const char* path, uint64_t* size, Error* error) {
 }
 
 bool GetFolderId(const char* path, FolderId* id, Error* error) {
-  FileHandle folder(CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FileHandle folder(CreateFileAt(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   BY_HANDLE_FILE_INFORMATION info;
   if (!folder.ok() || !GetFileInformationByHandle(folder.get(), &info)) {
     return Fail(error, SystemError(GetLastError(), "cannot read the status of", path));

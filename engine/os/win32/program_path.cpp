@@ -1,4 +1,4 @@
-// The program's own path on the Win32 side, exact in the ANSI code page.
+// The program's own path on the Win32 side, exact in the paths' text.
 #include <windows.h>
 
 #include <cstring>
@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 
-#include "ansi_text.h"
 #include "errors.h"
 #include "program_path.h"
 
@@ -17,10 +16,10 @@ namespace {
 constexpr DWORD kWidePathSize = 32768;
 
 // GetModuleFileNameA cuts a long path and best-fits characters that the
-// code page lacks: either names another folder. Take the wide path, and its
-// short form where the long one has no exact ANSI form; empty when neither
-// has one. The program file does not move while it runs, so this is worked
-// out once rather than for every path the engine builds.
+// code page lacks: either names another folder. Take the wide path in the
+// paths' text, exact or by its short form; empty when neither is. The
+// program file does not move while it runs, so this is worked out once
+// rather than for every path the engine builds.
 const std::string& ExactProgramPath() {
   static const std::string path = [] {
     std::string exact;
@@ -28,10 +27,7 @@ const std::string& ExactProgramPath() {
     if (!wide) return exact;
     DWORD n = GetModuleFileNameW(nullptr, wide.get(), kWidePathSize);
     if (n == 0 || n >= kWidePathSize) return exact;
-    char ansi[kWidePathSize];
-    if (ToAnsiExact(wide.get(), ansi, sizeof ansi)) return exact.assign(ansi);
-    n = GetShortPathNameW(wide.get(), wide.get(), kWidePathSize);
-    if (n > 0 && n < kWidePathSize && ToAnsiExact(wide.get(), ansi, sizeof ansi)) exact.assign(ansi);
+    if (!ExactPathText(wide.get(), &exact)) exact.clear();
     return exact;
   }();
   return path;

@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "file_states.h"
+#include "path_text.h"
 
 namespace os {
 namespace {
@@ -44,7 +45,7 @@ const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
 bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
   for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
     h = FileHandle(
-        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        CreateFileAt(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
     if (h.ok()) break;
     const DWORD err = GetLastError();
     if (err != ERROR_SHARING_VIOLATION || waited >= kHeldFileWaitMs || (stop && stop())) {

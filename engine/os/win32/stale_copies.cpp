@@ -3,28 +3,29 @@
 // holds with no sharing, so that one is left alone.
 #include <windows.h>
 
-#include <cstdio>
+#include <string>
 
 #include "os.h"
 #include "owned_handle.h"
+#include "path_text.h"
 
 namespace os {
 
 void RemoveStaleCopies(const char* folder) {
-  char pattern[MAX_PATH];
-  int n = std::snprintf(pattern, sizeof pattern, "%s\\%s", folder, CopyTempPattern().c_str());
-  if (n < 0 || static_cast<size_t>(n) >= sizeof pattern) return;
-  WIN32_FIND_DATAA data;
-  SearchHandle search(FindFirstFileA(pattern, &data));
+  const std::string pattern = std::string(folder) + '\\' + CopyTempPattern();
+  std::wstring widePattern;
+  if (!SystemTakesPath(pattern.c_str()) || !SystemWidePath(pattern.c_str(), &widePattern)) return;
+  WIN32_FIND_DATAW data;
+  SearchHandle search(FindFirstFileW(widePattern.c_str(), &data));
   if (!search.ok()) return;
+  std::string name;
   do {
-    if (!IsCopyTempName(data.cFileName)) continue;
-    char path[MAX_PATH];
-    n = std::snprintf(path, sizeof path, "%s\\%s", folder, data.cFileName);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;
+    if (!PathTextFromWide(data.cFileName, &name) || !IsCopyTempName(name.c_str())) continue;
+    const std::string path = std::string(folder) + '\\' + name;
+    if (!SystemTakesPath(path.c_str())) continue;
     // Deleted as it is closed, when doomed goes.
-    const FileHandle doomed(CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-  } while (FindNextFileA(search.get(), &data));
+    const FileHandle doomed(CreateFileAt(path.c_str(), DELETE, 0, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE));
+  } while (FindNextFileW(search.get(), &data));
 }
 
 }  // namespace os
