@@ -8,8 +8,8 @@ Corpora (bench/make_small_corpus.py, seeded), "COUNTxKIB/DAYS":
   100000x4/4000   100,000 photos of about 4 KiB over 4,000 day folders
 
 --steps also runs one filing of the first corpus under strace -f -c -w and
-prints, per system call, the calls and the microseconds spent in the kernel
-per photo: what each per-photo step costs.
+prints, per system call, the calls and the wall microseconds spent inside
+them per photo: what each per-photo step costs.
 Usage: see small_photos.sh, which builds zorvane-file and calls this.
 """
 
@@ -61,7 +61,7 @@ def timed(shell_command, *args):
 
 
 def kernel_steps(native, src, archive, photos):
-    """{syscall: (calls, microseconds)} per photo of one filing, under strace -c -w."""
+    """{syscall: (calls, wall microseconds inside)} per photo of one filing, under strace -c -w."""
     remove(archive)
     with tempfile.NamedTemporaryFile("r") as out:
         subprocess.run(["strace", "-f", "-c", "-w", "-o", out.name, native, "-q", "--archive", archive, src],
@@ -83,7 +83,7 @@ def main():
     parser.add_argument("--sets", default=DEFAULT_SETS, help="corpora, COUNTxKIB/DAYS,... (default %s)" % DEFAULT_SETS)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--steps", action="store_true", help="kernel time per call per photo, first corpus")
+    parser.add_argument("--steps", action="store_true", help="calls and their time per photo, first corpus")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     copy, archive = os.path.join(args.work, "cp-out"), os.path.join(args.work, "archive")
@@ -130,7 +130,7 @@ def main():
         src, photos = corpus(args.work, args.sets.split(",")[0], args.seed)
         columns = [(label, kernel_steps(program, src, archive, photos)) for label, program in programs]
         names = sorted(set().union(*(s for _, s in columns)), key=lambda n: -columns[0][1].get(n, (0, 0))[1])
-        print("\nPer photo, one filing of %s under strace -f -c -w (calls, and microseconds in the kernel):\n"
+        print("\nPer photo, one filing of %s under strace -f -c -w (calls, and wall microseconds inside them):\n"
               % args.sets.split(",")[0])
         print("| call | " + " | ".join("%s calls | %s µs" % (label, label) for label, _ in columns) + " |")
         print("|---" * (1 + 2 * len(columns)) + "|")
