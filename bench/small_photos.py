@@ -37,13 +37,13 @@ def remove(path):
         shutil.rmtree(path)
 
 
-def corpus(work, spec, seed):
-    count, rest = spec.split("x")
+def corpus(work, layout, seed):
+    count, rest = layout.split("x")
     kib, days = rest.split("/")
     path = os.path.join(work, "small-%s-%sk-%sd" % (count, kib, days))
     if not os.path.exists(path + ".done"):
         remove(path)
-        log("writing %s" % spec)
+        log("writing %s" % layout)
         make_small_corpus(path, int(count), int(kib), int(days), seed)
         open(path + ".done", "w").close()
     return path, int(count)
@@ -89,8 +89,8 @@ def main():
     copy, archive = os.path.join(args.work, "cp-out"), os.path.join(args.work, "archive")
 
     programs = [("zorvane-file", args.native)] + ([("before", args.baseline)] if args.baseline else [])
-    for spec in args.sets.split(","):
-        src, photos = corpus(args.work, spec, args.seed)
+    for layout in args.sets.split(","):
+        src, photos = corpus(args.work, layout, args.seed)
         results = {"cp": []}
         load = []
         for round_number in range(args.runs):
@@ -103,7 +103,7 @@ def main():
                 results.setdefault(label, []).append(
                     timed('"$1" -q --archive "$2" "$3" && sync', program, archive, src))
                 remove(archive)
-            log("%s round %d: %s" % (spec, round_number + 1,
+            log("%s round %d: %s" % (layout, round_number + 1,
                                      ", ".join("%s %.2f s" % (k, v[-1][0]) for k, v in results.items())))
 
         def median(label, field):
@@ -111,14 +111,14 @@ def main():
 
         cp = median("cp", 0)
         print("\n%s: %d photos; medians of %d rounds, warm cache; load average %s at the rounds' starts\n" % (
-            spec, photos, args.runs, ", ".join("%.2f" % x for x in load)))
+            layout, photos, args.runs, ", ".join("%.2f" % x for x in load)))
         print("| | wall | x `cp -r && sync` | user per photo | system per photo | peak memory |")
         print("|---|---|---|---|---|---|")
         print("| `cp -r && sync` | %.2f s | 1.00 | %.1f µs | %.1f µs | |" % (
             cp, median("cp", 1) * 1e6 / photos, median("cp", 2) * 1e6 / photos))
         for label, _ in programs:
             wall = median(label, 0)
-            target = TARGETS.get(spec)
+            target = TARGETS.get(layout)
             print("| %s, then `sync` | %.2f s | %.2f%s | %.1f µs | %.1f µs | %.1f MiB |" % (
                 label, wall, wall / cp, " (target %.1fx)" % target if target and label == "zorvane-file" else "",
                 median(label, 1) * 1e6 / photos, median(label, 2) * 1e6 / photos,

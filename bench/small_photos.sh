@@ -2,7 +2,7 @@
 # Many small photos natively: first filing then sync against cp -r && sync,
 # with user and system time per photo and peak memory. Builds a Release
 # zorvane-file (no sanitizers) unless one is named.
-# Usage: bench/small_photos.sh [--native PATH] [--baseline PATH] [--sets SPECS] [--runs R] [--steps]
+# Usage: bench/small_photos.sh [--native PATH] [--baseline PATH] [--sets LAYOUTS] [--runs R] [--steps]
 # Build and scratch folders: BENCH_BUILD, BENCH_WORK.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
