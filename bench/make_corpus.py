@@ -8,7 +8,10 @@ without a capture date, a zeroed date, other file types and dot-files.
 
 Generation is sequential and seeded, so a smaller corpus is a prefix of a
 larger one; .manifest (a dot-file, which the walker passes over) lists the written files in order, so that the runner
-can hard-link prefixes of one corpus as smaller corpora.
+can hard-link prefixes of one corpus as smaller corpora. .dates lists the
+photos to file with the date each is filed by ("path<TAB>YYYY:MM:DD
+HH:MM:SS"), for the plain floor program that files them without reading
+their EXIF.
 
 Usage: make_corpus.py [--count N] [--seed S] [--mean-kib K] OUTDIR
 """
@@ -76,6 +79,7 @@ def make_corpus(out, count, seed, mean_kib):
     pool = EntropyPool(rng)
     os.makedirs(out, exist_ok=True)
     manifest = []
+    dated = []
 
     def write(relative, data):
         path = os.path.join(out, relative)
@@ -120,8 +124,9 @@ def make_corpus(out, count, seed, mean_kib):
             else:
                 burst = rng.randint(2, 6) if rng.random() < 0.12 else 1
                 for i in range(min(burst, count - written)):
-                    write("%s/%s%04d%s" % (event, stem, number + i, ext),
-                          jpeg(exif_jpeg.exif_app1(date_text(moment), order, make, model)))
+                    relative = "%s/%s%04d%s" % (event, stem, number + i, ext)
+                    write(relative, jpeg(exif_jpeg.exif_app1(date_text(moment), order, make, model)))
+                    dated.append("%s\t%s" % (relative, date_text(moment)))
                 burst = min(burst, count - written)
                 moment = later(moment, rng.randint(1, 3))
             number += burst
@@ -131,6 +136,8 @@ def make_corpus(out, count, seed, mean_kib):
 
     with open(os.path.join(out, ".manifest"), "w") as f:
         f.write("\n".join(manifest) + "\n")
+    with open(os.path.join(out, ".dates"), "w") as f:
+        f.write("".join(line + "\n" for line in dated))
 
 
 def main():

@@ -23,17 +23,16 @@ int CompareFiles(const char* firstPath, const char* secondPath) {
 }
 
 int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
+  // The second file's size comes with its open: asking for it by name
+  // first would look the path up once more.
+  os::SourceFile secondFile;
+  if (!firstFile.IsOpen() || !secondFile.Open(secondPath, DropStopping)) return 1;
   const uint64_t size = firstFile.Size();
-  uint64_t secondSize = 0;
-  if (!firstFile.IsOpen() || !os::GetFileSize(secondPath, &secondSize)) return 1;
-  if (size != secondSize) return 1;
+  if (size != secondFile.Size()) return 1;
 
   std::unique_ptr<char[]> first(new (std::nothrow) char[kCompareBlockSize]);
   std::unique_ptr<char[]> second(new (std::nothrow) char[kCompareBlockSize]);
   if (!first || !second) return 1;
-
-  os::SourceFile secondFile;
-  if (!secondFile.Open(secondPath, DropStopping)) return 1;
 
   for (uint64_t done = 0; done < size;) {
     const uint64_t left = size - done;

@@ -25,6 +25,10 @@ namespace {
 
 bool namedTempsOnly = false;
 
+// Copies of at least this size have their write-out started as they are
+// written (see KeepTimesOf).
+constexpr off_t kWriteOutHintSize = 256 * 1024;
+
 bool WriteAll(int fd, const char* data, size_t size, Error* error) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -166,9 +170,11 @@ void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
   struct timespec times[2] = {source.opened.st_atim, source.opened.st_mtim};
   (void)futimens(fd.handle().get(), times);
 #if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
-  // Starts writing the copy out now, without waiting: the batch's flush
-  // then finds most of its bytes on their way already.
-  (void)sync_file_range(fd.handle().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  // Starts writing a large copy out now, without waiting: the batch's flush
+  // then finds most of its bytes on their way already. A small copy is left
+  // to the batch's flush, which writes many of them in one go: started one
+  // by one, each costs the kernel more than its bytes.
+  if (source.opened.st_size >= kWriteOutHintSize) (void)sync_file_range(fd.handle().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 

@@ -47,15 +47,9 @@ bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, ui
   while (*arrived < size) {
     const uint64_t left = size - *arrived;
     DWORD want = left < kCopyBlockSize ? static_cast<DWORD>(left) : kCopyBlockSize;
-    OVERLAPPED where = {};
-    where.Offset = static_cast<DWORD>(*arrived);
-    where.OffsetHigh = static_cast<DWORD>(*arrived >> 32);
     DWORD got = 0;
-    if (!ReadFile(source.h.get(), block.get(), want, &got, &where)) {
-      const DWORD err = GetLastError();
-      if (err == ERROR_HANDLE_EOF) break;
-      return Fail(error, SystemError(err, "cannot copy"));
-    }
+    DWORD err = 0;
+    if (!source.ReadBlock(*arrived, block.get(), want, &got, &err)) return Fail(error, SystemError(err, "cannot copy"));
     if (got == 0) break;
     for (DWORD done = 0; done < got;) {
       DWORD wrote = 0;

@@ -15,11 +15,18 @@ namespace os {
 struct SourceFile::State {
   FileHandle h;
   BY_HANDLE_FILE_INFORMATION opened;  // its status when it was opened
+  // Where the handle's file pointer stands, so that reads in order need no
+  // seek: a read at an offset of its own costs Wine a seek and a status
+  // query on every call.
+  mutable uint64_t position = 0;
 
   // Opens path for reading (see SourceFile::Open).
   bool Open(const char* path, StopQuery stop, Error* error);
   // True when its size and last write time are those it had when opened.
   bool Unchanged() const;
+  // Reads up to want bytes from offset at into buffer: false, with the
+  // system's error code in *err, when the read failed (not at the end).
+  bool ReadBlock(uint64_t at, void* buffer, DWORD want, DWORD* got, DWORD* err) const;
 };
 
 // The copy is written under a temporary dot-name in its day folder, held

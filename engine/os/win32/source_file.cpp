@@ -2,7 +2,6 @@
 // fopen_s opens them.
 #include <windows.h>
 
-
 #include "errors.h"
 #include "file_states.h"
 #include "path_text.h"
@@ -24,6 +23,23 @@ uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 }
 
+// The status that a copy and its checks use: attributes, last write time
+// and size; the rest is left zero. GetFileInformationByHandle would also
+// name the file's volume, which costs Wine a walk up every folder of the
+// path, twice, for each call.
+bool StatusOf(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+  FILE_BASIC_INFO basic;
+  LARGE_INTEGER size;
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) || !GetFileSizeEx(h, &size)) return false;
+  *info = {};
+  info->dwFileAttributes = basic.FileAttributes;
+  info->ftLastWriteTime.dwLowDateTime = basic.LastWriteTime.LowPart;
+  info->ftLastWriteTime.dwHighDateTime = static_cast<DWORD>(basic.LastWriteTime.HighPart);
+  info->nFileSizeLow = size.LowPart;
+  info->nFileSizeHigh = static_cast<DWORD>(size.HighPart);
+  return true;
+}
+
 // What an opened handle is, in words, when it is no file on a disk, or
 // nullptr when it is one.
 const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
@@ -33,7 +49,7 @@ const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
     case FILE_TYPE_PIPE: return "pipe";
     default: return "device";
   }
-  if (!GetFileInformationByHandle(h, info)) return "file whose information can't be had";
+  if (!StatusOf(h, info)) return "file whose information can't be had";
   return (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : nullptr;
 }
 
@@ -62,24 +78,40 @@ bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
 
 bool SourceFile::State::Unchanged() const {
   BY_HANDLE_FILE_INFORMATION now;
-  return GetFileInformationByHandle(h.get(), &now) && SizeOf(now) == SizeOf(opened) &&
+  return StatusOf(h.get(), &now) && SizeOf(now) == SizeOf(opened) &&
          CompareFileTime(&now.ftLastWriteTime, &opened.ftLastWriteTime) == 0;
+}
+
+bool SourceFile::State::ReadBlock(uint64_t at, void* buffer, DWORD want, DWORD* got, DWORD* err) const {
+  *got = 0;
+  if (at != position) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(at);
+    if (!SetFilePointerEx(h.get(), to, nullptr, FILE_BEGIN)) {
+      *err = GetLastError();
+      return false;
+    }
+    position = at;
+  }
+  if (!ReadFile(h.get(), buffer, want, got, nullptr)) {
+    *err = GetLastError();
+    position = ~uint64_t{0};  // unknown: the next read seeks
+    return *err == ERROR_HANDLE_EOF;
+  }
+  position += *got;
+  return true;
 }
 
 size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size, Error* error) {
   if (!state_) return 0;
   size_t done = 0;
   while (done < size) {
-    const uint64_t at = offset + done;
-    OVERLAPPED where = {};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
     const size_t left = size - done;
     DWORD want = left < kReadBlockSize ? static_cast<DWORD>(left) : kReadBlockSize;
     DWORD got = 0;
-    if (!ReadFile(state_->h.get(), static_cast<char*>(buffer) + done, want, &got, &where)) {
-      const DWORD err = GetLastError();
-      if (err != ERROR_HANDLE_EOF) Fail(error, SystemError(err, "cannot read the source"));
+    DWORD err = 0;
+    if (!state_->ReadBlock(offset + done, static_cast<char*>(buffer) + done, want, &got, &err)) {
+      Fail(error, SystemError(err, "cannot read the source"));
       break;
     }
     if (got == 0) break;
