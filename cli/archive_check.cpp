@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "capture_seconds.h"
 #include "companion_kind.h"
 #include "file_compare.h"
+#include "live_photo_id.h"
 #include "media_date.h"
 #include "media_structure.h"
 #include "os.h"
@@ -44,6 +46,23 @@ bool NearZoneOffset(int64_t seconds, int64_t span) {
     if (IsZoneOffset(seconds + off)) return true;
   }
   return false;
+}
+
+// The content identifier of the file at path, read as a file of kind.
+std::optional<std::string> ContentIdentifierOf(const std::string& path, media::MediaKind kind) {
+  os::SourceFile file;
+  if (!file.Open(path.c_str())) return std::nullopt;
+  SourceMedia bytes(file);
+  return media::ReadContentIdentifier(kind, bytes);
+}
+
+// True when a movie and a still carry one Live Photo content identifier.
+bool SameContentIdentifier(const std::string& moviePath, const std::string& stillPath) {
+  const std::optional<std::string> movie = ContentIdentifierOf(moviePath, media::MediaKind::kVideo);
+  if (!movie) return false;
+  const bool heif = stillPath.size() > 5 && stillPath.compare(stillPath.size() - 5, 5, ".heic") == 0;
+  const std::optional<std::string> still = ContentIdentifierOf(stillPath, heif ? media::MediaKind::kHeif : media::MediaKind::kJpeg);
+  return still && *still == *movie;
 }
 
 // A companion's bytes an XMP or AAE must begin with: XML's '<' behind an
@@ -382,8 +401,10 @@ void ArchiveChecker::CheckCompanion(const std::string& path, const std::string& 
 bool ArchiveChecker::NamedByItsShot(const std::string& path, const CaptureTime& named, const media::MediaDate& date) {
   const std::string base = path.substr(0, path.rfind('.'));
   const std::string file = base.substr(base.rfind(os::kSeparator) + 1);
-  // A Live Photo's movie, within a few seconds of its still of the same base.
+  // A Live Photo's movie, within a few seconds of its still of the same base
+  // or carrying the still's content identifier.
   if (DayHolds(file + ".heic") || DayHolds(file + ".jpg")) {
+    if (SameContentIdentifier(path, base + (DayHolds(file + ".heic") ? ".heic" : ".jpg"))) return true;
     if (date.hasUtc) {
       if (NearZoneOffset(SecondsAheadOfUtc(named, date.utcSeconds), kLivePhotoSpan)) return true;
     } else {

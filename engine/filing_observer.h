@@ -30,6 +30,8 @@ enum class FilingReason {
   kOrphanCompanion,  // a companion's name, with no photo or video of its own beside it (detail: the names looked for)
   kCompanionDiffers,  // the archive holds other bytes under the name of its shot's kind (detail: both files)
   kShotNotFiled,     // its shot's main file was not filed (detail: which, and why)
+  kTakeoutJsonShared,  // a Takeout JSON that two media files lead to: neither takes it (detail: which)
+  kCompanionNameTaken,  // another companion of its shot takes the same archive name, with other bytes (detail: which)
 };
 
 struct FilingReport {

@@ -33,6 +33,11 @@ def fixture(name):
     return lambda: read(os.path.join(MEDIA_FIXTURES, name))
 
 
+def redated(name, date19):
+    """A fixture with its capture date text (2021:03:04 05:06:07) moved to date19."""
+    return lambda: read(os.path.join(MEDIA_FIXTURES, name)).replace(b"2021:03:04 05:06:07", date19.encode())
+
+
 def xml(text):
     return ('<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/">%s</x:xmpmeta>\n' % text).encode()
 
@@ -83,6 +88,26 @@ CASES = {
         {"IMG_0004.JPG": jpeg("2021:03:04 05:05:57", "still"), "IMG_0004.MOV": fixture("live.mov")},
         {"IMG_0004.JPG": ("copied", None, "2021/03/04/20210304-050557-00.jpg", "jpeg", None),
          "IMG_0004.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", None)}),
+    # Halves made by ExifTool and ffmpeg: live-still.* and live-id.mov carry one identifier,
+    # live-other-id.mov another, live.mov none; all were taken at 05:06:07.
+    "an iPhone export whose halves carry one identifier": (
+        {"IMG_0010.HEIC": fixture("live-still.heic"), "IMG_0010.MOV": fixture("live-id.mov"),
+         "IMG_0010.AAE": b"<?xml version='1.0'?><plist><dict/></plist>"},
+        {"IMG_0010.HEIC": ("copied", None, "2021/03/04/20210304-050607-00.heic", "heif", None),
+         "IMG_0010.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", "IMG_0010.HEIC"),
+         "IMG_0010.AAE": ("copied", None, "2021/03/04/20210304-050607-00.aae", "aae", "IMG_0010.HEIC")}),
+    "equal identifiers pair halves 10 s apart": (
+        {"IMG_0011.JPG": redated("live-still.jpg", "2021:03:04 05:06:17"), "IMG_0011.MOV": fixture("live-id.mov")},
+        {"IMG_0011.JPG": ("copied", None, "2021/03/04/20210304-050617-00.jpg", "jpeg", None),
+         "IMG_0011.MOV": ("copied", None, "2021/03/04/20210304-050617-00.mov", "video", "IMG_0011.JPG")}),
+    "different identifiers never pair, even in one second": (
+        {"IMG_0012.JPG": fixture("live-still.jpg"), "IMG_0012.MOV": fixture("live-other-id.mov")},
+        {"IMG_0012.JPG": ("copied", None, "2021/03/04/20210304-050607-00.jpg", "jpeg", None),
+         "IMG_0012.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", None)}),
+    "a movie without an identifier pairs within 3 s with a still that has one": (
+        {"IMG_0013.JPG": redated("live-still.jpg", "2021:03:04 05:06:09"), "IMG_0013.MOV": fixture("live.mov")},
+        {"IMG_0013.JPG": ("copied", None, "2021/03/04/20210304-050609-00.jpg", "jpeg", None),
+         "IMG_0013.MOV": ("copied", None, "2021/03/04/20210304-050609-00.mov", "video", "IMG_0013.JPG")}),
     "a GoPro's video, thumbnail and proxy": (
         {"GX010123.MP4": fixture("clip.mp4"), "GX010123.THM": jpeg("2020:08:27 23:16:12", "thm"),
          "GL010123.LRV": b"proxy" * 100},
