@@ -17,6 +17,7 @@
 #include "os.h"
 #include "shot_grouping.h"
 #include "source_media.h"
+#include "takeout_date.h"
 
 namespace {
 
@@ -177,6 +178,12 @@ class ArchiveChecker {
   bool DayHolds(const std::string& name) const {
     return std::binary_search(dayNames_.begin(), dayNames_.end(), name);
   }
+  // What a whole file without a usable date inside was filed by: the
+  // Takeout JSON filed beside it, else its name.
+  std::string DatedBy(const std::string& path) const {
+    const std::string name = path.substr(path.rfind(os::kSeparator) + 1);
+    return DayHolds(name + ".json") ? "its Takeout JSON " + name + ".json" : "its name";
+  }
   // A movie named by its shot's time: a Live Photo's still of its base, or
   // its thumbnail's date, tells that time.
   bool NamedByItsShot(const std::string& path, const CaptureTime& named, const media::MediaDate& date);
@@ -321,7 +328,7 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
     // A whole file with no date was filed by its name's date, which
     // nothing inside it can confirm or refute.
     if (whole && date.outcome == media::DateOutcome::kNoDate) {
-      Tell(path, ArchiveProblem::kNoDateInside, std::string("holds no date (") + date.reason + "), dated by its name",
+      Tell(path, ArchiveProblem::kNoDateInside, std::string("holds no date (") + date.reason + "), dated by " + DatedBy(path),
            kind);
     } else {
       Tell(path, ArchiveProblem::kNoCaptureDate, date.reason, kind);
@@ -341,7 +348,8 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
   if (badField != CaptureField::kNone) {
     std::string field = DescribeBadField(date.text, own, badField);
     if (whole) {
-      Tell(path, ArchiveProblem::kNoDateInside, "its date is out of range (" + field + "), dated by its name", kind);
+      Tell(path, ArchiveProblem::kNoDateInside, "its date is out of range (" + field + "), dated by " + DatedBy(path),
+           kind);
     } else {
       Tell(path, ArchiveProblem::kDateOutOfRange, field, kind);
     }
@@ -393,6 +401,11 @@ void ArchiveChecker::CheckCompanion(const std::string& path, const std::string& 
   if (progress_) progress_(file.Size(), context_);
   if ((kind == CompanionKind::kXmp || kind == CompanionKind::kAae) && !LooksLikeXml(file)) {
     Tell(path, ArchiveProblem::kNotXml, CompanionKindName(kind));
+    return;
+  }
+  std::string unparsed;
+  if (kind == CompanionKind::kTakeoutJson && !TakeoutJsonParses(path.c_str(), &unparsed)) {
+    Tell(path, ArchiveProblem::kTakeoutJsonUnparsed, unparsed);
     return;
   }
   if (everyFile_) Tell(path, ArchiveProblem::kNone);
@@ -485,6 +498,7 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
     case ArchiveProblem::kUnreadable: return "unreadable";
     case ArchiveProblem::kOrphanCompanion: return "companion of no photo or video";
     case ArchiveProblem::kNotXml: return "not XML";
+    case ArchiveProblem::kTakeoutJsonUnparsed: return "Takeout JSON does not parse";
     case ArchiveProblem::kSystemEntry:
     case ArchiveProblem::kNoDateInside: return "note";
   }

@@ -12,7 +12,8 @@ import subprocess
 
 import cli_support
 import exif_jpeg
-from cli_support import UNDER_WINE, target_path, host_path, command_line, OUTPUT_ENCODING, write, read_report, TempCase
+from cli_support import (UNDER_WINE, target_path, host_path, command_line, OUTPUT_ENCODING, write, read_report, TempCase,
+                         VERIFY_SUMMARY)
 
 # 2017-02-03 16:23:45 UTC, and the upload a year later.
 TAKEN = 1486139025
@@ -146,6 +147,32 @@ class TakeoutTest(TempCase):
                     self.assertIn(words, got[4])
                     if outcome == "copied":
                         self.assertEqual(got[2], decided[owner][2] + ".json")
+
+    def verify(self):
+        result = subprocess.run(command_line(["--verify", "--archive", target_path(self.path("archive"))]),
+                                capture_output=True, timeout=120, **OUTPUT_ENCODING)
+        findings = {}
+        for line in result.stdout.splitlines():
+            if not VERIFY_SUMMARY.match(line):
+                path, _, finding = line.partition(": ")
+                findings[os.path.relpath(host_path(path), self.path("archive")).replace(os.sep, "/")] = finding
+        return result.returncode, findings
+
+    def test_the_archive_check_notes_a_file_dated_by_its_json_and_tells_a_json_that_does_not_parse(self):
+        self.make_tree()
+        decided = self.file()
+        status, findings = self.verify()
+        self.assertEqual(status, 0, findings)
+        photo = decided["IMG-20170203-WA0026.jpg"][2]
+        self.assertTrue(findings[photo].startswith("note: "), findings[photo])
+        self.assertIn("dated by its Takeout JSON " + os.path.basename(photo) + ".json", findings[photo])
+        # A JSON filed whole, then damaged in the archive.
+        json_name = decided["trip.jpg.json"][2]
+        write(os.path.join(self.path("archive"), *json_name.split("/")), b'{"photoTakenTime": {"timestamp": ')
+        status, findings = self.verify()
+        self.assertEqual(status, 1)
+        self.assertTrue(findings[json_name].startswith("Takeout JSON does not parse"), findings[json_name])
+        self.assertEqual([name for name, finding in findings.items() if not finding.startswith("note")], [json_name])
 
     def test_the_window_rules_never_read_a_json(self):
         self.make_tree()
