@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "capture_seconds.h"
 #include "companion_kind.h"
 #include "file_compare.h"
+#include "live_photo_id.h"
 #include "media_date.h"
 #include "media_structure.h"
 #include "os.h"
 #include "shot_grouping.h"
 #include "source_media.h"
+#include "takeout_date.h"
 
 namespace {
 
@@ -44,6 +47,23 @@ bool NearZoneOffset(int64_t seconds, int64_t span) {
     if (IsZoneOffset(seconds + off)) return true;
   }
   return false;
+}
+
+// The content identifier of the file at path, read as a file of kind.
+std::optional<std::string> ContentIdentifierOf(const std::string& path, media::MediaKind kind) {
+  os::SourceFile file;
+  if (!file.Open(path.c_str())) return std::nullopt;
+  SourceMedia bytes(file);
+  return media::ReadContentIdentifier(kind, bytes);
+}
+
+// True when a movie and a still carry one Live Photo content identifier.
+bool SameContentIdentifier(const std::string& moviePath, const std::string& stillPath) {
+  const std::optional<std::string> movie = ContentIdentifierOf(moviePath, media::MediaKind::kVideo);
+  if (!movie) return false;
+  const bool heif = stillPath.size() > 5 && stillPath.compare(stillPath.size() - 5, 5, ".heic") == 0;
+  const std::optional<std::string> still = ContentIdentifierOf(stillPath, heif ? media::MediaKind::kHeif : media::MediaKind::kJpeg);
+  return still && *still == *movie;
 }
 
 // A companion's bytes an XMP or AAE must begin with: XML's '<' behind an
@@ -157,6 +177,12 @@ class ArchiveChecker {
   void CheckCompanion(const std::string& path, const std::string& name, const std::string& folder, int depth);
   bool DayHolds(const std::string& name) const {
     return std::binary_search(dayNames_.begin(), dayNames_.end(), name);
+  }
+  // What a whole file without a usable date inside was filed by: the
+  // Takeout JSON filed beside it, else its name.
+  std::string DatedBy(const std::string& path) const {
+    const std::string name = path.substr(path.rfind(os::kSeparator) + 1);
+    return DayHolds(name + ".json") ? "its Takeout JSON " + name + ".json" : "its name";
   }
   // A movie named by its shot's time: a Live Photo's still of its base, or
   // its thumbnail's date, tells that time.
@@ -302,7 +328,7 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
     // A whole file with no date was filed by its name's date, which
     // nothing inside it can confirm or refute.
     if (whole && date.outcome == media::DateOutcome::kNoDate) {
-      Tell(path, ArchiveProblem::kNoDateInside, std::string("holds no date (") + date.reason + "), dated by its name",
+      Tell(path, ArchiveProblem::kNoDateInside, std::string("holds no date (") + date.reason + "), dated by " + DatedBy(path),
            kind);
     } else {
       Tell(path, ArchiveProblem::kNoCaptureDate, date.reason, kind);
@@ -322,7 +348,8 @@ void ArchiveChecker::CheckDate(const std::string& path, const CaptureTime& named
   if (badField != CaptureField::kNone) {
     std::string field = DescribeBadField(date.text, own, badField);
     if (whole) {
-      Tell(path, ArchiveProblem::kNoDateInside, "its date is out of range (" + field + "), dated by its name", kind);
+      Tell(path, ArchiveProblem::kNoDateInside, "its date is out of range (" + field + "), dated by " + DatedBy(path),
+           kind);
     } else {
       Tell(path, ArchiveProblem::kDateOutOfRange, field, kind);
     }
@@ -376,14 +403,21 @@ void ArchiveChecker::CheckCompanion(const std::string& path, const std::string& 
     Tell(path, ArchiveProblem::kNotXml, CompanionKindName(kind));
     return;
   }
+  std::string unparsed;
+  if (kind == CompanionKind::kTakeoutJson && !TakeoutJsonParses(path.c_str(), &unparsed)) {
+    Tell(path, ArchiveProblem::kTakeoutJsonUnparsed, unparsed);
+    return;
+  }
   if (everyFile_) Tell(path, ArchiveProblem::kNone);
 }
 
 bool ArchiveChecker::NamedByItsShot(const std::string& path, const CaptureTime& named, const media::MediaDate& date) {
   const std::string base = path.substr(0, path.rfind('.'));
   const std::string file = base.substr(base.rfind(os::kSeparator) + 1);
-  // A Live Photo's movie, within a few seconds of its still of the same base.
+  // A Live Photo's movie, within a few seconds of its still of the same base
+  // or carrying the still's content identifier.
   if (DayHolds(file + ".heic") || DayHolds(file + ".jpg")) {
+    if (SameContentIdentifier(path, base + (DayHolds(file + ".heic") ? ".heic" : ".jpg"))) return true;
     if (date.hasUtc) {
       if (NearZoneOffset(SecondsAheadOfUtc(named, date.utcSeconds), kLivePhotoSpan)) return true;
     } else {
@@ -464,6 +498,7 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
     case ArchiveProblem::kUnreadable: return "unreadable";
     case ArchiveProblem::kOrphanCompanion: return "companion of no photo or video";
     case ArchiveProblem::kNotXml: return "not XML";
+    case ArchiveProblem::kTakeoutJsonUnparsed: return "Takeout JSON does not parse";
     case ArchiveProblem::kSystemEntry:
     case ArchiveProblem::kNoDateInside: return "note";
   }

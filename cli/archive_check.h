@@ -28,8 +28,9 @@ enum class ArchiveProblem {
   kUnreadable,      // cannot be listed, opened or read to its end
   kOrphanCompanion,  // a companion's name whose base names no photo or video held beside it
   kNotXml,          // an XMP or AAE companion that is not XML (detail: its kind)
+  kTakeoutJsonUnparsed,  // a Takeout JSON companion that does not parse (detail: where it breaks)
   kSystemEntry,     // a note, not a problem: Thumbs.db, desktop.ini, .DS_Store, or lost+found at the root
-  kNoDateInside,    // a note, not a problem: a whole file with no usable date, filed by its name's date
+  kNoDateInside,    // a note, not a problem: a whole file with no usable date, filed by its name's or Takeout JSON's date
 };
 
 // A short description of a problem found in a file of kind, e.g. "cut

@@ -13,6 +13,8 @@ PassedOverGroup GroupOf(FilingReason reason) {
     case FilingReason::kNotRegularFile: return PassedOverGroup::kNotRegularFile;
     case FilingReason::kOrphanCompanion: return PassedOverGroup::kOrphanCompanion;
     case FilingReason::kShotNotFiled: return PassedOverGroup::kShotNotFiled;
+    case FilingReason::kTakeoutJsonShared: return PassedOverGroup::kTakeoutJsonShared;
+    case FilingReason::kCompanionNameTaken: return PassedOverGroup::kCompanionNameTaken;
     default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
   }
 }
@@ -25,6 +27,8 @@ const char* GroupWords(PassedOverGroup group) {
     case PassedOverGroup::kNotRegularFile: return "not a regular file";
     case PassedOverGroup::kOrphanCompanion: return "companion without its photo or video";
     case PassedOverGroup::kShotNotFiled: return "companion of a file not filed";
+    case PassedOverGroup::kTakeoutJsonShared: return "Takeout JSON of two files";
+    case PassedOverGroup::kCompanionNameTaken: return "companion whose archive name another takes";
     case PassedOverGroup::kCount: break;
   }
   return "";

@@ -7,7 +7,8 @@
 #include "filing_observer.h"
 
 // The broad reasons a file is passed over, for the summary.
-enum class PassedOverGroup { kNotPhotoName, kNotMediaName, kNoDate, kNotRegularFile, kOrphanCompanion, kShotNotFiled, kCount };
+enum class PassedOverGroup { kNotPhotoName, kNotMediaName, kNoDate, kNotRegularFile, kOrphanCompanion, kShotNotFiled,
+                             kTakeoutJsonShared, kCompanionNameTaken, kCount };
 
 struct FilingTally {
   uint64_t seen = 0;

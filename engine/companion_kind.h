@@ -34,7 +34,7 @@ struct CompanionReading {
 
 // Every reading the table allows of a file's name, in the order they are
 // tried; empty for a name of no companion. Names are matched in any letter
-// case. A Takeout JSON is matched against its folder (takeout_owner.h).
+// case. A Takeout JSON is matched against its folder (takeout_names.h).
 std::vector<CompanionReading> ReadCompanionName(const char* name);
 
 // The reading of a Takeout JSON that belongs to the media file ownerName.

@@ -74,9 +74,10 @@ bool ReadExifDateText(os::SourceFile& source, char (&date)[20], Decision* refusa
 // The date of the open source: by the window's rules, or with allKinds by
 // the reader of type, its kind.
 bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules,
-                    const media::MediaType* type, DatedSource* dated, Decision* refusal) {
+                    const media::MediaType* type, const media::TakeoutMatch* takeout, DatedSource* dated,
+                    Decision* refusal) {
   if (!rules.allKinds) return ReadExifDateText(source, dated->date, refusal);
-  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName);
+  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName, takeout);
   if (!media.found) {
     *refusal = PassedOver(media.reason, media.detail);
     return false;
@@ -172,14 +173,14 @@ bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, ch
 
 
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
-                 Decision* refusal) {
+                 Decision* refusal, const media::TakeoutMatch* takeout) {
   if (!MayRead(sourcePath, drop, refusal)) return false;
   const FilingRules& rules = drop.Rules();
   const media::MediaType* type = nullptr;
   if (!TakenByName(sourcePath, rules, &type, refusal)) return false;
   if (type) dated->kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
-  if (!OpenSource(sourcePath, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, dated, refusal)) {
+  if (!OpenSource(sourcePath, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal)) {
     refusal->kind = dated->kind;
     return false;
   }

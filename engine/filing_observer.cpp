@@ -21,6 +21,8 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kCompanionDiffers: return "the archive holds another file of its kind for its shot";
     case FilingReason::kShotNotFiled: return "its photo or video was not filed";
     case FilingReason::kNameNotRepresentable: return "name not representable";
+    case FilingReason::kTakeoutJsonShared: return "the Takeout JSON of two photos or videos";
+    case FilingReason::kCompanionNameTaken: return "another file of its shot takes its archive name";
   }
   return "unknown reason";
 }
@@ -46,6 +48,8 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kCompanionDiffers: return "companion-differs";
     case FilingReason::kShotNotFiled: return "shot-not-filed";
     case FilingReason::kNameNotRepresentable: return "name-not-representable";
+    case FilingReason::kTakeoutJsonShared: return "takeout-json-shared";
+    case FilingReason::kCompanionNameTaken: return "companion-name-taken";
   }
   return "unknown";
 }

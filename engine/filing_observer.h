@@ -31,6 +31,8 @@ enum class FilingReason {
   kCompanionDiffers,  // the archive holds other bytes under the name of its shot's kind (detail: both files)
   kShotNotFiled,     // its shot's main file was not filed (detail: which, and why)
   kNameNotRepresentable,  // the paths' text holds neither its name nor a short one
+  kTakeoutJsonShared,  // a Takeout JSON that two media files lead to: neither takes it (detail: which)
+  kCompanionNameTaken,  // another companion of its shot takes the same archive name, with other bytes (detail: which)
 };
 
 struct FilingReport {

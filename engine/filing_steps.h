@@ -12,6 +12,9 @@
 #include "os.h"
 
 class DropSession;
+namespace media {
+struct TakeoutMatch;
+}
 
 // The outcome of one filing, with what its report says.
 struct Decision {
@@ -50,9 +53,10 @@ bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusa
 // Everything before a photo's name is chosen: the checks of MayRead, the
 // rules' judgement of its name, the one open of its source and its date
 // text. False, with the refusal (its kind filled in), when the file is not
-// filed.
+// filed. takeout, where given, is the Takeout JSON its folder's names
+// matched to it; else one is looked for beside it.
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
-                 Decision* refusal);
+                 Decision* refusal, const media::TakeoutMatch* takeout = nullptr);
 
 // The capture time of a date text, or the refusal of a date out of range.
 bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal);

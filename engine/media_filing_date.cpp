@@ -80,7 +80,8 @@ std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os
 }
 
 // The date of the file, from inside it, else from beside it or its name.
-MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source, bool fromName) {
+MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source, bool fromName,
+                         const media::TakeoutMatch* takeoutMatch) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
   const media::MediaDate inside = media::ReadMediaDate(type.kind, bytes);
@@ -100,7 +101,7 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, o
   }
   // Google Takeout's JSON beside it, before the name: it tells the time
   // the photo was taken, where a name may only tell when it was saved.
-  const TakeoutDate takeout = ReadTakeoutDate(sourcePath);
+  const TakeoutDate takeout = ReadTakeoutDate(sourcePath, takeoutMatch);
   if (takeout.found) {
     std::string outOfRange;
     if (UsableDate(takeout.text, &outOfRange)) {
@@ -126,8 +127,8 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, o
 }  // namespace
 
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName) {
-  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName);
+                                    bool fromName, const media::TakeoutMatch* takeout) {
+  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout);
   // Whatever dated it, a JPEG to be filed is looked at once more, at its end.
   if (dated.found && type.kind == media::MediaKind::kJpeg) {
     SourceMedia bytes(source);

@@ -11,6 +11,9 @@
 namespace os {
 class SourceFile;
 }
+namespace media {
+struct TakeoutMatch;
+}
 
 struct MediaFilingDate {
   bool found = false;
@@ -27,6 +30,7 @@ struct MediaFilingDate {
 // type, with its kind's reader. A file whose inside holds no usable date
 // (none, or one out of range) takes the photoTakenTime of the Google Takeout
 // JSON beside it, if any (engine/takeout_date.h); else with fromName its
-// name's date and time.
+// name's date and time. takeout, where given, is the match of the file's
+// folder already made for it.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName);
+                                    bool fromName, const media::TakeoutMatch* takeout = nullptr);

@@ -1,5 +1,6 @@
 #include "shot_filing.h"
 
+#include <optional>
 #include <utility>
 
 #include "ansi_path.h"
@@ -8,6 +9,7 @@
 #include "drop_state.h"
 #include "filing.h"
 #include "filing_steps.h"
+#include "live_photo_id.h"
 #include "media_date.h"
 #include "source_media.h"
 
@@ -36,6 +38,7 @@ struct FolderShots::Member {
   Decision refusal;
   bool ok = false;  // open, and dated in range
   CaptureTime time{};
+  std::optional<std::string> contentId;  // a Live Photo half's, where one was read
 };
 
 namespace {
@@ -68,6 +71,25 @@ class ShotNames {
   const CaptureTime& t_;
 };
 
+// The number other than number under which the second's name of extension
+// holds the file open in source, or -1. Names are looked at upwards, up to
+// the first free one above number: a file takes the lowest number its
+// shot's names fit, so it is seldom held above a free name of its kind.
+int HeldElsewhere(const ShotNames& names, DropSession& drop, const char* extension, int number,
+                  os::SourceFile& source) {
+  for (int at = 0; at <= kLastPhotoNumber; ++at) {
+    char dest[kPathBufferSize];
+    if (at == number) continue;
+    if (!names.Name(at, extension, dest)) return -1;
+    if (drop.IsFree(dest)) {
+      if (at > number) return -1;
+      continue;
+    }
+    if (drop.HolderOf(dest, source) == NameHolder::kThisPhoto) return at;
+  }
+  return -1;
+}
+
 }  // namespace
 
 FolderShots::FolderShots(DropSession& drop, std::vector<std::string> paths)
@@ -93,6 +115,14 @@ void FolderShots::FileAt(size_t i) {
       ReportDecision(drop_, paths_[i].c_str(), orphan);
       return;
     }
+    case FolderPlan::Use::kSharedJson: {
+      std::string sharers;
+      for (const std::string& name : file.takeout.sharers) sharers += (sharers.empty() ? "" : " and ") + name;
+      Decision shared = PassedOver(FilingReason::kTakeoutJsonShared, sharers + " both lead to it, so neither takes it");
+      shared.kind = CompanionKindName(CompanionKind::kTakeoutJson);
+      ReportDecision(drop_, paths_[i].c_str(), shared);
+      return;
+    }
     case FolderPlan::Use::kMedia:
       if (!groupFiled_[file.group]) FileGroup(file.group);
       return;
@@ -106,11 +136,18 @@ void FolderShots::FileGroup(size_t group) {
   const std::vector<size_t>& files = plan_.groups[group];
   std::vector<std::unique_ptr<Member>> members;
   std::vector<MediaFacts> facts;
+  // Identifiers are read only where a still and a movie may pair.
+  bool hasStill = false, hasMovie = false;
+  for (size_t file : files) {
+    hasStill = hasStill || plan_.files[file].role == MediaRole::kStill;
+    hasMovie = hasMovie || plan_.files[file].role == MediaRole::kMovie;
+  }
   for (size_t file : files) {
     std::unique_ptr<Member> member(new Member);
     member->file = file;
     const char* path = paths_[file].c_str();
-    member->ok = OpenAndDate(path, drop_, member->source, &member->dated, &member->refusal) &&
+    member->ok = OpenAndDate(path, drop_, member->source, &member->dated, &member->refusal,
+                             &plan_.files[file].takeout) &&
                  TestDate(member->dated, &member->time, &member->refusal);
     // A camera writes its own clock's time into a video's thumbnail, where
     // the movie header may hold it as if it were UTC.
@@ -137,9 +174,13 @@ void FolderShots::FileGroup(size_t group) {
         break;
       }
     }
-    // No content identifier is read yet (MediaFacts::contentId): a Live
-    // Photo's still and movie pair on their times alone.
-    facts.push_back(MediaFacts{file, plan_.files[file].role, member->ok, member->ok ? CaptureSeconds(member->time) : 0});
+    const MediaRole role = plan_.files[file].role;
+    if (hasStill && hasMovie && (role == MediaRole::kStill || role == MediaRole::kMovie) && member->source.IsOpen()) {
+      SourceMedia bytes(member->source);
+      member->contentId = media::ReadContentIdentifier(plan_.files[file].type->kind, bytes);
+    }
+    facts.push_back(MediaFacts{file, role, member->ok, member->ok ? CaptureSeconds(member->time) : 0,
+                               member->contentId ? &*member->contentId : nullptr});
     members.push_back(std::move(member));
   }
   for (const std::vector<size_t>& shot : FormShots(facts)) FileShot(shot, members);
@@ -183,14 +224,43 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     return;
   }
 
-  // The lowest number at which every file of the shot is free or held
-  // already; a main file held under a number keeps the shot at it.
   const ShotNames names(drop_, main.time);
   auto extensionOf = [&](size_t file) { return plan_.files[file].type->archiveExtension; };
   auto companionTail = [&](size_t companion) {
     const FolderPlan::File& file = plan_.files[companion];
     return CompanionArchiveTail(file.reading, extensionOf(file.owner));
   };
+  // Two companions whose names ask for one archive name (X.LRV and
+  // GL....LRV of one video): the first takes it; the second is judged
+  // against it when filed, never in the choice of a number.
+  std::vector<size_t> nameTakenBy(companions.size(), companions.size());
+  for (size_t i = 0; i < companions.size(); ++i) {
+    for (size_t j = 0; j < i && nameTakenBy[i] == companions.size(); ++j) {
+      if (companionTail(companions[j]) == companionTail(companions[i])) nameTakenBy[i] = j;
+    }
+  }
+  // True when at number every file of the shot but the main one is free or
+  // held already.
+  auto othersFitAt = [&](int number) {
+    char dest[kPathBufferSize];
+    for (size_t i = 1; i < shot.size(); ++i) {
+      Member& member = *members[shot[i]];
+      if (names.Name(number, extensionOf(member.file), dest) &&
+          !names.FreeOrSame(dest, paths_[member.file].c_str(), &member.source)) {
+        return false;
+      }
+    }
+    for (size_t i = 0; i < companions.size(); ++i) {
+      if (nameTakenBy[i] == companions.size() && names.Name(number, companionTail(companions[i]).c_str(), dest) &&
+          !names.FreeOrSame(dest, paths_[companions[i]].c_str(), nullptr)) {
+        return false;
+      }
+    }
+    return true;
+  };
+
+  // The lowest number at which every file of the shot is free or held
+  // already; a main file held under a number keeps the shot at it.
   int number = 0;
   bool mainHeld = false;
   for (; number <= kLastPhotoNumber; ++number) {
@@ -206,17 +276,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
       if (mainHeld) break;
       continue;
     }
-    bool othersFit = true;
-    for (size_t i = 1; i < shot.size() && othersFit; ++i) {
-      Member& member = *members[shot[i]];
-      othersFit = !names.Name(number, extensionOf(member.file), dest) ||
-                  names.FreeOrSame(dest, paths_[member.file].c_str(), &member.source);
-    }
-    for (size_t i = 0; i < companions.size() && othersFit; ++i) {
-      othersFit = !names.Name(number, companionTail(companions[i]).c_str(), dest) ||
-                  names.FreeOrSame(dest, paths_[companions[i]].c_str(), nullptr);
-    }
-    if (othersFit) break;
+    if (othersFitAt(number)) break;
   }
   if (number > kLastPhotoNumber) {
     const Decision failed = Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos or their companions");
@@ -224,19 +284,40 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     return;
   }
 
+  // A media file of the shot held already under another number of the
+  // second is never copied again: the shot moves to that number when the
+  // main file is free there and the rest fit, else the file stays held
+  // where it is.
+  std::vector<int> numberOf(shot.size(), number);
+  if (!mainHeld) {
+    for (size_t i = 1; i < shot.size(); ++i) {
+      Member& member = *members[shot[i]];
+      char dest[kPathBufferSize];
+      if (!member.source.IsOpen() || !names.Name(number, extensionOf(member.file), dest) || !drop_.IsFree(dest)) continue;
+      const int held = HeldElsewhere(names, drop_, extensionOf(member.file), number, member.source);
+      if (held < 0) continue;
+      if (held > number && names.Name(held, extensionOf(main.file), dest) && drop_.IsFree(dest) && othersFitAt(held)) {
+        numberOf.assign(shot.size(), held);
+        break;
+      }
+      numberOf[i] = held;
+    }
+    number = numberOf[0];
+  }
+
   // Each file at its name: a copy where it is free, held where it holds
   // the same bytes. Another file under the name of a shot's member is
   // never replaced.
-  auto fileAt = [&](const char* path, os::SourceFile& source, const char* extension, bool isMain) {
+  auto fileAt = [&](const char* path, os::SourceFile& source, const char* extension, int at, bool isMain) {
     char dest[kPathBufferSize];
-    if (!names.Name(number, extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+    if (!names.Name(at, extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     Decision decision;
     if (FileAtName(drop_, path, source, dest, folder, &decision)) return decision;
     if (isMain) return Failed(FilingReason::kCopyFailed, "another file took the archive name meanwhile", dest);
     return Failed(FilingReason::kCompanionDiffers,
                   std::string(dest) + " in the archive holds other bytes than " + path + ", and is kept as it is", dest);
   };
-  Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), true);
+  Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), number, true);
   MarkCutShort(main.dated, &mainDecision);
   report(main.file, mainDecision, main.dated.kind, main.dated.dateSource);
   const bool mainFiled = mainDecision.outcome == FilingOutcome::kCopied || mainDecision.outcome == FilingOutcome::kAlreadyHeld;
@@ -245,20 +326,26 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     const char* path = paths_[member.file].c_str();
     Decision refusal;
     Decision decision = !mainFiled ? NotFiled(mainDecision, mainPath)
-                        : !MayRead(path, drop_, &refusal) ? refusal
-                                                          : fileAt(path, member.source, extensionOf(member.file), false);
+                        : !MayRead(path, drop_, &refusal)
+                            ? refusal
+                            : fileAt(path, member.source, extensionOf(member.file), numberOf[i], false);
     MarkCutShort(member.dated, &decision);
     report(member.file, decision, member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
-  for (size_t companion : companions) {
-    const char* path = paths_[companion].c_str();
+  for (size_t i = 0; i < companions.size(); ++i) {
+    const char* path = paths_[companions[i]].c_str();
     Decision decision;
     os::SourceFile source;
     if (!mainFiled) {
       decision = NotFiled(mainDecision, mainPath);
     } else if (MayRead(path, drop_, &decision) && OpenSource(path, source, &decision)) {
-      decision = fileAt(path, source, companionTail(companion).c_str(), false);
+      decision = fileAt(path, source, companionTail(companions[i]).c_str(), number, false);
+      if (nameTakenBy[i] != companions.size() && decision.reason == FilingReason::kCompanionDiffers) {
+        decision = PassedOver(FilingReason::kCompanionNameTaken,
+                              paths_[companions[nameTakenBy[i]]] + " is filed under " + decision.archivePath +
+                                  ", the name both ask for");
+      }
     }
-    report(companion, decision, companionKind(companion), "");
+    report(companions[i], decision, companionKind(companions[i]), "");
   }
 }

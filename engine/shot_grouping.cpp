@@ -5,7 +5,6 @@
 
 #include "ansi_path.h"
 #include "name_fold.h"
-#include "takeout_owner.h"
 
 namespace {
 
@@ -96,6 +95,59 @@ void TieCompanion(FolderPlan* plan, size_t i, size_t owner, const CompanionReadi
   plan->companions[file.group].push_back(i);
 }
 
+// Which media file files each Takeout JSON of the folder, as the folder's
+// names match them: the file the JSON names, else an edited copy dated by
+// it; a JSON two files lead to is filed by neither.
+class TakeoutOwners {
+ public:
+  TakeoutOwners(const std::vector<std::string>& names, FolderPlan* plan) {
+    std::vector<media::TakeoutMatch> matches = media::MatchTakeoutFolder(names);
+    std::map<std::string, size_t> jsonIndex;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (plan->files[i].use != FolderPlan::Use::kMedia) jsonIndex.emplace(FoldedName(names[i].c_str()), i);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (plan->files[i].use != FolderPlan::Use::kMedia) continue;
+      media::TakeoutMatch& match = matches[i];
+      auto json = jsonIndex.find(FoldedName(match.json.c_str()));
+      if (match.outcome != media::TakeoutMatchOutcome::kNone && json != jsonIndex.end()) {
+        if (match.outcome == media::TakeoutMatchOutcome::kShared) {
+          sharers_[json->second].push_back(names[i]);
+        } else if (!match.throughOriginal) {
+          owner_[json->second] = i;
+        } else {
+          editedCopy_.emplace(json->second, i);  // the first copy, where the original is missing
+        }
+      }
+      plan->files[i].takeout = std::move(match);
+    }
+  }
+
+  // Ties the JSON at i to its owner, marks it shared, or leaves it alone.
+  void Place(size_t i, const std::vector<std::string>& names, FolderPlan* plan) const {
+    auto shared = sharers_.find(i);
+    if (shared != sharers_.end()) {
+      FolderPlan::File& file = plan->files[i];
+      file.use = FolderPlan::Use::kSharedJson;
+      file.takeout.outcome = media::TakeoutMatchOutcome::kShared;
+      file.takeout.json = names[i];
+      file.takeout.sharers = shared->second;
+      return;
+    }
+    auto owner = owner_.find(i);
+    if (owner == owner_.end()) {
+      owner = editedCopy_.find(i);
+      if (owner == editedCopy_.end()) return;
+    }
+    TieCompanion(plan, i, owner->second, TakeoutJsonReading(names[owner->second]));
+  }
+
+ private:
+  std::map<size_t, size_t> owner_;
+  std::map<size_t, size_t> editedCopy_;
+  std::map<size_t, std::vector<std::string>> sharers_;
+};
+
 int64_t Distance(const MediaFacts& a, const MediaFacts& b) {
   return a.seconds > b.seconds ? a.seconds - b.seconds : b.seconds - a.seconds;
 }
@@ -118,8 +170,6 @@ FolderPlan PlanFolder(const std::vector<std::string>& names) {
   FolderPlan plan;
   plan.files.resize(names.size());
   std::map<std::string, size_t> groupOf;
-  std::vector<std::string> mediaNames;
-  std::vector<size_t> mediaFiles;
   for (size_t i = 0; i < names.size(); ++i) {
     const media::MediaType* type = media::FindMediaType(ansi_path::Extension(names[i].c_str()));
     if (!type) continue;
@@ -134,16 +184,14 @@ FolderPlan PlanFolder(const std::vector<std::string>& names) {
     }
     file.group = key.first->second;
     plan.groups[file.group].push_back(i);
-    mediaNames.push_back(names[i]);
-    mediaFiles.push_back(i);
   }
+  const TakeoutOwners takeout(names, &plan);
   const OwnerIndex owners(names, plan);
   for (size_t i = 0; i < names.size(); ++i) {
     if (plan.files[i].use == FolderPlan::Use::kMedia) continue;
     const char* name = names[i].c_str();
     if (FoldedName(ansi_path::Extension(name)) == ".json") {
-      const int owner = FindTakeoutOwner(name, mediaNames);
-      if (owner >= 0) TieCompanion(&plan, i, mediaFiles[owner], TakeoutJsonReading(mediaNames[owner]));
+      takeout.Place(i, names, &plan);
       continue;
     }
     const std::vector<CompanionReading> readings = ReadCompanionName(name);

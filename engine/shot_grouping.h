@@ -11,6 +11,7 @@
 
 #include "companion_kind.h"
 #include "media_kind.h"
+#include "takeout_names.h"
 
 // What a media file can be to a shot.
 enum class MediaRole {
@@ -28,7 +29,9 @@ constexpr int64_t kLivePhotoSpan = 3;
 
 // A folder's file names read for shots.
 struct FolderPlan {
-  enum class Use { kMedia, kCompanion, kOrphan, kAlone };
+  // kSharedJson: a Takeout JSON that two media files lead to, which
+  // neither takes.
+  enum class Use { kMedia, kCompanion, kOrphan, kSharedJson, kAlone };
   struct File {
     Use use = Use::kAlone;
     const media::MediaType* type = nullptr;  // kMedia
@@ -37,6 +40,7 @@ struct FolderPlan {
     size_t owner = 0;                        // kCompanion: the media file it goes with
     CompanionReading reading{};              // kCompanion: the reading that found the owner
     std::string lookedFor;                   // kOrphan: the owners looked for, in words
+    media::TakeoutMatch takeout;             // kMedia: the Takeout JSON it is dated by; kSharedJson: its sharers
   };
   std::vector<File> files;                 // as the names were given
   std::vector<std::vector<size_t>> groups;  // media files that may pair, in order of the names
@@ -46,6 +50,9 @@ struct FolderPlan {
 // Reads names (a folder's files, in the order they are filed) into their
 // uses; a name that is neither media's nor a companion's, or a JSON file
 // that describes no media file here, files alone as any other file would.
+// A Takeout JSON goes with the media file it names; an edited copy is
+// dated by its original's, which is filed once, with the original (with
+// the copy only where the original is not there).
 FolderPlan PlanFolder(const std::vector<std::string>& names);
 
 // What a media file of a group brings to the pairing.

@@ -55,34 +55,50 @@ media::TakeoutJson ReadJson(const char* path, std::string* unreadable) {
 
 }  // namespace
 
-TakeoutDate ReadTakeoutDate(const char* sourcePath) {
-  TakeoutDate dated;
-  const char* name = ansi_path::FileName(sourcePath);
-  const std::string folder(sourcePath, static_cast<size_t>(name - sourcePath));
+namespace {
+
+// The match of the file named name in folder (with its separator), by its
+// JSON's names tested one by one; the folder is listed only when another
+// media file's name could lead to the same JSON.
+media::TakeoutMatch FindMatch(const std::string& folder, const char* name) {
+  media::TakeoutMatch match;
   for (const media::TakeoutJsonName& candidate : media::TakeoutJsonNames(name)) {
     const std::string path = folder + candidate.name;
     if (!os::PathFits(path.c_str()) || !os::PathExists(path.c_str()) || os::IsFolder(path.c_str())) continue;
-    dated.json = path;
     if (candidate.mayBeShared && !folder.empty()) {
-      const media::TakeoutMatch match =
-          media::MatchTakeoutJson(name, ListFolder(folder.substr(0, folder.size() - 1)));
-      if (match.outcome == media::TakeoutMatchOutcome::kShared) {
-        dated.told = "its Takeout JSON " + candidate.name + " is also " + match.sharers.front() + "'s, so neither takes it";
-        return dated;
-      }
+      return media::MatchTakeoutJson(name, ListFolder(folder.substr(0, folder.size() - 1)));
     }
-    std::string unreadable;
-    const media::TakeoutJson json = ReadJson(path.c_str(), &unreadable);
-    if (!unreadable.empty()) {
-      dated.told = "its Takeout JSON " + candidate.name + " can't be read: " + unreadable;
-    } else if (json.outcome == media::TakeoutJsonOutcome::kTaken) {
-      dated.found = media::FormatLocalTime(json.seconds, dated.text);
-      if (!dated.found) dated.told = "its Takeout JSON's photoTakenTime is out of range";
-    } else {
-      dated.told = std::string("its Takeout JSON ") + candidate.name +
-                   (json.outcome == media::TakeoutJsonOutcome::kMalformed ? " does not parse: " : ": ") + json.reason;
-    }
+    match.outcome = media::TakeoutMatchOutcome::kFound;
+    match.json = candidate.name;
+    match.throughOriginal = candidate.throughOriginal;
+    return match;
+  }
+  return match;
+}
+
+}  // namespace
+
+TakeoutDate ReadTakeoutDate(const char* sourcePath, const media::TakeoutMatch* known) {
+  TakeoutDate dated;
+  const char* name = ansi_path::FileName(sourcePath);
+  const std::string folder(sourcePath, static_cast<size_t>(name - sourcePath));
+  const media::TakeoutMatch match = known ? *known : FindMatch(folder, name);
+  if (match.outcome == media::TakeoutMatchOutcome::kNone) return dated;
+  dated.json = folder + match.json;
+  if (match.outcome == media::TakeoutMatchOutcome::kShared) {
+    dated.told = "its Takeout JSON " + match.json + " is also " + match.sharers.front() + "'s, so neither takes it";
     return dated;
+  }
+  std::string unreadable;
+  const media::TakeoutJson json = ReadJson(dated.json.c_str(), &unreadable);
+  if (!unreadable.empty()) {
+    dated.told = "its Takeout JSON " + match.json + " can't be read: " + unreadable;
+  } else if (json.outcome == media::TakeoutJsonOutcome::kTaken) {
+    dated.found = media::FormatLocalTime(json.seconds, dated.text);
+    if (!dated.found) dated.told = "its Takeout JSON's photoTakenTime is out of range";
+  } else {
+    dated.told = std::string("its Takeout JSON ") + match.json +
+                 (json.outcome == media::TakeoutJsonOutcome::kMalformed ? " does not parse: " : ": ") + json.reason;
   }
   return dated;
 }

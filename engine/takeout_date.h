@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "takeout_names.h"
+
 struct TakeoutDate {
   bool found = false;
   char text[20] = {};  // photoTakenTime in this machine's local time, "YYYY:MM:DD HH:MM:SS"
@@ -15,8 +17,10 @@ struct TakeoutDate {
   std::string told;
 };
 
-// Looks beside the file at sourcePath for its Takeout JSON and reads it.
-TakeoutDate ReadTakeoutDate(const char* sourcePath);
+// Reads the Takeout JSON of the file at sourcePath: the one known, where
+// its folder's names have been matched already (media::MatchTakeoutFolder),
+// else the one found beside it by the same rules.
+TakeoutDate ReadTakeoutDate(const char* sourcePath, const media::TakeoutMatch* known = nullptr);
 
 // Reads the JSON at path as a Takeout JSON: kMalformed when it does not
 // parse, with why in *problem. For the archive check as much as the filing.

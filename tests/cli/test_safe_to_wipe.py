@@ -7,10 +7,12 @@ tools/python.sh (see cli_support.py).
 """
 import os
 import re
+import unittest
 
 import cli_support
 import exif_jpeg
-from cli_support import UNDER_WINE, target_path, host_path, run, write, read_report, tree_snapshot, TempCase
+from cli_support import (UNDER_WINE, target_path, host_path, run, write, read, read_report, tree_snapshot, TempCase,
+                         MEDIA_FIXTURES)
 
 SAFE = re.compile(r"^zorvane-file: safe to wipe: all (?P<total>[\d,]+) photos, videos and companions on (?P<path>.+) "
                   r"are in the archive(?:; not in it either, passed over: (?P<others>.+))?$", re.M)
@@ -83,6 +85,48 @@ class SafeToWipeTest(TempCase):
                 # Files held are not listed; what is not held is.
                 listed = [line for line in result.stdout.splitlines() if not line.startswith("zorvane-file:")]
                 self.assertEqual(len(listed), len(not_held), result.stdout)
+
+    @unittest.skipUnless(MEDIA_FIXTURES, "ZORVANE_MEDIA_FIXTURES is not set")
+    def test_a_card_with_sidecars_and_a_live_photo_is_safe_only_when_each_file_is_held(self):
+        sidecar = b'<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/">%s</x:xmpmeta>\n'
+        held = {"DCIM/100/IMG_0001.JPG": photo(1), "DCIM/100/IMG_0001.JPG.xmp": sidecar % b"darktable",
+                "DCIM/100/IMG_0001.xmp": sidecar % b"lightroom",
+                # A Live Photo made by ExifTool and ffmpeg: both halves carry one identifier.
+                "DCIM/101/IMG_0010.HEIC": read(os.path.join(MEDIA_FIXTURES, "live-still.heic")),
+                "DCIM/101/IMG_0010.MOV": read(os.path.join(MEDIA_FIXTURES, "live-id.mov")),
+                "DCIM/101/IMG_0010.AAE": b"<?xml version='1.0'?><plist><dict/></plist>"}
+        self.file(self.card("filed", held))
+        [held_sidecar] = [os.path.join(folder, name) for folder, _, names in os.walk(self.path("archive"))
+                          for name in names if name.endswith(".jpg.xmp")]
+        cases = [  # what, files beside what was filed, exit status, (missing, why), lines not held
+            ("fully held", {}, 0, None, []),
+            ("with a photo without a date", {"DCIM/100/IMG_0100.JPG": undated()}, 1, ("1", "1 without a usable date"),
+             ["DCIM/100/IMG_0100.JPG"]),
+            # Last: the archive loses one sidecar, which the card still holds.
+            ("lacking one sidecar in the archive", {}, 1, ("1", "1 not copied"), ["DCIM/100/IMG_0001.JPG.xmp"]),
+        ]
+        for what, extra, status, missing, not_held in cases:
+            with self.subTest(what):
+                if what.startswith("lacking"):
+                    os.remove(held_sidecar)
+                card = self.card(what.replace(" ", "-"), dict(held, **extra))
+                result = self.check(card)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                total = len(held) + len(extra)
+                if missing is None:
+                    match = SAFE.search(result.stdout)
+                    self.assertIsNotNone(match, result.stdout)
+                    self.assertEqual(int(match["total"]), total)
+                else:
+                    match = NOT_SAFE.search(result.stdout)
+                    self.assertIsNotNone(match, result.stdout)
+                    self.assertEqual((match["missing"], int(match["total"]), match["why"]),
+                                     (missing[0], total, missing[1]))
+                fold = (lambda text: text.lower()) if UNDER_WINE else (lambda text: text)
+                listed = [line for line in result.stdout.splitlines() if not line.startswith("zorvane-file:")]
+                self.assertEqual(len(listed), len(not_held), result.stdout)
+                for name in not_held:
+                    self.assertIn(fold(target_path(os.path.join(card, name))), fold(result.stdout))
 
     def test_each_path_gets_its_own_answer_and_one_unsafe_path_fails_the_check(self):
         safe = self.card("safe", {"a.jpg": photo(1)})

@@ -33,6 +33,11 @@ def fixture(name):
     return lambda: read(os.path.join(MEDIA_FIXTURES, name))
 
 
+def redated(name, date19):
+    """A fixture with its capture date text (2021:03:04 05:06:07) moved to date19."""
+    return lambda: read(os.path.join(MEDIA_FIXTURES, name)).replace(b"2021:03:04 05:06:07", date19.encode())
+
+
 def xml(text):
     return ('<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/">%s</x:xmpmeta>\n' % text).encode()
 
@@ -83,6 +88,26 @@ CASES = {
         {"IMG_0004.JPG": jpeg("2021:03:04 05:05:57", "still"), "IMG_0004.MOV": fixture("live.mov")},
         {"IMG_0004.JPG": ("copied", None, "2021/03/04/20210304-050557-00.jpg", "jpeg", None),
          "IMG_0004.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", None)}),
+    # Halves made by ExifTool and ffmpeg: live-still.* and live-id.mov carry one identifier,
+    # live-other-id.mov another, live.mov none; all were taken at 05:06:07.
+    "an iPhone export whose halves carry one identifier": (
+        {"IMG_0010.HEIC": fixture("live-still.heic"), "IMG_0010.MOV": fixture("live-id.mov"),
+         "IMG_0010.AAE": b"<?xml version='1.0'?><plist><dict/></plist>"},
+        {"IMG_0010.HEIC": ("copied", None, "2021/03/04/20210304-050607-00.heic", "heif", None),
+         "IMG_0010.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", "IMG_0010.HEIC"),
+         "IMG_0010.AAE": ("copied", None, "2021/03/04/20210304-050607-00.aae", "aae", "IMG_0010.HEIC")}),
+    "equal identifiers pair halves 10 s apart": (
+        {"IMG_0011.JPG": redated("live-still.jpg", "2021:03:04 05:06:17"), "IMG_0011.MOV": fixture("live-id.mov")},
+        {"IMG_0011.JPG": ("copied", None, "2021/03/04/20210304-050617-00.jpg", "jpeg", None),
+         "IMG_0011.MOV": ("copied", None, "2021/03/04/20210304-050617-00.mov", "video", "IMG_0011.JPG")}),
+    "different identifiers never pair, even in one second": (
+        {"IMG_0012.JPG": fixture("live-still.jpg"), "IMG_0012.MOV": fixture("live-other-id.mov")},
+        {"IMG_0012.JPG": ("copied", None, "2021/03/04/20210304-050607-00.jpg", "jpeg", None),
+         "IMG_0012.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", None)}),
+    "a movie without an identifier pairs within 3 s with a still that has one": (
+        {"IMG_0013.JPG": redated("live-still.jpg", "2021:03:04 05:06:09"), "IMG_0013.MOV": fixture("live.mov")},
+        {"IMG_0013.JPG": ("copied", None, "2021/03/04/20210304-050609-00.jpg", "jpeg", None),
+         "IMG_0013.MOV": ("copied", None, "2021/03/04/20210304-050609-00.mov", "video", "IMG_0013.JPG")}),
     "a GoPro's video, thumbnail and proxy": (
         {"GX010123.MP4": fixture("clip.mp4"), "GX010123.THM": jpeg("2020:08:27 23:16:12", "thm"),
          "GL010123.LRV": b"proxy" * 100},
@@ -234,6 +259,64 @@ class ShotTest(TempCase):
             "IMG_0002.CR2": "2020/08/27/20200827-231612-01.cr2",
             "IMG_0002.JPG": "2020/08/27/20200827-231612-01.jpg",
             "IMG_0002.CR2.xmp": "2020/08/27/20200827-231612-01.cr2.xmp"})
+
+    def test_a_member_held_under_another_number_is_never_copied_again(self):
+        day = "2020/08/27/20200827-231612-"
+        the_jpeg = jpeg("2020:08:27 23:16:12", "jpg")
+        another_raw = raw("2020:08:27 23:16:12", "another camera")
+        # (what the archive holds before, where each file of the shot ends)
+        cases = {
+            "the shot moves to the number its JPEG is held under":
+                ({"01.jpg": the_jpeg},
+                 {"IMG_0002.CR2": ("copied", day + "01.cr2"), "IMG_0002.JPG": ("already-held", day + "01.jpg")}),
+            "the JPEG stays held above where its RAW goes":
+                ({"01.jpg": the_jpeg, "01.cr2": another_raw},
+                 {"IMG_0002.CR2": ("copied", day + "00.cr2"), "IMG_0002.JPG": ("already-held", day + "01.jpg")}),
+            "the JPEG stays held below where its RAW goes":
+                ({"00.jpg": the_jpeg, "00.cr2": another_raw},
+                 {"IMG_0002.CR2": ("copied", day + "01.cr2"), "IMG_0002.JPG": ("already-held", day + "00.jpg")}),
+        }
+        for title, (held, expected) in cases.items():
+            with self.subTest(case=title):
+                src, archive = self.path(title, "src"), self.path(title, "archive")
+                make_case(src, {"IMG_0002.CR2": raw("2020:08:27 23:16:12", "raw"), "IMG_0002.JPG": the_jpeg})
+                for tail, data in held.items():
+                    write(os.path.join(archive, *(day + tail).split("/")), data)
+                _, dry = self.file(src, archive, dry=True)
+                status, real = self.file(src, archive)
+                self.assertEqual(status, 0)
+                self.assertEqual({name: d[:3:2] for name, d in real.items()}, expected)
+                self.assertEqual(dry, real)
+                filed = archive_files(archive)
+                self.assertEqual(sorted(filed.values()).count(the_jpeg), 1)
+
+    def test_two_companions_asking_for_one_name(self):
+        for same in (True, False):
+            with self.subTest(same_bytes=same):
+                src, archive = self.path(str(same), "src"), self.path(str(same), "archive")
+                make_case(src, {"GX010123.MP4": fixture("clip.mp4"), "GX010123.LRV": b"proxy" * 100,
+                                "GL010123.LRV": b"proxy" * 100 if same else b"other proxy" * 100})
+                for run_number in (1, 2):
+                    _, dry = self.file(src, archive, dry=True)
+                    status, real = self.file(src, archive)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(dry, real)
+                    proxies = {name: d for name, d in real.items() if name.endswith(".LRV")}
+                    outcomes = sorted(d[:2] for d in proxies.values())
+                    held = ("already-held", None)
+                    if same:
+                        self.assertEqual(outcomes, [held, held] if run_number == 2 else [held, ("copied", None)])
+                    else:
+                        taken = ("passed-over", "companion-name-taken")
+                        self.assertEqual(outcomes, [held if run_number == 2 else ("copied", None), taken])
+                        name, passed = next((n, d) for n, d in proxies.items() if d[1] == "companion-name-taken")
+                        other = next(n for n in proxies if n != name)
+                        self.assertIn(other, passed[5])
+                        self.assertIn(os.path.basename(proxies[other][2]), passed[5])
+                    # One name for both, the video's base (its date depends on the zone).
+                    names = {d[2] for d in proxies.values() if d[2]}
+                    self.assertEqual(len(names), 1)
+                    self.assertEqual(names.pop(), real["GX010123.MP4"][2][:-len("mp4")] + "lrv")
 
     @unittest.skipIf(UNDER_WINE or not shutil.which("strace"), "kills at a system call: native, with strace")
     def test_a_run_killed_between_a_photo_and_its_sidecar_is_completed_by_the_next(self):

@@ -12,7 +12,8 @@ import subprocess
 
 import cli_support
 import exif_jpeg
-from cli_support import UNDER_WINE, target_path, host_path, command_line, OUTPUT_ENCODING, write, read_report, TempCase
+from cli_support import (UNDER_WINE, target_path, host_path, command_line, OUTPUT_ENCODING, write, read_report, TempCase,
+                         VERIFY_SUMMARY)
 
 # 2017-02-03 16:23:45 UTC, and the upload a year later.
 TAKEN = 1486139025
@@ -57,6 +58,8 @@ TREE = {
     "uploaded.jpg.json": json.dumps({"creationTime": {"timestamp": str(UPLOADED)}}).encode(),
     "IMG_20200827_231612.jpg": None,
     "IMG_20200827_231612.jpg.json": takeout_json(TAKEN + 7),
+    "solo-edited.jpg": None,
+    "solo.jpg.json": takeout_json(TAKEN + 8),
 }
 
 # name: (outcome, reason, archive name or its beginning, date source, words the detail holds)
@@ -75,6 +78,23 @@ DECISIONS = {
     "broken.jpg": ("passed-over", "no-date", None, None, "does not parse"),
     "uploaded.jpg": ("passed-over", "no-date", None, None, "no photoTakenTime"),
     "IMG_20200827_231612.jpg": ("copied", None, "2017/02/03/20170203-162352-00.jpg", "takeout:photoTakenTime", ""),
+    # An edited copy whose original is not there: dated by the original's JSON, which goes with it.
+    "solo-edited.jpg": ("copied", None, "2017/02/03/20170203-162353-00.jpg", "takeout:photoTakenTime", ""),
+}
+
+# JSON name: (outcome, reason, the media file it is filed with, words the detail holds)
+JSON_DECISIONS = {
+    "IMG-20170203-WA0026.jpg.json": ("copied", None, "IMG-20170203-WA0026.jpg", ""),
+    "IMG_1234.jpg.supplemental-metadata.json": ("copied", None, "IMG_1234.jpg", ""),
+    "IMG_1234.jpg.supplemental-metadata(1).json": ("copied", None, "IMG_1234(1).jpg", ""),
+    "PXL_20230101_101010123.jpg.supplemental-metada.json": ("copied", None, "PXL_20230101_101010123.jpg", ""),
+    # Filed once, with the original, though the edited copy is dated by it too.
+    "trip.jpg.json": ("copied", None, "trip.jpg", ""),
+    "solo.jpg.json": ("copied", None, "solo-edited.jpg", ""),
+    "dated.jpg.json": ("copied", None, "dated.jpg", ""),
+    LONG + ".json": ("passed-over", "takeout-json-shared", None, LONG + "1.jpg and " + LONG + "2.jpg"),
+    "broken.jpg.json": ("passed-over", "shot-not-filed", "broken.jpg", "broken.jpg"),
+    "uploaded.jpg.json": ("passed-over", "shot-not-filed", "uploaded.jpg", "uploaded.jpg"),
 }
 
 
@@ -92,8 +112,10 @@ class TakeoutTest(TempCase):
             archived = record["archive"]
             if archived:
                 archived = os.path.relpath(host_path(archived), self.path("archive")).replace(os.sep, "/")
+            owner = record.get("companion_of")
             decided[os.path.basename(host_path(record["path"]))] = (
-                record["outcome"], record["reason"], archived, record.get("date_source"), record["detail"])
+                record["outcome"], record["reason"], archived, record.get("date_source"), record["detail"],
+                os.path.basename(host_path(owner)) if owner else None)
         return decided
 
     def make_tree(self):
@@ -116,10 +138,41 @@ class TakeoutTest(TempCase):
                     if archived and not UNDER_WINE:
                         self.assertTrue(got[2].startswith(archived), got[2])
                     self.assertIn(words, got[4])
-            # A JSON goes with its photo, under the photo's name.
-            json_outcome, _, json_archived, _, _ = decided["trip.jpg.json"]
-            self.assertEqual(json_outcome, "copied")
-            self.assertTrue(json_archived.endswith(".jpg.json"), json_archived)
+            # A JSON goes with the one photo it names, under the photo's name; one that two lead to is
+            # passed over, saying which.
+            for name, (outcome, reason, owner, words) in JSON_DECISIONS.items():
+                with self.subTest(options=options, json=name):
+                    got = decided[name]
+                    self.assertEqual((got[0], got[1], got[5]), (outcome, reason, owner))
+                    self.assertIn(words, got[4])
+                    if outcome == "copied":
+                        self.assertEqual(got[2], decided[owner][2] + ".json")
+
+    def verify(self):
+        result = subprocess.run(command_line(["--verify", "--archive", target_path(self.path("archive"))]),
+                                capture_output=True, timeout=120, **OUTPUT_ENCODING)
+        findings = {}
+        for line in result.stdout.splitlines():
+            if not VERIFY_SUMMARY.match(line):
+                path, _, finding = line.partition(": ")
+                findings[os.path.relpath(host_path(path), self.path("archive")).replace(os.sep, "/")] = finding
+        return result.returncode, findings
+
+    def test_the_archive_check_notes_a_file_dated_by_its_json_and_tells_a_json_that_does_not_parse(self):
+        self.make_tree()
+        decided = self.file()
+        status, findings = self.verify()
+        self.assertEqual(status, 0, findings)
+        photo = decided["IMG-20170203-WA0026.jpg"][2]
+        self.assertTrue(findings[photo].startswith("note: "), findings[photo])
+        self.assertIn("dated by its Takeout JSON " + os.path.basename(photo) + ".json", findings[photo])
+        # A JSON filed whole, then damaged in the archive.
+        json_name = decided["trip.jpg.json"][2]
+        write(os.path.join(self.path("archive"), *json_name.split("/")), b'{"photoTakenTime": {"timestamp": ')
+        status, findings = self.verify()
+        self.assertEqual(status, 1)
+        self.assertTrue(findings[json_name].startswith("Takeout JSON does not parse"), findings[json_name])
+        self.assertEqual([name for name, finding in findings.items() if not finding.startswith("note")], [json_name])
 
     def test_the_window_rules_never_read_a_json(self):
         self.make_tree()

@@ -21,6 +21,7 @@ std::vector<std::string> Uses(const std::vector<std::string>& names) {
       case FolderPlan::Use::kMedia: uses.push_back("media"); break;
       case FolderPlan::Use::kOrphan: uses.push_back("orphan"); break;
       case FolderPlan::Use::kAlone: uses.push_back("alone"); break;
+      case FolderPlan::Use::kSharedJson: uses.push_back("shared"); break;
       case FolderPlan::Use::kCompanion:
         uses.push_back(names[file.owner] + " " + CompanionKindName(file.reading.kind) + " " +
                        CompanionArchiveTail(file.reading, plan.files[file.owner].type->archiveExtension));
@@ -60,6 +61,22 @@ TEST(ShotGrouping, CompanionsFindTheirOwnersByTheTable) {
       {"a Takeout JSON beside its photo, and one beside nothing",
        {"IMG-20170203-WA0026.jpg", "IMG-20170203-WA0026.jpg.json", "print-subscriptions.json"},
        {"media", "IMG-20170203-WA0026.jpg takeout-json .jpg.json", "alone"}},
+      {"Takeout's name forms: supplemental, cut short, a duplicate's counter, no extension",
+       {"IMG_1.jpg", "IMG_1.jpg.supplemental-metadata.json", "IMG_1(1).jpg", "IMG_1.jpg.supplemental-metadata(1).json",
+        "PXL_20230101_101010123.jpg", "PXL_20230101_101010123.jpg.supplemental-metada.json", "clip.mp4",
+        "clip.json"},
+       {"media", "IMG_1.jpg takeout-json .jpg.json", "media", "IMG_1(1).jpg takeout-json .jpg.json", "media",
+        "PXL_20230101_101010123.jpg takeout-json .jpg.json", "media", "clip.mp4 takeout-json .mp4.json"}},
+      {"a name cut at 51: two photos lead to one JSON, which neither takes",
+       {"Holiday in the mountains with the whole family1.jpg", "Holiday in the mountains with the whole family2.jpg",
+        "Holiday in the mountains with the whole family.json"},
+       {"media", "media", "shared"}},
+      {"a photo and a video of one stem lead to a JSON without extension",
+       {"IMG_5.HEIC", "IMG_5.json", "IMG_5.MP4"}, {"media", "shared", "media"}},
+      {"an edited copy: the JSON goes with its original, whatever the order",
+       {"trip-edited.jpg", "trip.jpg.json", "trip.jpg"}, {"media", "trip.jpg takeout-json .jpg.json", "media"}},
+      {"an edited copy without its original files the JSON itself",
+       {"solo-edited.jpg", "solo.jpg.json"}, {"media", "solo-edited.jpg takeout-json .jpg.json"}},
       {"orphans and files of no shot", {"lonely.xmp", "x.CR2.xmp", "notes.txt", "GL99.LRV"},
        {"orphan", "orphan", "alone", "orphan"}},
   };
@@ -73,6 +90,32 @@ TEST(ShotGrouping, AnOrphanSaysWhichNamesWereLookedFor) {
   EXPECT_EQ(plan.files[0].lookedFor, "a still IMG_O0001.*, a still IMG_0001.*");
   EXPECT_EQ(plan.files[1].lookedFor, "a video GL010123.*, a video GX010123.*, a video GH010123.*");
   EXPECT_EQ(plan.files[2].lookedFor, "IMG_5_01.CR2, IMG_5.CR2, IMG_5_01.CR2.*");
+}
+
+TEST(ShotGrouping, EachMediaFileKnowsTheTakeoutJsonItIsDatedBy) {
+  const std::vector<std::string> names = {"trip-edited.jpg", "trip.jpg.json", "trip.jpg", "a1.jpg", "a1.json",
+                                          "a1.mp4", "plain.jpg"};
+  const FolderPlan plan = PlanFolder(names);
+  struct Expected {
+    size_t file;
+    media::TakeoutMatchOutcome outcome;
+    const char* json;
+    bool throughOriginal;
+  };
+  const Expected cases[] = {
+      {0, media::TakeoutMatchOutcome::kFound, "trip.jpg.json", true},
+      {2, media::TakeoutMatchOutcome::kFound, "trip.jpg.json", false},
+      {3, media::TakeoutMatchOutcome::kShared, "a1.json", false},
+      {5, media::TakeoutMatchOutcome::kShared, "a1.json", false},
+      {6, media::TakeoutMatchOutcome::kNone, "", false},
+  };
+  for (const Expected& c : cases) {
+    const media::TakeoutMatch& match = plan.files[c.file].takeout;
+    EXPECT_EQ(match.outcome, c.outcome) << names[c.file];
+    EXPECT_EQ(match.json, c.json) << names[c.file];
+    EXPECT_EQ(match.throughOriginal, c.throughOriginal) << names[c.file];
+  }
+  EXPECT_EQ(plan.files[4].takeout.sharers, (std::vector<std::string>{"a1.jpg", "a1.mp4"}));
 }
 
 TEST(ShotGrouping, MediaFilesThatMayPairShareAGroup) {
