@@ -112,11 +112,13 @@ class DropSession {
   void Fail(PendingCopy& copy, const char* why, FilingReason reason = FilingReason::kCopyFailed);
   void FailAll(std::vector<PendingCopy>& copies, const char* why);
   bool HeldAt(PendingCopy& copy, const std::string& name);
-  bool HeldUnderANameTakenMeanwhile(PendingCopy& copy);
   PendingCopy* FindPending(const std::string& dest);
   void Publish(bool last);
   bool FlushBatch();
   void NameBatch();
+  void NameCopy(PendingCopy& copy);
+  void Named(PendingCopy& copy, const std::string& name);
+  void FailUnnamed(PendingCopy& copy, const os::Error& error);
   void FlushNames();
   void Settle(std::vector<PendingCopy>& copies);
   void ReportSettled();
@@ -129,9 +131,9 @@ class DropSession {
   std::set<std::string> readyFolders_;  // day folders made and cleaned
   std::set<std::string> knownFolders_;  // date folders seen standing or made
   std::map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
-  // Archive names this drop took whose copies did not get them: another
-  // run may have put a file there since.
-  std::set<std::string> lostNames_;
+  // Archive names this drop's copies were given: each holds a photo of
+  // this drop, and no other of its photos.
+  std::set<std::string> namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk
   std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report

@@ -130,11 +130,24 @@ class SourceFile {
   std::unique_ptr<State> state_;
 };
 
+// Who made a temporary copy: its machine's name (letters, digits, '.' and
+// '_' only), its process, and when (seconds since 1970).
+struct CopyOwner {
+  std::string host;
+  unsigned long process = 0;
+  uint64_t made = 0;
+};
+
 // Copies are written under a temporary dot-name in their day folder (or
-// none, where the file system has unnamed files), ".zorvane-<process>-<n>.tmp":
-// nothing reading the archive takes it for a photo, and a killed copy's
-// leftover can be told from anything else.
-std::string CopyTempName(unsigned long process, unsigned long counter);
+// none, where the file system has unnamed files),
+// ".zorvane-<host>-<process>-<made>-<n>.tmp": nothing reading the archive
+// takes it for a photo, a killed copy's leftover can be told from anything
+// else, and who left it, from where and when, can be read from its name.
+std::string CopyTempName(const CopyOwner& owner, unsigned long counter);
+// The owner a temporary name gives; false for a name without one.
+bool ReadCopyTempName(const char* name, CopyOwner* owner);
+// This process, as the owner of the temporaries it makes now.
+CopyOwner ThisCopyOwner();
 // A search pattern, "<prefix>*<suffix>", that every temporary name matches.
 std::string CopyTempPattern();
 // True when name (a bare file name) is one of the copies' temporary names.
@@ -196,6 +209,32 @@ size_t CopyHandlesInUse();
 // Removes what copies that were killed part-way left under temporary names
 // in folder, never a temporary file that a running copy still writes.
 void RemoveStaleCopies(const char* folder);
+
+// What a copy about to be named finds at an archive name.
+enum class NameState {
+  kFree,      // nothing
+  kFile,      // a file, to be compared
+  kReserved,  // another copy's reservation, which the wait did not see taken
+};
+
+// Where a file system can neither link nor rename without replacing (FAT
+// and exFAT through FUSE, sshfs without hard links, many SMB shares), a
+// copy first reserves its archive name by an exclusive create, which the
+// file system (a share's server) grants to one caller only, of a small file
+// holding the copy's temporary name; the copy is then renamed over its own
+// reservation. A file under an archive name is a reservation, never a
+// photo, when it is shorter than 128 bytes and holds nothing, only zero
+// bytes, or text that ".zorvane-" begins (or that begins it: a write cut
+// short).
+//
+// Tells what stands at path (an archive name): a reservation is watched,
+// while stop does not say otherwise and for a few seconds at most, until
+// its copy takes it; one whose copy is certainly gone (see CopyOwner) is
+// removed, and the name is then free.
+NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr);
+
+// True when the file at path is a name reservation (above), not a photo.
+bool IsNameReservation(const char* path);
 
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {

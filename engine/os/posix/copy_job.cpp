@@ -24,6 +24,7 @@ namespace os {
 namespace {
 
 bool namedTempsOnly = false;
+bool reservationsOnly = false;
 
 bool WriteAll(int fd, const char* data, size_t size, Error* error) {
   while (size > 0) {
@@ -100,21 +101,33 @@ bool LockFolder(int folder, StopQuery stop, Error* error) {
 }
 
 // For file systems with neither a rename that refuses to replace nor hard
-// links (FAT through FUSE): a plain rename once the name is seen free, with
-// the folder locked, so that no other copy of this program can take the name
-// in between. Another program could still, in that instant.
-bool RenameIfFree(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
+// links (FAT and exFAT through FUSE, sshfs without hard links, many SMB
+// shares): the name is first reserved by an exclusive create, which the
+// file system (a share's server) grants to one caller only, holding the
+// temporary's name, which tells whose reservation it is (os.h); the copy
+// is then renamed over its own reservation. The folder's lock keeps this
+// program's runs on this machine from even trying one name at once.
+bool ReserveAndRename(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
   if (!LockFolder(folder, stop, error)) return false;
-  struct stat st;
   bool renamed = false;
-  if (fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    Fail(error, SystemError(EEXIST, "cannot name the copy"));
-  } else if (errno != ENOENT) {
-    Fail(error, SystemError(errno, "cannot name the copy"));
-  } else if (renameat(folder, from, folder, to) != 0) {
+  Descriptor reserved(openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!reserved.ok()) {
     Fail(error, SystemError(errno, "cannot name the copy"));
   } else {
-    renamed = true;
+    const std::string text = std::string(from) + '\n';
+    const bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
+    reserved.Reset();
+    if (written && renameat(folder, from, folder, to) == 0) {
+      renamed = true;
+    } else if (written && errno == EEXIST) {
+      // A file system whose rename never replaces: the reservation is let
+      // go, and the rename alone can't replace anything either.
+      unlinkat(folder, to, 0);
+      renamed = renameat(folder, from, folder, to) == 0 || Fail(error, SystemError(errno, "cannot name the copy"));
+    } else {
+      if (written) Fail(error, SystemError(errno, "cannot name the copy"));
+      unlinkat(folder, to, 0);  // still this copy's own: no one removes a live reservation
+    }
   }
   flock(folder, LOCK_UN);
   return renamed;
@@ -209,11 +222,12 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     if (result != 0) return Fail(error, SystemError(errno, "cannot name the copy"));
   } else {
     int result = -1;
+    errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+    if (!reservationsOnly) result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
 #endif
     // Without a rename that refuses to replace, a link does the same.
-    if (result != 0 && errno != EEXIST) {
+    if (result != 0 && errno != EEXIST && !reservationsOnly) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
       if (result == 0) {
         // The temporary name goes only once the file is closed (Discard);
@@ -227,7 +241,7 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
       }
     }
     if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
-      if (!RenameIfFree(folder, s.tempName.c_str(), name, stop, error)) return false;
+      if (!ReserveAndRename(folder, s.tempName.c_str(), name, stop, error)) return false;
     } else if (result != 0) {
       return Fail(error, SystemError(errno, "cannot name the copy"));
     }
@@ -239,5 +253,7 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
 }
 
 void UseNamedTempFilesForTesting(bool namedOnly) { namedTempsOnly = namedOnly; }
+
+void UseNameReservationsForTesting(bool reserveOnly) { reservationsOnly = namedTempsOnly = reserveOnly; }
 
 }  // namespace os

@@ -24,8 +24,7 @@ bool CopyJob::State::Create(const char* folder, Error* error) {
   static LONG counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char path[MAX_PATH];
-    const std::string name = CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
-                                          static_cast<unsigned long>(InterlockedIncrement(&counter)));
+    const std::string name = CopyTempName(ThisCopyOwner(), static_cast<unsigned long>(InterlockedIncrement(&counter)));
     int n = std::snprintf(path, sizeof path, "%s\\%s", folder, name.c_str());
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
       return Fail(error, SystemError(ERROR_FILENAME_EXCED_RANGE, "cannot create the copy"));
@@ -117,5 +116,7 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
 }
 
 void UseNamedTempFilesForTesting(bool) {}
+
+void UseNameReservationsForTesting(bool) {}
 
 }  // namespace os
