@@ -192,6 +192,10 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
     return;
   }
+  if (os::IsNameReservation(path.c_str())) {
+    Tell(path, ArchiveProblem::kTemporaryFile, "a name reserved by a copy that was stopped; never a photo");
+    return;
+  }
   char expected[64];
   FormatArchiveName(named, number, extension.c_str(), '/', true, expected, sizeof expected);
   if (relative != expected) {

@@ -210,7 +210,7 @@ void DropSession::NameCopy(PendingCopy& copy) {
       Named(copy, path);
       return;
     }
-    if (error.kind() == os::ErrorKind::kExists && HeldAt(copy, path)) {
+    if (error.kind() == os::ErrorKind::kExists && TakenByThisPhoto(copy, path)) {
       settled_.push_back(std::move(copy));
       return;
     }
@@ -228,8 +228,14 @@ void DropSession::NameCopy(PendingCopy& copy) {
     FailUnnamed(copy, error);
     return;
   }
-  if (!HeldAt(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
+  if (!TakenByThisPhoto(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
   settled_.push_back(std::move(copy));
+}
+
+// After a name was found taken: what took it may be another run's
+// reservation, watched until its copy is renamed over it.
+bool DropSession::TakenByThisPhoto(PendingCopy& copy, const std::string& name) {
+  return os::LookAtArchiveName(name.c_str(), DropStopping) == os::NameState::kFile && HeldAt(copy, name);
 }
 
 void DropSession::Named(PendingCopy& copy, const std::string& name) {

@@ -117,6 +117,7 @@ class DropSession {
   bool FlushBatch();
   void NameBatch();
   void NameCopy(PendingCopy& copy);
+  bool TakenByThisPhoto(PendingCopy& copy, const std::string& name);
   void Named(PendingCopy& copy, const std::string& name);
   void FailUnnamed(PendingCopy& copy, const os::Error& error);
   void FlushNames();

@@ -17,7 +17,11 @@ constexpr char kTempSuffix[] = ".tmp";
 // A host's name is cut to this, so that a temporary name stays short.
 constexpr size_t kMaxHostLength = 24;
 
-std::string hostForTesting;
+// Set by tests from static initializers of their own, so made on first use.
+std::string& HostForTesting() {
+  static std::string host;
+  return host;
+}
 
 bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
 
@@ -85,7 +89,7 @@ bool IsCopyTempName(const char* name) {
 CopyOwner ThisCopyOwner() {
   CopyOwner owner;
   static const std::string system = HostField(SystemHostName());
-  owner.host = hostForTesting.empty() ? system : HostField(hostForTesting);
+  owner.host = HostForTesting().empty() ? system : HostField(HostForTesting());
   owner.process = ThisProcessId();
   owner.made = static_cast<uint64_t>(std::time(nullptr));
   return owner;
@@ -98,6 +102,6 @@ bool CopyOwnerIsGone(const CopyOwner& owner, uint64_t now) {
   return owner.host == ThisCopyOwner().host && owner.process != ThisProcessId() && ProcessIsGone(owner.process);
 }
 
-void SetHostNameForTesting(const char* host) { hostForTesting = host ? host : ""; }
+void SetHostNameForTesting(const char* host) { HostForTesting() = host ? host : ""; }
 
 }  // namespace os
