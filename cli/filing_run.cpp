@@ -85,6 +85,16 @@ int RunFiling(const CliOptions& options) {
     return UsageError(error);
   }
 
+  // Said before anything is filed, and again below the summary: what is
+  // reported filed there may yet be lost.
+  std::string droppingMount, droppingKind;
+  const bool flushesDropped = !options.dryRun && os::DropsFlushes(root.c_str(), &droppingMount, &droppingKind);
+  if (flushesDropped) {
+    std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
+                 "copies are filed as everywhere, but unmount it before the drive is removed\n",
+                 VisibleText(droppingMount).c_str(), droppingKind.c_str());
+  }
+
   bool quiet = options.verbosity == Verbosity::kQuiet;
   bool verbose = options.verbosity == Verbosity::kVerbose;
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
@@ -129,6 +139,10 @@ int RunFiling(const CliOptions& options) {
   const FilingTally& t = run.tally;
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
+  }
+  if (flushesDropped) {
+    std::fprintf(run.lines, "zorvane-file: %s (%s) may not have the copies on the disk until it is unmounted\n",
+                 VisibleText(droppingMount).c_str(), droppingKind.c_str());
   }
   std::fflush(run.lines);
   // A stop is told first: the summary says what failed before it.

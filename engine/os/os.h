@@ -236,6 +236,13 @@ NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr);
 // True when the file at path is a name reservation (above), not a photo.
 bool IsNameReservation(const char* path);
 
+// True when the file system that path lies on is of a kind known to drop
+// flushes (fusefat, which answers fsync without writing anything out):
+// nothing the run does can make its copies durable there. *mountPoint and
+// *kind then say where it is mounted and what it is. Told by the file
+// system's type, never by the path.
+bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind);
+
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {
   uint64_t volume;

@@ -122,6 +122,20 @@ TEST(NameReservation, IsToldFromAnyPhoto) {
   }
 }
 
+// Another machine's copy in progress: its reservation is passed over once
+// the wait is given up, and left as it is.
+TEST(NameReservation, OfALiveCopyElsewhereIsLeftAsItIs) {
+  TempDir dir;
+  const std::string path = dir / "20160301-100001-00.jpg";
+  const std::string text = os::CopyTempName({"elsewhere", 1, Now()}, 1) + "\n";
+  ASSERT_TRUE(WriteFile(path, text));
+  EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce), os::NameState::kReserved);
+  EXPECT_EQ(Listing(dir / ""), std::set<std::string>{"20160301-100001-00.jpg"});
+  std::string bytes;
+  ASSERT_TRUE(ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, text);
+}
+
 #ifndef _WIN32
 
 unsigned long GoneProcess() {

@@ -192,7 +192,7 @@ class SharedArchiveTest(fault_case.FaultCase):
                         archives = [os.path.join(a, "photo"), os.path.join(b, "photo")]
                         killed = self.start(HOSTS[1], archives[1], sources[::-1], self.path("beta.jsonl"))
                         filing = self.start(HOSTS[0], archives[0], sources, self.path("alpha.jsonl"))
-                        time.sleep(self.rng.uniform(0.05, 1.5))
+                        time.sleep(self.rng.uniform(0.05, 0.8))
                         killed.send_signal(signal.SIGKILL)
                         self.finish(killed)
                         result = self.finish(filing)
