@@ -192,7 +192,11 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     Tell(path, ArchiveProblem::kStrayFile, depth != kDayDepth ? "outside a day folder" : "");
     return;
   }
-  if (os::IsNameReservation(path.c_str())) {
+  // Only a small file is read for this; an empty one is told as any empty
+  // file is.
+  uint64_t bytes = 0;
+  if (os::GetFileSize(path.c_str(), &bytes) && bytes > 0 && bytes < os::kReservationSizeLimit &&
+      os::IsNameReservation(path.c_str())) {
     Tell(path, ArchiveProblem::kTemporaryFile, "a name reserved by a copy that was stopped; never a photo");
     return;
   }

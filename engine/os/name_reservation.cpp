@@ -8,8 +8,6 @@
 namespace os {
 namespace {
 
-// Longer than any reservation's text, shorter than any photo.
-constexpr uint64_t kMaxReservationSize = 128;
 // How long a reservation is watched for its copy to take it: a live copy
 // renames itself over it right after making it.
 constexpr int kReservationWaitPauses = 1000;  // of about 5 ms each
@@ -35,8 +33,8 @@ bool IsStale(const char* path, const Reservation& reservation, uint64_t now) {
 
 bool ReadReservation(const char* path, Reservation* reservation) {
   SourceFile file;
-  if (!file.Open(path) || file.Size() >= kMaxReservationSize) return false;
-  char text[kMaxReservationSize];
+  if (!file.Open(path) || file.Size() >= kReservationSizeLimit) return false;
+  char text[kReservationSizeLimit];
   const size_t size = static_cast<size_t>(file.Size());
   if (file.ReadAt(0, text, size) != size) return false;
   reservation->text.assign(text, size);

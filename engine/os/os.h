@@ -223,15 +223,18 @@ enum class NameState {
 // file system (a share's server) grants to one caller only, of a small file
 // holding the copy's temporary name; the copy is then renamed over its own
 // reservation. A file under an archive name is a reservation, never a
-// photo, when it is shorter than 128 bytes and holds nothing, only zero
-// bytes, or text that ".zorvane-" begins (or that begins it: a write cut
-// short).
+// photo, when it is shorter than kReservationSizeLimit and holds nothing,
+// only zero bytes, or text that ".zorvane-" begins (or that begins it: a
+// write cut short).
 //
 // Tells what stands at path (an archive name): a reservation is watched,
 // while stop does not say otherwise and for a few seconds at most, until
 // its copy takes it; one whose copy is certainly gone (see CopyOwner) is
 // removed, and the name is then free.
 NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr);
+
+// Every reservation is shorter than this, in bytes.
+constexpr uint64_t kReservationSizeLimit = 128;
 
 // True when the file at path is a name reservation (above), not a photo.
 bool IsNameReservation(const char* path);
