@@ -235,7 +235,7 @@ void DropSession::NameCopy(PendingCopy& copy) {
 // After a name was found taken: what took it may be another run's
 // reservation, watched until its copy is renamed over it.
 bool DropSession::TakenByThisPhoto(PendingCopy& copy, const std::string& name) {
-  return os::LookAtArchiveName(name.c_str(), DropStopping) == os::NameState::kFile && HeldAt(copy, name);
+  return os::LookAtArchiveName(name.c_str(), DropStopping, true) == os::NameState::kFile && HeldAt(copy, name);
 }
 
 void DropSession::Named(PendingCopy& copy, const std::string& name) {

@@ -11,6 +11,12 @@ namespace {
 // How long a reservation is watched for its copy to take it: a live copy
 // renames itself over it right after making it.
 constexpr int kReservationWaitPauses = 1000;  // of about 5 ms each
+// How long a view is taken for one a mount keeps from before another
+// machine changed the name: a name just found taken that looks free, or a
+// file too small to be a photo that is no reservation (a reservation's
+// size, with the photo renamed over it). FUSE keeps what it looked up for
+// about a second.
+constexpr int kStaleViewPauses = 600;
 
 constexpr char kTextStart[] = ".zorvane-";
 
@@ -32,12 +38,15 @@ bool IsStale(const char* path, const Reservation& reservation, uint64_t now) {
 }  // namespace
 
 bool ReadReservation(const char* path, Reservation* reservation) {
+  // A photo's size alone tells it is none, without opening it.
+  uint64_t size = 0;
+  if (!GetFileSize(path, &size) || size >= kReservationSizeLimit) return false;
   SourceFile file;
   if (!file.Open(path) || file.Size() >= kReservationSizeLimit) return false;
   char text[kReservationSizeLimit];
-  const size_t size = static_cast<size_t>(file.Size());
-  if (file.ReadAt(0, text, size) != size) return false;
-  reservation->text.assign(text, size);
+  const size_t length = static_cast<size_t>(file.Size());
+  if (file.ReadAt(0, text, length) != length) return false;
+  reservation->text.assign(text, length);
   if (!IsReservationText(reservation->text)) return false;
   std::string name = reservation->text;
   if (!name.empty() && name.back() == '\n') name.pop_back();
@@ -50,16 +59,21 @@ bool IsNameReservation(const char* path) {
   return ReadReservation(path, &reservation);
 }
 
-NameState LookAtArchiveName(const char* path, StopQuery stop) {
+NameState LookAtArchiveName(const char* path, StopQuery stop, bool taken) {
   for (int pause = 0;; ++pause) {
-    if (!PathExists(path)) return NameState::kFree;
+    const bool stopped = pause == kReservationWaitPauses || (stop && stop());
+    const bool viewSettled = stopped || pause >= kStaleViewPauses;
     Reservation reservation;
-    if (!ReadReservation(path, &reservation)) return NameState::kFile;
-    const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
-    if (IsStale(path, reservation, now)) {
-      if (ReclaimReservation(path, reservation.text)) return NameState::kFree;
+    uint64_t size = 0;
+    if (!PathExists(path)) {
+      if (!taken || viewSettled) return NameState::kFree;
+    } else if (ReadReservation(path, &reservation)) {
+      const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+      if (IsStale(path, reservation, now) && ReclaimReservation(path, reservation.text)) return NameState::kFree;
+      if (stopped) return NameState::kReserved;
+    } else if (!GetFileSize(path, &size) || size >= kReservationSizeLimit || viewSettled) {
+      return NameState::kFile;
     }
-    if (pause == kReservationWaitPauses || (stop && stop())) return NameState::kReserved;
     PauseBriefly();
   }
 }

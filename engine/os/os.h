@@ -230,8 +230,13 @@ enum class NameState {
 // Tells what stands at path (an archive name): a reservation is watched,
 // while stop does not say otherwise and for a few seconds at most, until
 // its copy takes it; one whose copy is certainly gone (see CopyOwner) is
-// removed, and the name is then free.
-NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr);
+// removed, and the name is then free. A mount may show, for a moment, what
+// stood there before another machine changed it (FUSE keeps what it looked
+// up for about a second): a file too small to be a photo that is no
+// reservation is looked at again for a few seconds, and so is a name that
+// looks free when taken says it was just found taken (a create or link
+// there failed).
+NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr, bool taken = false);
 
 // Every reservation is shorter than this, in bytes.
 constexpr uint64_t kReservationSizeLimit = 128;

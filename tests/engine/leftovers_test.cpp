@@ -157,9 +157,10 @@ TEST(NameReservation, IsWaitedOnUntilItsCopyTakesIt) {
   EXPECT_EQ(os::LookAtArchiveName(path.c_str()), os::NameState::kFree);
   // A live copy's reservation: this very process's.
   ASSERT_TRUE(WriteFile(path, os::CopyTempName(os::ThisCopyOwner(), 1) + "\n"));
+  const std::string photo = "\xFF\xD8" + std::string(4096, 'p');
   std::thread copy([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    WriteFile(dir / "copy", "\xFF\xD8 the photo");
+    WriteFile(dir / "copy", photo);
     std::rename((dir / "copy").c_str(), path.c_str());
   });
   const os::NameState seen = os::LookAtArchiveName(path.c_str());
@@ -167,7 +168,7 @@ TEST(NameReservation, IsWaitedOnUntilItsCopyTakesIt) {
   EXPECT_EQ(seen, os::NameState::kFile);
   std::string bytes;
   ASSERT_TRUE(ReadFile(path, &bytes));
-  EXPECT_EQ(bytes, "\xFF\xD8 the photo");
+  EXPECT_EQ(bytes, photo);
 }
 
 // A leftover is removed only when its maker is certainly gone: made on this
