@@ -254,7 +254,7 @@ class SharedArchiveTest(fault_case.FaultCase):
                     result = subprocess.run([fault_case.PROGRAM, "--archive", os.path.join(a, "photo"),
                                              self.path("src")], capture_output=True, text=True, timeout=RUN_TIMEOUT)
                     self.assertEqual(result.returncode, 0, result.stderr[-3000:])
-                    daemon = share.sshfs_daemon_of(a)
+                    daemon = mounts.fuse_daemon_of(a, ("sshfs",))
                     self.assertIsNotNone(daemon, "the sshfs daemon")
                     os.kill(daemon, signal.SIGKILL)
                 with self.server.mount(exported, self.path("alpha"), options) as a:

@@ -111,17 +111,3 @@ def ssh_server(folder):
             server.wait()
         log.close()
 
-
-def sshfs_daemon_of(mountpoint):
-    """The process id of the sshfs serving MOUNTPOINT, or None."""
-    target = os.path.realpath(mountpoint)
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                words = [w.decode(errors="replace") for w in f.read().split(b"\0") if w]
-        except OSError:
-            continue
-        if words and os.path.basename(words[0]) == "sshfs" and \
-                any(os.path.realpath(w) == target for w in words[1:] if w.startswith("/")):
-            return int(pid)
-    return None

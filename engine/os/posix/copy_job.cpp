@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include "copy_owner.h"
 #include "errors.h"
 #include "file_states.h"
 #include "os_testing.h"
@@ -95,8 +96,7 @@ bool LockFolder(int folder, StopQuery stop, Error* error) {
     if (stop && stop()) {
       return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "stopped while another run held its day folder"));
     }
-    struct timespec pause = {0, 5 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    PauseBriefly();
   }
 }
 
