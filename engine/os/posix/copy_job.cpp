@@ -107,12 +107,26 @@ bool LockFolder(int folder, StopQuery stop, Error* error) {
 // temporary's name, which tells whose reservation it is (os.h); the copy
 // is then renamed over its own reservation. The folder's lock keeps this
 // program's runs on this machine from even trying one name at once.
+// True when name comes to be seen in folder within a moment: a mount may
+// show a name another machine has just made as free for about a second.
+bool NameAppears(int folder, const char* name) {
+  for (int pause = 0; pause < 300; ++pause) {
+    struct stat st;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    PauseBriefly();
+  }
+  return false;
+}
+
 bool ReserveAndRename(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
   if (!LockFolder(folder, stop, error)) return false;
   bool renamed = false;
   Descriptor reserved(openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!reserved.ok()) {
-    Fail(error, SystemError(errno, "cannot name the copy"));
+    // sshfs answers an exclusive create that the server refused because
+    // the name exists with EPERM, when this mount still saw the name free.
+    const int refused = errno;
+    Fail(error, SystemError(refused == EPERM && NameAppears(folder, to) ? EEXIST : refused, "cannot name the copy"));
   } else {
     const std::string text = std::string(from) + '\n';
     const bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
