@@ -262,6 +262,14 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     CheckCompanion(path, name, relative, depth);
     return;
   }
+  // Only a small file is read for this; an empty one is told as any empty
+  // file is.
+  uint64_t bytes = 0;
+  if (os::GetFileSize(path.c_str(), &bytes) && bytes > 0 && bytes < os::kReservationSizeLimit &&
+      os::IsNameReservation(path.c_str())) {
+    Tell(path, ArchiveProblem::kTemporaryFile, "a name reserved by a copy that was stopped; never a photo");
+    return;
+  }
   char expected[64];
   FormatArchiveName(named, number, extension.c_str(), '/', true, expected, sizeof expected);
   if (relative != expected) {

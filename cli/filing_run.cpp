@@ -103,6 +103,16 @@ int RunFiling(const CliOptions& options) {
     return UsageError(error);
   }
 
+  // Said before anything is filed, and again below the summary: what is
+  // reported filed there may yet be lost.
+  std::string droppingMount, droppingKind;
+  const bool flushesDropped = !options.dryRun && os::DropsFlushes(root.c_str(), &droppingMount, &droppingKind);
+  if (flushesDropped) {
+    std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
+                 "copies are filed as everywhere, but unmount it before the drive is removed\n",
+                 VisibleText(droppingMount).c_str(), droppingKind.c_str());
+  }
+
   bool quiet = options.verbosity == Verbosity::kQuiet;
   bool verbose = options.verbosity == Verbosity::kVerbose;
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
@@ -165,6 +175,10 @@ int RunFiling(const CliOptions& options) {
     std::fprintf(run.lines, "zorvane-file: %s cut short (no end of image where %s data ends) %s as %s\n",
                  Counted(t.cutShort, "JPEG").c_str(), t.cutShort == 1 ? "its" : "their",
                  dryRun ? "would be filed" : "filed", t.cutShort == 1 ? "it is" : "they are");
+  }
+  if (flushesDropped) {
+    std::fprintf(run.lines, "zorvane-file: %s (%s) may not have the copies on the disk until it is unmounted\n",
+                 VisibleText(droppingMount).c_str(), droppingKind.c_str());
   }
   bool allSafe = true;
   for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {

@@ -61,7 +61,7 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source) {
 bool DropSession::IsFree(const char* dest) const { return !taken_.count(dest) && !os::PathExists(dest); }
 
 bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
-                       FilingFailure* failure) {
+                       FilingFailure* failure, bool keepsNumber) {
   if (settings_.dryRun) {
     taken_.emplace(dest, sourcePath);
     return true;
@@ -78,7 +78,7 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const cha
   }
   taken_.emplace(dest, sourcePath);
   writtenBytes_ += job->Size();
-  written_.push_back(PendingCopy{dest, sourcePath, std::move(job), {}});
+  written_.push_back(PendingCopy{dest, sourcePath, std::move(job), {}, keepsNumber});
   return true;
 }
 
@@ -100,7 +100,6 @@ void DropSession::NoteFailure(FilingReason reason) {
 void DropSession::Fail(PendingCopy& copy, const char* why, FilingReason reason) {
   ++failedCopies_;
   NoteFailure(reason);
-  lostNames_.insert(copy.dest);
   for (HeldReport& report : copy.reports) {
     report.outcome = FilingOutcome::kFailed;
     report.reason = reason;
@@ -121,27 +120,6 @@ bool DropSession::HeldAt(PendingCopy& copy, const std::string& name) {
     report.archivePath = name;
   }
   return true;
-}
-
-// Another run filing the same photos may have taken, since this drop
-// took copy's name, a name of its second that this drop meant for another
-// photo; what stands there now may be this very photo. True when it is.
-bool DropSession::HeldUnderANameTakenMeanwhile(PendingCopy& copy) {
-  if (lostNames_.empty()) return false;
-  const char* dest = copy.dest.c_str();
-  const char* separator = ansi_path::FindLast(dest, os::kSeparator);
-  CaptureTime time;
-  int number;
-  std::string extension;
-  if (!separator || !ParseArchiveFileName(separator + 1, &time, &number, &extension)) return false;
-  const std::string folder(dest, static_cast<size_t>(separator - dest) + 1);
-  for (int earlier = 0; earlier < number; ++earlier) {
-    char name[64];
-    if (!FormatArchiveName(time, earlier, extension.c_str(), os::kSeparator, false, name, sizeof name)) continue;
-    const std::string path = folder + name;
-    if (lostNames_.count(path) && os::PathExists(path.c_str()) && HeldAt(copy, path)) return true;
-  }
-  return false;
 }
 
 DropSession::PendingCopy* DropSession::FindPending(const std::string& dest) {
@@ -192,29 +170,85 @@ bool DropSession::FlushBatch() {
   return false;
 }
 
-// Gives each flushed copy its archive name, which never replaces a file. A
-// name taken meanwhile by the same photo holds it: the copy is dropped, and
-// the photo reported already held. Copies that get no name vanish with
-// their jobs once reported.
+// Gives each flushed copy its archive name, which never replaces a file.
+// Copies that get no name vanish with their jobs once reported.
 void DropSession::NameBatch() {
   for (PendingCopy& copy : written_) {
-    if (HeldUnderANameTakenMeanwhile(copy)) {
-      settled_.push_back(std::move(copy));
-      continue;
-    }
-    os::Error error;
-    if (copy.job->Publish(copy.dest.c_str(), DropStopping, &error)) {
-      named_.push_back(std::move(copy));
-      continue;
-    }
-    if (error.kind() != os::ErrorKind::kExists) {
-      Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
-    } else if (!HeldAt(copy, copy.dest)) {
-      Fail(copy, "another file took the archive name meanwhile");
-    }
-    settled_.push_back(std::move(copy));
+    NameCopy(copy);
   }
   written_.clear();
+}
+
+// Names copy at the first number of its second that is free now, up to the
+// one it was given: since that was chosen, another run may have put this
+// very photo under a lower number, or freed one it had planned, where
+// another run could still put this photo; so each lower number is looked
+// at again (but those this drop named, which hold its other photos, and
+// those its copies still to be named were given). A name taken meanwhile
+// by the same photo holds it: the copy is dropped, and the photo reported
+// already held; by another, the copy fails. A shot's file keeps the
+// number its shot shares.
+void DropSession::NameCopy(PendingCopy& copy) {
+  const char* dest = copy.dest.c_str();
+  const char* separator = ansi_path::FindLast(dest, os::kSeparator);
+  CaptureTime time;
+  int number = 0;
+  std::string extension;
+  const bool numbered = separator && ParseArchiveFileName(separator + 1, &time, &number, &extension);
+  const std::string folder = separator ? std::string(dest, static_cast<size_t>(separator - dest) + 1) : std::string();
+  for (int earlier = 0; numbered && !copy.keepsNumber && earlier < number; ++earlier) {
+    char name[64];
+    if (!FormatArchiveName(time, earlier, extension.c_str(), os::kSeparator, false, name, sizeof name)) continue;
+    const std::string path = folder + name;
+    if (namedHere_.count(path) || FindPending(path)) continue;
+    const os::NameState state = os::LookAtArchiveName(path.c_str(), DropStopping);
+    if (state == os::NameState::kFile && HeldAt(copy, path)) {
+      settled_.push_back(std::move(copy));
+      return;
+    }
+    if (state != os::NameState::kFree) continue;
+    os::Error error;
+    if (copy.job->Publish(path.c_str(), DropStopping, &error)) {
+      for (HeldReport& report : copy.reports) report.archivePath = path;
+      Named(copy, path);
+      return;
+    }
+    if (error.kind() == os::ErrorKind::kExists && TakenByThisPhoto(copy, path)) {
+      settled_.push_back(std::move(copy));
+      return;
+    }
+    if (error.kind() != os::ErrorKind::kExists) {
+      FailUnnamed(copy, error);
+      return;
+    }
+  }
+  os::Error error;
+  if (copy.job->Publish(dest, DropStopping, &error)) {
+    Named(copy, copy.dest);
+    return;
+  }
+  if (error.kind() != os::ErrorKind::kExists) {
+    FailUnnamed(copy, error);
+    return;
+  }
+  if (!TakenByThisPhoto(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
+  settled_.push_back(std::move(copy));
+}
+
+// After a name was found taken: what took it may be another run's
+// reservation, watched until its copy is renamed over it.
+bool DropSession::TakenByThisPhoto(PendingCopy& copy, const std::string& name) {
+  return os::LookAtArchiveName(name.c_str(), DropStopping, true) == os::NameState::kFile && HeldAt(copy, name);
+}
+
+void DropSession::Named(PendingCopy& copy, const std::string& name) {
+  namedHere_.insert(name);
+  named_.push_back(std::move(copy));
+}
+
+void DropSession::FailUnnamed(PendingCopy& copy, const os::Error& error) {
+  Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
+  settled_.push_back(std::move(copy));
 }
 
 // One more flush, for the names given and not yet on disk.

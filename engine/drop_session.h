@@ -62,9 +62,11 @@ class DropSession {
   // Copies the photo at sourcePath, open in source, towards dest, a free
   // name in folder: the copy is written now under a temporary name (a dry
   // run writes nothing) and joins the batch that PublishBatch names. False,
-  // with why, when it could not be written.
+  // with why, when it could not be written. A copy that keepsNumber (one
+  // of a shot's files, which share their number) is named at dest or not at
+  // all; any other may take a lower number found free when it is named.
   bool Copy(const char* sourcePath, os::SourceFile& source, const char* dest, const char* folder,
-            FilingFailure* failure);
+            FilingFailure* failure, bool keepsNumber = false);
 
   // What became of one file. A report that names an archive file still on
   // its way to the disk is held back with that copy until its fate is
@@ -112,17 +114,21 @@ class DropSession {
     std::string source;
     std::unique_ptr<os::CopyJob> job;
     std::vector<HeldReport> reports;
+    bool keepsNumber = false;
   };
 
   void NoteFailure(FilingReason reason);
   void Fail(PendingCopy& copy, const char* why, FilingReason reason = FilingReason::kCopyFailed);
   void FailAll(std::vector<PendingCopy>& copies, const char* why);
   bool HeldAt(PendingCopy& copy, const std::string& name);
-  bool HeldUnderANameTakenMeanwhile(PendingCopy& copy);
   PendingCopy* FindPending(const std::string& dest);
   void Publish(bool last);
   bool FlushBatch();
   void NameBatch();
+  void NameCopy(PendingCopy& copy);
+  bool TakenByThisPhoto(PendingCopy& copy, const std::string& name);
+  void Named(PendingCopy& copy, const std::string& name);
+  void FailUnnamed(PendingCopy& copy, const os::Error& error);
   void FlushNames();
   void Settle(std::vector<PendingCopy>& copies);
   void ReportSettled();
@@ -135,9 +141,9 @@ class DropSession {
   std::set<std::string> readyFolders_;  // day folders made and cleaned
   std::set<std::string> knownFolders_;  // date folders seen standing or made
   std::map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
-  // Archive names this drop took whose copies did not get them: another
-  // run may have put a file there since.
-  std::set<std::string> lostNames_;
+  // Archive names this drop's copies were given: each holds a photo of
+  // this drop, and no other of its photos.
+  std::set<std::string> namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk
   std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report

@@ -196,12 +196,12 @@ bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal) {
 }
 
 bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
-                const char* folder, Decision* decision) {
+                const char* folder, Decision* decision, bool keepsNumber) {
   FilingFailure failure;
   switch (drop.HolderOf(dest, source)) {
     // The copy is named without replacing: a name taken meanwhile fails it.
     case NameHolder::kNobody:
-      *decision = drop.Copy(sourcePath, source, dest, folder, &failure)
+      *decision = drop.Copy(sourcePath, source, dest, folder, &failure, keepsNumber)
                       ? Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest}
                       : Failed(failure, dest);
       return true;

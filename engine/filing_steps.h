@@ -67,8 +67,9 @@ bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, ch
 // Files the file at sourcePath, open in source, at dest in folder: a copy
 // where the name is free, already held where it holds the same bytes; true
 // with that decision. False when another file holds dest: nothing is done.
+// A copy that keepsNumber is named at dest or fails (a shot's files).
 bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
-                const char* folder, Decision* decision);
+                const char* folder, Decision* decision, bool keepsNumber = false);
 
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);

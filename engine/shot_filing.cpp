@@ -312,7 +312,10 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     char dest[kPathBufferSize];
     if (!names.Name(at, extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
     Decision decision;
-    if (FileAtName(drop_, path, source, dest, folder, &decision)) return decision;
+    // A shot of more than one file shares its number, whatever a later look
+    // at the archive finds free below it.
+    const bool keepsNumber = shot.size() + companions.size() > 1;
+    if (FileAtName(drop_, path, source, dest, folder, &decision, keepsNumber)) return decision;
     if (isMain) return Failed(FilingReason::kCopyFailed, "another file took the archive name meanwhile", dest);
     return Failed(FilingReason::kCompanionDiffers,
                   std::string(dest) + " in the archive holds other bytes than " + path + ", and is kept as it is", dest);

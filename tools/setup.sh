@@ -27,7 +27,8 @@ RUN_PACKAGES=(
   locales fonts-ipafont-gothic fonts-liberation fonts-wine
 )
 # The fuzzer, the benchmarks' tools, the fault tests' traces and file
-# systems, the progress line's terminal, the Debian package's check and
+# systems (and the share they serve themselves: an sshd and sshfs), the
+# progress line's terminal, the Debian package's check and
 # clean root, and the shells whose completion is tested.
 TEST_PACKAGES=(
   clang libclang-rt-14-dev llvm
@@ -35,6 +36,7 @@ TEST_PACKAGES=(
   libimage-exiftool-perl gnuplot-nox time strace tmux
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools exfat-fuse exfatprogs ntfs-3g
+  openssh-server openssh-client sshfs
   lintian debootstrap bash-completion zsh
 )
 # Where this machine runs no 32-bit code, the tests run the 32-bit build in

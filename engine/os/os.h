@@ -143,11 +143,24 @@ class SourceFile {
   std::unique_ptr<State> state_;
 };
 
+// Who made a temporary copy: its machine's name (letters, digits, '.' and
+// '_' only), its process, and when (seconds since 1970).
+struct CopyOwner {
+  std::string host;
+  unsigned long process = 0;
+  uint64_t made = 0;
+};
+
 // Copies are written under a temporary dot-name in their day folder (or
-// none, where the file system has unnamed files), ".zorvane-<process>-<n>.tmp":
-// nothing reading the archive takes it for a photo, and a killed copy's
-// leftover can be told from anything else.
-std::string CopyTempName(unsigned long process, unsigned long counter);
+// none, where the file system has unnamed files),
+// ".zorvane-<host>-<process>-<made>-<n>.tmp": nothing reading the archive
+// takes it for a photo, a killed copy's leftover can be told from anything
+// else, and who left it, from where and when, can be read from its name.
+std::string CopyTempName(const CopyOwner& owner, unsigned long counter);
+// The owner a temporary name gives; false for a name without one.
+bool ReadCopyTempName(const char* name, CopyOwner* owner);
+// This process, as the owner of the temporaries it makes now.
+CopyOwner ThisCopyOwner();
 // A search pattern, "<prefix>*<suffix>", that every temporary name matches.
 std::string CopyTempPattern();
 // True when name (a bare file name) is one of the copies' temporary names.
@@ -209,6 +222,47 @@ size_t CopyHandlesInUse();
 // Removes what copies that were killed part-way left under temporary names
 // in folder, never a temporary file that a running copy still writes.
 void RemoveStaleCopies(const char* folder);
+
+// What a copy about to be named finds at an archive name.
+enum class NameState {
+  kFree,      // nothing
+  kFile,      // a file, to be compared
+  kReserved,  // another copy's reservation, which the wait did not see taken
+};
+
+// Where a file system can neither link nor rename without replacing (FAT
+// and exFAT through FUSE, sshfs without hard links, many SMB shares), a
+// copy first reserves its archive name by an exclusive create, which the
+// file system (a share's server) grants to one caller only, of a small file
+// holding the copy's temporary name; the copy is then renamed over its own
+// reservation. A file under an archive name is a reservation, never a
+// photo, when it is shorter than kReservationSizeLimit and holds nothing,
+// only zero bytes, or text that ".zorvane-" begins (or that begins it: a
+// write cut short).
+//
+// Tells what stands at path (an archive name): a reservation is watched,
+// while stop does not say otherwise and for a few seconds at most, until
+// its copy takes it; one whose copy is certainly gone (see CopyOwner) is
+// removed, and the name is then free. A mount may show, for a moment, what
+// stood there before another machine changed it (FUSE keeps what it looked
+// up for about a second): a file too small to be a photo that is no
+// reservation is looked at again for a few seconds, and so is a name that
+// looks free when taken says it was just found taken (a create or link
+// there failed).
+NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr, bool taken = false);
+
+// Every reservation is shorter than this, in bytes.
+constexpr uint64_t kReservationSizeLimit = 128;
+
+// True when the file at path is a name reservation (above), not a photo.
+bool IsNameReservation(const char* path);
+
+// True when the file system that path lies on is of a kind known to drop
+// flushes (fusefat, which answers fsync without writing anything out):
+// nothing the run does can make its copies durable there. *mountPoint and
+// *kind then say where it is mounted and what it is. Told by the file
+// system's type, never by the path.
+bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind);
 
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {

@@ -16,4 +16,14 @@ void UseNamedTempFilesForTesting(bool namedOnly);
 // every name; true goes back to taking them. A no-op on POSIX.
 void UseShortNamesForTesting(bool use);
 
+// Tests reach the naming by reservation that file systems with neither
+// hard links nor a rename that refuses to replace get (POSIX; a no-op on
+// Win32, whose rename never replaces).
+void UseNameReservationsForTesting(bool reserveOnly);
+
+// Tests play two machines filing into one share from one machine: the host
+// written into temporary names and reservations; nullptr or "" goes back
+// to the system's name.
+void SetHostNameForTesting(const char* host);
+
 }  // namespace os

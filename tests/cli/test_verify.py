@@ -93,6 +93,10 @@ class VerifyTest(TempCase):
             (copy_as(day + "20130705-090807-02.jpg"), [(day + "20130705-090807-02.jpg", "duplicate")]),
             (put(day + "20130705-090807-02.jpg", b""), [(day + "20130705-090807-02.jpg", "empty file")]),
             (put(day + ".zorvane-1234-0.tmp", PHOTO_A), [(day + ".zorvane-1234-0.tmp", "temporary file left behind")]),
+            # A name reserved by a copy that was stopped before it was renamed over it.
+            (put(day + "20130705-090807-02.jpg", b".zorvane-nas-1234-1700000000-5.tmp\n"),
+             [(day + "20130705-090807-02.jpg", "temporary file left behind")]),
+            (put(day + "20130705-090807-02.jpg", b"\0" * 37), [(day + "20130705-090807-02.jpg", "temporary file left behind")]),
             (put(day + "IMG_0001.JPG", PHOTO_A), [(day + "IMG_0001.JPG", "stray file")]),
             (put(day + "20130705-090807-2.jpg", PHOTO_A), [(day + "20130705-090807-2.jpg", "stray file")]),
             (put(day + "20130705-090807-02.JPG", PHOTO_A), [(day + "20130705-090807-02.JPG", "stray file")]),

@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -46,6 +47,19 @@ std::vector<std::string> Listing(const std::string& folder) {
 
 // Runs each copy test once with unnamed temporary files (where the system
 // has them) and once with named ones.
+// The id of a process of this machine that has ended.
+unsigned long GoneProcess() {
+#ifdef _WIN32
+  return 99999;  // the Win32 side removes leftovers by an exclusive open, not by their maker
+#else
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status;
+  waitpid(child, &status, 0);
+  return static_cast<unsigned long>(child);
+#endif
+}
+
 class CopyJobTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { os::UseNamedTempFilesForTesting(GetParam()); }
@@ -243,7 +257,9 @@ TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing)
 TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
   TempDir dir;
   const std::string day = dir / "day";
-  const std::string leftover = os::CopyTempName(99999, 1);
+  os::CopyOwner gone = os::ThisCopyOwner();
+  gone.process = GoneProcess();
+  const std::string leftover = os::CopyTempName(gone, 1);
   ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
   ASSERT_TRUE(WriteFile(dir / ("day/" + leftover), "half a photo"));
   ASSERT_TRUE(WriteFile(dir / "day/.other-dot-name.tmp", "not ours"));

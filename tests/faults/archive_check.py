@@ -14,18 +14,32 @@ ARCHIVE_NAME = re.compile(r"^\d{4}/\d{2}/\d{2}/\d{8}-\d{6}-(\d{2,3})\.jpg$")
 TEMP_NAME = re.compile(r"^\.zorvane-.+\.tmp$")
 
 
+RESERVATION_START = b".zorvane-"
+
+
+def is_reservation(path):
+    """True when the file at PATH is a name reservation, never a photo: under
+    128 bytes, and empty, zero bytes only, or text that ".zorvane-" begins
+    (or that begins it)."""
+    if os.path.getsize(path) >= 128:
+        return False
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.strip(b"\0") == b"" or data[:len(RESERVATION_START)] == RESERVATION_START[:len(data)]
+
+
 class ArchiveState:
     """The files below an archive root, sorted by kind of name."""
 
     def __init__(self, root):
         self.named = {}  # archive name -> digest
-        self.temps = []  # paths below root of temporary copies
+        self.temps = []  # paths below root of temporary copies and name reservations
         self.strays = []  # paths below root of anything else
         for folder, _, names in os.walk(root):
             for name in names:
                 path = os.path.join(folder, name)
                 relative = os.path.relpath(path, root).replace(os.sep, "/")
-                if TEMP_NAME.match(name):
+                if TEMP_NAME.match(name) or (ARCHIVE_NAME.match(relative) and is_reservation(path)):
                     self.temps.append(relative)
                 elif ARCHIVE_NAME.match(relative):
                     self.named[relative] = digest_of(path)

@@ -12,8 +12,10 @@ import subprocess
 from archive_check import ArchiveState, damage, incompleteness
 
 # The calls of a copy's life on the POSIX side: the lock on a named copy,
-# the bytes, the flushes, the naming, the removal of a temporary name.
-STEPS = ("flock", "copy_file_range", "syncfs", "linkat", "renameat2", "unlinkat")
+# the bytes, the flushes, the naming, the rename over a name reserved
+# first (where neither a link nor a rename can refuse to replace), the
+# removal of a temporary name.
+STEPS = ("flock", "copy_file_range", "syncfs", "linkat", "renameat2", "renameat", "unlinkat")
 TRACE_LINE = re.compile(r"^\d+\s+(\w+)\(", re.M)
 
 

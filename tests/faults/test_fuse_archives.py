@@ -148,6 +148,39 @@ class FuseArchiveTest(fault_case.FaultCase):
                 os.remove(image)
                 os.remove(cut)
 
+    def test_a_file_system_known_to_drop_flushes_is_named_at_the_start_and_in_the_summary(self):
+        photos = self.photos()
+        # name, what it needs, how its image is made and mounted, whether it drops flushes
+        cases = [("FAT through fusefat", ("fusefat", "mkfs.vfat"), mounts.make_fat_image, mounts.fusefat_mount, True),
+                 ("exFAT through exfat-fuse", ("mkfs.exfat", "mount.exfat-fuse"), mounts.make_exfat_image,
+                  mounts.exfat_fuse_mount, False),
+                 ("ext4 on a loop device", (), mounts.make_ext4_image, mounts.loop_mount, False)]
+        for name, tools, make, mount, drops in cases:
+            with self.subTest(name):
+                self.require(tools)
+                # The mount's path says nothing of its kind: the type is read.
+                image, mountpoint = self.path("disk.img"), self.path("drive")
+                make(image, IMAGE_MIB)
+                with mount(image, mountpoint):
+                    archive = os.path.join(mountpoint, "photo")
+                    result = self.file(archive)
+                    state = ArchiveState(archive)
+                warned = [line for line in result.stderr.splitlines() if "warning" in line]
+                told = [line for line in result.stdout.splitlines() if "until it is unmounted" in line]
+                fault_figures.report(self, "%s: %d warnings, %d summary lines on flushes" % (name, len(warned),
+                                                                                               len(told)))
+                if drops:
+                    self.assertEqual(len(warned), 1, result.stderr)
+                    self.assertIn(mountpoint + " (fusefat)", warned[0])
+                    self.assertEqual(len(told), 1, result.stdout)
+                    self.assertIn(mountpoint, told[0])
+                    # The first line on stderr, before anything is filed.
+                    self.assertTrue(result.stderr.startswith(warned[0]), result.stderr)
+                else:
+                    self.assertEqual((warned, told), ([], []), result.stdout + result.stderr)
+                self.assertEqual(damage(state, photos) + incompleteness(state, photos), [])
+                os.remove(image)
+
     def test_nothing_is_left_behind_when_the_fuse_daemon_is_killed_after_a_run(self):
         self.require(("fuse2fs",))
         photos = self.photos()

@@ -134,8 +134,12 @@ def fuse2fs_device_mount(image, mountpoint):
     return _fuse_on_loop_device(["fuse2fs", "-o", "fakeroot"], image, mountpoint)
 
 
-def fuse_daemon_of(mountpoint):
-    """The process id of the FUSE daemon serving MOUNTPOINT, or None."""
+FUSE_DAEMONS = ("fuse2fs", "mount.exfat-fuse", "exfat-fuse", "ntfs-3g")
+
+
+def fuse_daemon_of(mountpoint, daemons=FUSE_DAEMONS):
+    """The process id of the FUSE daemon (one of DAEMONS, by program name)
+    serving MOUNTPOINT, or None."""
     target = os.path.realpath(mountpoint)
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -143,7 +147,7 @@ def fuse_daemon_of(mountpoint):
                 words = [w.decode(errors="replace") for w in f.read().split(b"\0") if w]
         except OSError:
             continue
-        if words and os.path.basename(words[0]) in ("fuse2fs", "mount.exfat-fuse", "exfat-fuse", "ntfs-3g") \
+        if words and os.path.basename(words[0]) in daemons \
                 and any(os.path.realpath(w) == target for w in words[1:] if w.startswith("/")):
             return int(pid)
     return None

@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include "copy_owner.h"
 #include "errors.h"
 #include "file_states.h"
 #include "os_testing.h"
@@ -24,6 +25,7 @@ namespace os {
 namespace {
 
 bool namedTempsOnly = false;
+bool reservationsOnly = false;
 
 // Copies of at least this size have their write-out started as they are
 // written (see KeepTimesOf).
@@ -98,27 +100,52 @@ bool LockFolder(int folder, StopQuery stop, Error* error) {
     if (stop && stop()) {
       return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "stopped while another run held its day folder"));
     }
-    struct timespec pause = {0, 5 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    PauseBriefly();
   }
 }
 
 // For file systems with neither a rename that refuses to replace nor hard
-// links (FAT through FUSE): a plain rename once the name is seen free, with
-// the folder locked, so that no other copy of this program can take the name
-// in between. Another program could still, in that instant.
-bool RenameIfFree(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
+// links (FAT and exFAT through FUSE, sshfs without hard links, many SMB
+// shares): the name is first reserved by an exclusive create, which the
+// file system (a share's server) grants to one caller only, holding the
+// temporary's name, which tells whose reservation it is (os.h); the copy
+// is then renamed over its own reservation. The folder's lock keeps this
+// program's runs on this machine from even trying one name at once.
+// True when name comes to be seen in folder within a moment: a mount may
+// show a name another machine has just made as free for about a second.
+bool NameAppears(int folder, const char* name) {
+  for (int pause = 0; pause < 300; ++pause) {
+    struct stat st;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    PauseBriefly();
+  }
+  return false;
+}
+
+bool ReserveAndRename(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
   if (!LockFolder(folder, stop, error)) return false;
-  struct stat st;
   bool renamed = false;
-  if (fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    Fail(error, SystemError(EEXIST, "cannot name the copy"));
-  } else if (errno != ENOENT) {
-    Fail(error, SystemError(errno, "cannot name the copy"));
-  } else if (renameat(folder, from, folder, to) != 0) {
-    Fail(error, SystemError(errno, "cannot name the copy"));
+  Descriptor reserved(openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!reserved.ok()) {
+    // sshfs answers an exclusive create that the server refused because
+    // the name exists with EPERM, when this mount still saw the name free.
+    const int refused = errno;
+    Fail(error, SystemError(refused == EPERM && NameAppears(folder, to) ? EEXIST : refused, "cannot name the copy"));
   } else {
-    renamed = true;
+    const std::string text = std::string(from) + '\n';
+    const bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
+    reserved.Reset();
+    if (written && renameat(folder, from, folder, to) == 0) {
+      renamed = true;
+    } else if (written && errno == EEXIST) {
+      // A file system whose rename never replaces: the reservation is let
+      // go, and the rename alone can't replace anything either.
+      unlinkat(folder, to, 0);
+      renamed = renameat(folder, from, folder, to) == 0 || Fail(error, SystemError(errno, "cannot name the copy"));
+    } else {
+      if (written) Fail(error, SystemError(errno, "cannot name the copy"));
+      unlinkat(folder, to, 0);  // still this copy's own: no one removes a live reservation
+    }
   }
   flock(folder, LOCK_UN);
   return renamed;
@@ -215,11 +242,12 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     if (result != 0) return Fail(error, SystemError(errno, "cannot name the copy"));
   } else {
     int result = -1;
+    errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+    if (!reservationsOnly) result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
 #endif
     // Without a rename that refuses to replace, a link does the same.
-    if (result != 0 && errno != EEXIST) {
+    if (result != 0 && errno != EEXIST && !reservationsOnly) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
       if (result == 0) {
         // The temporary name goes only once the file is closed (Discard);
@@ -233,7 +261,7 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
       }
     }
     if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
-      if (!RenameIfFree(folder, s.tempName.c_str(), name, stop, error)) return false;
+      if (!ReserveAndRename(folder, s.tempName.c_str(), name, stop, error)) return false;
     } else if (result != 0) {
       return Fail(error, SystemError(errno, "cannot name the copy"));
     }
@@ -245,5 +273,7 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
 }
 
 void UseNamedTempFilesForTesting(bool namedOnly) { namedTempsOnly = namedOnly; }
+
+void UseNameReservationsForTesting(bool reserveOnly) { reservationsOnly = namedTempsOnly = reserveOnly; }
 
 }  // namespace os

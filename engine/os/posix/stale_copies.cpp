@@ -1,14 +1,19 @@
 // Removing what killed copies left, on the POSIX side: only a file whose
-// lock no live writer holds (temp_file_lock.h).
+// maker is certainly gone, as its name tells (copy_owner.h), and whose
+// lock no live writer on this machine holds (temp_file_lock.h). The lock
+// alone is not trusted: a network share or FUSE mount keeps it within one
+// mount, so another machine's copy in progress would look abandoned.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "at_path.h"
+#include "copy_owner.h"
 #include "os.h"
 #include "read_folder.h"
 #include "temp_file_lock.h"
@@ -27,11 +32,19 @@ void RemoveStaleCopies(const char* folder) {
   // hidden second name.
   std::vector<std::string> moved;
   std::set<ino_t> removed;
+  const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
   for (const std::string& name : names) {
     if (!IsCopyTempName(name.c_str())) continue;
     Descriptor fd(openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (!fd.ok() || !LockTempFile(dir.get(), name.c_str(), fd.get()) || fstat(fd.get(), &st) != 0) continue;
+    // A name without its maker (a claim on a reservation, or an older
+    // form) goes by its age alone.
+    CopyOwner owner;
+    const bool gone = ReadCopyTempName(name.c_str(), &owner)
+                          ? CopyOwnerIsGone(owner, now)
+                          : st.st_ctime >= 0 && MadeLongAgo(static_cast<uint64_t>(st.st_ctime), now);
+    if (!gone) continue;
     removed.insert(st.st_ino);
     std::string own = OwnTempName();
     if (renameat(dir.get(), name.c_str(), dir.get(), own.c_str()) == 0) {

@@ -16,7 +16,7 @@ namespace os {
 
 std::string OwnTempName() {
   static std::atomic<unsigned long> counter{0};
-  return CopyTempName(static_cast<unsigned long>(getpid()), ++counter);
+  return CopyTempName(ThisCopyOwner(), ++counter);
 }
 
 bool NameLeadsTo(int dir, const char* name, int fd) {

@@ -24,8 +24,7 @@ bool CopyJob::State::Create(const char* folder, Error* error) {
   static LONG counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = std::string(folder) + '\\' +
-                             CopyTempName(static_cast<unsigned long>(GetCurrentProcessId()),
-                                          static_cast<unsigned long>(InterlockedIncrement(&counter)));
+                             CopyTempName(ThisCopyOwner(), static_cast<unsigned long>(InterlockedIncrement(&counter)));
     if (!SystemTakesPath(path.c_str())) {
       return Fail(error, SystemError(ERROR_FILENAME_EXCED_RANGE, "cannot create the copy"));
     }
@@ -112,5 +111,7 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
 }
 
 void UseNamedTempFilesForTesting(bool) {}
+
+void UseNameReservationsForTesting(bool) {}
 
 }  // namespace os

@@ -1,0 +1,279 @@
+// What a copy leaves while in progress, and how another run tells whether
+// it is still in progress: temporary names that carry their maker, the
+// clean-up that trusts them rather than a lock, and name reservations
+// (read, waited on, reclaimed, never taken for a photo).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os.h"
+#include "os_testing.h"
+#include "temp_dir.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+constexpr uint64_t kHour = 60 * 60;
+
+uint64_t Now() { return static_cast<uint64_t>(std::time(nullptr)); }
+
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  os::FolderSearch search;
+  if (!search.Start((folder + os::kSeparator + "*.*").c_str())) return names;
+  bool more;
+  do {
+    more = search.Next();
+    const std::string name = search.Name();
+    if (name != "." && name != "..") names.insert(name);
+  } while (more);
+  return names;
+}
+
+bool StopAtOnce() { return true; }
+
+TEST(CopyTempName, CarriesItsMakerAndIsReadBack) {
+  struct Case {
+    const char* host;
+    const char* hostRead;  // as the name holds it
+  };
+  const Case cases[] = {
+      {"alpha", "alpha"},
+      {"nas-01.local", "nas_01.local"},  // '-' parts the fields
+      {"", "host"},
+      {"a name with spaces and a very long tail", "a_name_with_spaces_and_a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const os::CopyOwner made{c.host, 4321, 1700000000};
+    const std::string name = os::CopyTempName(made, 7);
+    EXPECT_TRUE(os::IsCopyTempName(name.c_str())) << name;
+    os::CopyOwner read;
+    ASSERT_TRUE(os::ReadCopyTempName(name.c_str(), &read)) << name;
+    EXPECT_EQ(read.host, c.hostRead);
+    EXPECT_EQ(read.process, 4321u);
+    EXPECT_EQ(read.made, 1700000000u);
+  }
+}
+
+TEST(CopyTempName, GivesNoMakerForNamesWithoutOne) {
+  const char* const names[] = {
+      ".zorvane-4321-7.tmp",                     // the form before makers were named
+      ".zorvane-claim+20160301-100001-00.jpg.tmp",  // a claim on a reservation
+      ".zorvane-alpha-4321-1700000000-7.tmp.jpg",
+      ".zorvane-alpha-43x1-1700000000-7.tmp",
+      ".zorvane-alpha--1700000000-7.tmp",
+      "zorvane-alpha-4321-1700000000-7.tmp",
+  };
+  for (const char* name : names) {
+    os::CopyOwner owner;
+    EXPECT_FALSE(os::ReadCopyTempName(name, &owner)) << name;
+  }
+}
+
+TEST(CopyTempName, IsTheTestsHostWhereOneIsSet) {
+  os::SetHostNameForTesting("machine-b");
+  const os::CopyOwner owner = os::ThisCopyOwner();
+  os::SetHostNameForTesting(nullptr);
+  EXPECT_EQ(owner.host, "machine_b");
+  EXPECT_NE(os::ThisCopyOwner().host, "machine_b");
+}
+
+// A file under an archive name is a reservation only when it can be
+// nothing else: never a photo, however small.
+TEST(NameReservation, IsToldFromAnyPhoto) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool reservation;
+  };
+  const Case cases[] = {
+      {"empty: made, its text not yet written", "", true},
+      {"zero bytes: its text lost in a cut", std::string(40, '\0'), true},
+      {"a temporary's name", ".zorvane-alpha-4321-1700000000-7.tmp\n", true},
+      {"its text cut short", ".zorv", true},
+      {"a JPEG's start", "\xFF\xD8\xFF\xE1", false},
+      {"other text", "hello", false},
+      {"a temporary's name in a file too big to be one", ".zorvane-" + std::string(200, 'x'), false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "20160301-100001-00.jpg";
+    ASSERT_TRUE(WriteFile(path, c.bytes));
+    EXPECT_EQ(os::IsNameReservation(path.c_str()), c.reservation);
+    EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce) == os::NameState::kFile, !c.reservation);
+  }
+}
+
+// Another machine's copy in progress: its reservation is passed over once
+// the wait is given up, and left as it is.
+TEST(NameReservation, OfALiveCopyElsewhereIsLeftAsItIs) {
+  TempDir dir;
+  const std::string path = dir / "20160301-100001-00.jpg";
+  const std::string text = os::CopyTempName({"elsewhere", 1, Now()}, 1) + "\n";
+  ASSERT_TRUE(WriteFile(path, text));
+  EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce), os::NameState::kReserved);
+  EXPECT_EQ(Listing(dir / ""), std::set<std::string>{"20160301-100001-00.jpg"});
+  std::string bytes;
+  ASSERT_TRUE(ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, text);
+}
+
+#ifndef _WIN32
+
+unsigned long GoneProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status;
+  waitpid(child, &status, 0);
+  return static_cast<unsigned long>(child);
+}
+
+void SetModified(const std::string& path, uint64_t when) {
+  struct timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(NameReservation, IsWaitedOnUntilItsCopyTakesIt) {
+  TempDir dir;
+  const std::string path = dir / "20160301-100001-00.jpg";
+  EXPECT_EQ(os::LookAtArchiveName(path.c_str()), os::NameState::kFree);
+  // A live copy's reservation: this very process's.
+  ASSERT_TRUE(WriteFile(path, os::CopyTempName(os::ThisCopyOwner(), 1) + "\n"));
+  const std::string photo = "\xFF\xD8" + std::string(4096, 'p');
+  std::thread copy([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WriteFile(dir / "copy", photo);
+    std::rename((dir / "copy").c_str(), path.c_str());
+  });
+  const os::NameState seen = os::LookAtArchiveName(path.c_str());
+  copy.join();
+  EXPECT_EQ(seen, os::NameState::kFile);
+  std::string bytes;
+  ASSERT_TRUE(ReadFile(path, &bytes));
+  EXPECT_EQ(bytes, photo);
+}
+
+// A leftover is removed only when its maker is certainly gone: made on this
+// machine by a process that has ended, or made long ago. Another machine's
+// processes can't be asked, and locks don't reach there.
+TEST(StaleCopies, AreJudgedByTheMakerTheirNameGives) {
+  const std::string here = os::ThisCopyOwner().host;
+  const unsigned long gone = GoneProcess();
+  const unsigned long live = static_cast<unsigned long>(getppid());
+  struct Case {
+    const char* what;
+    os::CopyOwner owner;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"this machine, its process ended", {here, gone, Now()}, true},
+      {"this machine, its process alive", {here, live, Now()}, false},
+      {"another machine, a process id not running here", {"elsewhere", gone, Now()}, false},
+      {"another machine, made an hour ago", {"elsewhere", gone, Now() - kHour}, false},
+      {"another machine, made over a day ago", {"elsewhere", live, Now() - 25 * kHour}, true},
+      {"this machine, alive, made over a day ago", {here, live, Now() - 25 * kHour}, true},
+  };
+  TempDir dir;
+  const std::string day = dir / "day";
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    ASSERT_TRUE(WriteFile(day + "/" + os::CopyTempName(cases[i].owner, static_cast<unsigned long>(i)), "half"));
+  }
+  // Without a maker in its name, by its age alone.
+  const std::string unowned = ".zorvane-4321-7.tmp";
+  ASSERT_TRUE(WriteFile(day + "/" + unowned, "half"));
+  os::RemoveStaleCopies(day.c_str());
+  const std::set<std::string> left = Listing(day);
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(left.count(os::CopyTempName(cases[i].owner, static_cast<unsigned long>(i))), cases[i].removed ? 0u : 1u);
+  }
+  EXPECT_EQ(left.count(unowned), 1u);
+  EXPECT_EQ(left.size(), 4u) << "only the leftovers judged live are left, and nothing made meanwhile";
+}
+
+TEST(NameReservation, WhoseCopyIsGoneIsRemovedAndTheNameFree) {
+  const std::string here = os::ThisCopyOwner().host;
+  struct Case {
+    const char* what;
+    std::string text;
+    uint64_t modified;  // 0: now
+    os::NameState seen;
+  };
+  const Case cases[] = {
+      {"this machine, its process ended", os::CopyTempName({here, GoneProcess(), Now()}, 1) + "\n", 0,
+       os::NameState::kFree},
+      {"another machine, made a day and more ago", os::CopyTempName({"elsewhere", 1, Now() - 25 * kHour}, 1), 0,
+       os::NameState::kFree},
+      {"empty, written a day and more ago", "", Now() - 25 * kHour, os::NameState::kFree},
+      {"another machine, made now", os::CopyTempName({"elsewhere", 1, Now()}, 1), 0, os::NameState::kReserved},
+      {"empty, written now", "", 0, os::NameState::kReserved},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "20160301-100001-00.jpg";
+    ASSERT_TRUE(WriteFile(path, c.text));
+    if (c.modified) SetModified(path, c.modified);
+    EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce), c.seen);
+    EXPECT_EQ(Listing(dir / "").count("20160301-100001-00.jpg"), c.seen == os::NameState::kFree ? 0u : 1u);
+    EXPECT_EQ(Listing(dir / "").size(), c.seen == os::NameState::kFree ? 0u : 1u) << "no claim left behind";
+  }
+}
+
+// Where the file system has neither hard links nor a rename that refuses
+// to replace, the copy reserves its name and is renamed over its own
+// reservation: nothing is replaced, and nothing is left but the photo.
+TEST(NameReservation, NamesTheCopyWithoutReplacingAndLeavesNoReservation) {
+  os::UseNameReservationsForTesting(true);
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "src", "\xFF\xD8 the photo"));
+  ASSERT_TRUE(WriteFile(dir / "day/held.jpg", "\xFF\xD8 another photo"));
+  const std::string reserved = os::CopyTempName({"elsewhere", 1, Now()}, 1) + "\n";
+  ASSERT_TRUE(WriteFile(dir / "day/reserved.jpg", reserved));
+  struct Case {
+    const char* name;
+    os::ErrorKind failure;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"free.jpg", os::ErrorKind::kNone, "\xFF\xD8 the photo"},
+      {"held.jpg", os::ErrorKind::kExists, "\xFF\xD8 another photo"},
+      {"reserved.jpg", os::ErrorKind::kExists, reserved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::CopyJob job;
+    ASSERT_TRUE(job.Write((dir / "src").c_str(), (dir / "day").c_str()));
+    os::Error error;
+    EXPECT_EQ(job.Publish((dir / ("day/" + std::string(c.name))).c_str(), nullptr, &error),
+              c.failure == os::ErrorKind::kNone);
+    EXPECT_EQ(error.kind(), c.failure);
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(dir / ("day/" + std::string(c.name)), &bytes));
+    EXPECT_EQ(bytes, c.after);
+  }
+  os::UseNameReservationsForTesting(false);
+  EXPECT_EQ(Listing(dir / "day"), (std::set<std::string>{"free.jpg", "held.jpg", "reserved.jpg"}));
+}
+
+#endif
+
+}  // namespace
