@@ -12,20 +12,6 @@
 
 namespace {
 
-// The folder's names, for the few files whose JSON another media file's
-// name could lead to as well.
-std::vector<std::string> ListFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  os::FolderSearch search;
-  if (!search.Start((folder + os::kSeparator + "*.*").c_str())) return names;
-  bool more;
-  do {
-    more = search.Next();
-    names.push_back(search.Name());
-  } while (more);
-  return names;
-}
-
 // Reads the whole JSON at path and parses it.
 media::TakeoutJson ReadJson(const char* path, std::string* unreadable) {
   media::TakeoutJson json;
@@ -66,7 +52,7 @@ media::TakeoutMatch FindMatch(const std::string& folder, const char* name) {
     const std::string path = folder + candidate.name;
     if (!os::PathFits(path.c_str()) || !os::PathExists(path.c_str()) || os::IsFolder(path.c_str())) continue;
     if (candidate.mayBeShared && !folder.empty()) {
-      return media::MatchTakeoutJson(name, ListFolder(folder.substr(0, folder.size() - 1)));
+      return media::MatchTakeoutJson(name, os::FolderNames(folder.substr(0, folder.size() - 1)));
     }
     match.outcome = media::TakeoutMatchOutcome::kFound;
     match.json = candidate.name;

@@ -27,4 +27,17 @@ bool FolderSearch::NameReachable() const {
 
 void FolderSearch::Close() { state_.reset(); }
 
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  FolderSearch search;
+  if (!search.Start((folder + kSeparator + "*.*").c_str())) return names;
+  bool more;
+  do {
+    more = search.Next();
+    const std::string name = search.Name();
+    if (name != "." && name != "..") names.push_back(name);
+  } while (more);
+  return names;
+}
+
 }  // namespace os

@@ -61,7 +61,8 @@ bool IsNameReservation(const char* path) {
 
 NameState LookAtArchiveName(const char* path, StopQuery stop, bool taken) {
   for (int pause = 0;; ++pause) {
-    const bool stopped = pause == kReservationWaitPauses || (stop && stop());
+    const bool watchedOut = pause == kReservationWaitPauses;
+    const bool stopped = watchedOut || (stop && stop());
     const bool viewSettled = stopped || pause >= kStaleViewPauses;
     Reservation reservation;
     uint64_t size = 0;
@@ -69,7 +70,12 @@ NameState LookAtArchiveName(const char* path, StopQuery stop, bool taken) {
       if (!taken || viewSettled) return NameState::kFree;
     } else if (ReadReservation(path, &reservation)) {
       const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
-      if (IsStale(path, reservation, now) && ReclaimReservation(path, reservation.text)) return NameState::kFree;
+      // A live copy writes its name into its reservation right after making
+      // it: one watched this long without a maker in it was left by a kill.
+      const bool makerDied = watchedOut && !reservation.ownerKnown;
+      if ((makerDied || IsStale(path, reservation, now)) && ReclaimReservation(path, reservation.text)) {
+        return NameState::kFree;
+      }
       if (stopped) return NameState::kReserved;
     } else if (!GetFileSize(path, &size) || size >= kReservationSizeLimit || viewSettled) {
       return NameState::kFile;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -242,8 +243,9 @@ enum class NameState {
 //
 // Tells what stands at path (an archive name): a reservation is watched,
 // while stop does not say otherwise and for a few seconds at most, until
-// its copy takes it; one whose copy is certainly gone (see CopyOwner) is
-// removed, and the name is then free. A mount may show, for a moment, what
+// its copy takes it; one whose copy is certainly gone (see CopyOwner), or
+// that names no maker when the wait ends (its maker was killed before
+// writing its name there), is removed, and the name is then free. A mount may show, for a moment, what
 // stood there before another machine changed it (FUSE keeps what it looked
 // up for about a second): a file too small to be a photo that is no
 // reservation is looked at again for a few seconds, and so is a name that
@@ -308,5 +310,9 @@ class FolderSearch {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Every name in folder but "." and "..", in the search's order; empty when
+// it can't be listed.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 }  // namespace os

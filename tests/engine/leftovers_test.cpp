@@ -34,16 +34,8 @@ constexpr uint64_t kHour = 60 * 60;
 uint64_t Now() { return static_cast<uint64_t>(std::time(nullptr)); }
 
 std::set<std::string> Listing(const std::string& folder) {
-  std::set<std::string> names;
-  os::FolderSearch search;
-  if (!search.Start((folder + os::kSeparator + "*.*").c_str())) return names;
-  bool more;
-  do {
-    more = search.Next();
-    const std::string name = search.Name();
-    if (name != "." && name != "..") names.insert(name);
-  } while (more);
-  return names;
+  const std::vector<std::string> names = os::FolderNames(folder);
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 bool StopAtOnce() { return true; }
@@ -235,6 +227,30 @@ TEST(NameReservation, WhoseCopyIsGoneIsRemovedAndTheNameFree) {
     EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce), c.seen);
     EXPECT_EQ(Listing(dir / "").count("20160301-100001-00.jpg"), c.seen == os::NameState::kFree ? 0u : 1u);
     EXPECT_EQ(Listing(dir / "").size(), c.seen == os::NameState::kFree ? 0u : 1u) << "no claim left behind";
+  }
+}
+
+// A live copy writes its name into its reservation right after making it:
+// one that still names no maker when the whole wait is over was left by a
+// kill, and is removed; one naming a live maker elsewhere stays.
+TEST(NameReservation, OneNamingNoMakerAfterTheWholeWaitIsRemoved) {
+  struct Case {
+    const char* what;
+    std::string text;
+    os::NameState seen;
+  };
+  const Case cases[] = {
+      {"empty: killed before its name was written", "", os::NameState::kFree},
+      {"cut short: killed while its name was written", ".zorvane-", os::NameState::kFree},
+      {"another machine's, made now", os::CopyTempName({"elsewhere", 1, Now()}, 1), os::NameState::kReserved},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "20160301-100001-00.jpg";
+    ASSERT_TRUE(WriteFile(path, c.text));
+    EXPECT_EQ(os::LookAtArchiveName(path.c_str()), c.seen);
+    EXPECT_EQ(Listing(dir / "").size(), c.seen == os::NameState::kFree ? 0u : 1u);
   }
 }
 

@@ -31,20 +31,6 @@ using testing_support::WriteFile;
 
 namespace {
 
-// Every name in folder, "." and ".." left out, in the search's order.
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  os::FolderSearch search;
-  if (!search.Start((folder + os::kSeparator + "*.*").c_str())) return names;
-  bool more;
-  do {
-    more = search.Next();
-    std::string name = search.Name();
-    if (name != "." && name != "..") names.push_back(name);
-  } while (more);
-  return names;
-}
-
 // Runs each copy test once with unnamed temporary files (where the system
 // has them) and once with named ones.
 // The id of a process of this machine that has ended.
@@ -73,7 +59,7 @@ TEST(FolderSearch, ListsEveryEntryAndKeepsTheLastOneCurrent) {
   ASSERT_TRUE(WriteFile(dir / "a.jpg", "a"));
   ASSERT_TRUE(WriteFile(dir / "b", "b"));
   ASSERT_TRUE(WriteFile(dir / "sub/c", "c"));
-  std::vector<std::string> names = Listing(dir.path());
+  std::vector<std::string> names = os::FolderNames(dir.path());
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"a.jpg", "b", "sub"}));
 }
 
@@ -107,7 +93,7 @@ TEST(FolderSearch, ListsNamesInTheOrderNtfsKeeps) {
                                               "IMG_0010.jpg", "Z", "zz", "[x]", "_y"};
   // Written in reverse so creation order can't pass for the answer.
   for (auto name = ntfsOrder.rbegin(); name != ntfsOrder.rend(); ++name) ASSERT_TRUE(WriteFile(dir / *name, "x"));
-  EXPECT_EQ(Listing(dir.path()), ntfsOrder);
+  EXPECT_EQ(os::FolderNames(dir.path()), ntfsOrder);
 }
 #endif
 
@@ -192,7 +178,7 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
     ASSERT_TRUE(job.Write((dir / "src").c_str(), day.c_str()));
     // Before it is published nothing but a dot-name may stand beside the
     // archive's files.
-    for (const std::string& name : Listing(day)) {
+    for (const std::string& name : os::FolderNames(day)) {
       EXPECT_TRUE(name == "held" || os::IsCopyTempName(name.c_str())) << name;
     }
     os::Error taken;
@@ -251,7 +237,7 @@ TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing)
   EXPECT_FALSE(missing.Write((dir / "gone").c_str(), (dir / "day").c_str(), &error));
   EXPECT_EQ(error.kind(), os::ErrorKind::kOther);
   EXPECT_NE(error.Message(), "");
-  EXPECT_TRUE(Listing(dir / "day").empty());
+  EXPECT_TRUE(os::FolderNames(dir / "day").empty());
 }
 
 TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
@@ -270,7 +256,7 @@ TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
     os::RemoveStaleCopies(day.c_str());
 
     std::set<std::string> left;
-    for (const std::string& name : Listing(day)) left.insert(name);
+    for (const std::string& name : os::FolderNames(day)) left.insert(name);
     EXPECT_EQ(left.count(leftover), 0u);
     EXPECT_EQ(left.count(".other-dot-name.tmp"), 1u);
     // The live copy is untouched and still publishes whole.
