@@ -12,6 +12,10 @@ RAW photo:
   MOV    5%  videos with Apple's creation-date key, and the Live Photo MOVs
   DNG    3%  RAW photos (DNG-like: IFD0, an Exif IFD, a few MiB of raw data)
 
+With --companions, what goes with the photos is written beside them too:
+an editor's XMP sidecar for every RAW and half of them with the camera's
+JPEG of the same shot, and Apple's edits (.AAE) for a fifth of the HEICs.
+
 The templates are made once by the tools that write such files (ImageMagick,
 ExifTool, heif-enc, ffmpeg; tools/setup.sh installs them) into TEMPLATES
 (by default OUTDIR-templates); the RAW is built here. Every file of the
@@ -228,6 +232,15 @@ class Roll:
             vary_span(data, rng, len(data) // 2, len(data))
             self.write("%s/%s.DNG" % (folder, stem), data)
 
+    def companions(self, folder, stem, moment, kind):
+        """What an editor or the camera leaves beside a photo of kind."""
+        if kind == "dng":
+            self.write("%s/%s.DNG.xmp" % (folder, stem), XMP_SIDECAR % (stem.encode(), self.rng.randrange(100)))
+            if self.rng.random() < 0.5:
+                self.photo(folder, stem, moment, "jpeg")
+        elif kind == "heic" and self.rng.random() < 0.2:
+            self.write("%s/%s.AAE" % (folder, stem), AAE_EDITS % self.rng.randrange(100))
+
     def screenshot(self, moment):
         name = "Screenshots/Screenshot_%s.png" % moment.strftime("%Y%m%d-%H%M%S")
         if self.rng.random() < 0.5:
@@ -264,7 +277,15 @@ def pick_kind(rng, year):
     return kind
 
 
-def make_mixed_corpus(out, count, seed, templates):
+XMP_SIDECAR = (b'<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>\n'
+               b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+               b'<rdf:Description xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Label="%s" xmp:Rating="%d"/>'
+               b'</rdf:RDF></x:xmpmeta>\n<?xpacket end="w"?>\n')
+AAE_EDITS = (b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
+             b'<key>adjustmentFormatVersion</key><integer>%d</integer></dict></plist>\n')
+
+
+def make_mixed_corpus(out, count, seed, templates, companions=False):
     make_templates(templates)
     rng = random.Random(seed)
     roll = Roll(templates, out, rng)
@@ -296,6 +317,8 @@ def make_mixed_corpus(out, count, seed, templates):
             else:
                 stem = "IMG_%04d" % number
                 roll.photo(folder, stem, moment, kind)
+                if companions:
+                    roll.companions(folder, stem, moment, kind)
                 if kind == "heic" and rng.random() < 0.25:  # a Live Photo's video
                     roll.video("%s/%s.MOV" % (folder, stem), moment, zone, apple=True)
     with open(os.path.join(out, ".manifest"), "w") as f:
@@ -307,9 +330,11 @@ def main():
     parser.add_argument("--count", type=int, default=500, help="files to write (default 500)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--templates", help="where the templates are made and kept (default OUTDIR-templates)")
+    parser.add_argument("--companions", action="store_true", help="sidecars, RAW+JPEG pairs and Apple's edits too")
     parser.add_argument("out")
     args = parser.parse_args()
-    make_mixed_corpus(args.out, args.count, args.seed, args.templates or args.out.rstrip("/") + "-templates")
+    make_mixed_corpus(args.out, args.count, args.seed, args.templates or args.out.rstrip("/") + "-templates",
+                      args.companions)
 
 
 if __name__ == "__main__":
