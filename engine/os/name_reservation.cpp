@@ -77,7 +77,7 @@ NameState LookAtArchiveName(const char* path, StopQuery stop, bool taken) {
         return NameState::kFree;
       }
       if (stopped) return NameState::kReserved;
-    } else if (!GetFileSize(path, &size) || size >= kReservationSizeLimit || viewSettled) {
+    } else if (!taken || viewSettled || !GetFileSize(path, &size) || size >= kReservationSizeLimit) {
       return NameState::kFile;
     }
     PauseBriefly();

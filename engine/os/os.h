@@ -247,10 +247,10 @@ enum class NameState {
 // that names no maker when the wait ends (its maker was killed before
 // writing its name there), is removed, and the name is then free. A mount may show, for a moment, what
 // stood there before another machine changed it (FUSE keeps what it looked
-// up for about a second): a file too small to be a photo that is no
-// reservation is looked at again for a few seconds, and so is a name that
-// looks free when taken says it was just found taken (a create or link
-// there failed).
+// up for about a second): when taken says the name was just found taken (a
+// create or link there failed), a file too small to be a photo that is no
+// reservation, or a name that looks free, is looked at again for a few
+// seconds; otherwise what is seen is answered at once.
 NameState LookAtArchiveName(const char* path, StopQuery stop = nullptr, bool taken = false);
 
 // Every reservation is shorter than this, in bytes.
