@@ -16,13 +16,13 @@ Usage: see small_photos.sh, which builds zorvane-file and calls this.
 import argparse
 import os
 import re
-import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 
 from make_small_corpus import make_small_corpus
+from run import remove
 
 DEFAULT_SETS = "10000x35/400,100000x4/4000"
 TARGETS = {"10000x35/400": 1.6, "100000x4/4000": 2.0}
@@ -30,11 +30,6 @@ TARGETS = {"10000x35/400": 1.6, "100000x4/4000": 2.0}
 
 def log(*parts):
     print("small-photos:", *parts, file=sys.stderr, flush=True)
-
-
-def remove(path):
-    if os.path.lexists(path):
-        shutil.rmtree(path)
 
 
 def corpus(work, layout, seed):

@@ -23,7 +23,6 @@ import argparse
 import collections
 import os
 import re
-import shutil
 import statistics
 import subprocess
 import sys
@@ -31,6 +30,7 @@ import tempfile
 import time
 
 import make_corpus
+from run import remove, windows_path
 
 MIB = 1024 * 1024
 POLL_SECONDS = 0.02
@@ -38,15 +38,6 @@ POLL_SECONDS = 0.02
 
 def log(*parts):
     print("win32-floor:", *parts, file=sys.stderr, flush=True)
-
-
-def remove(path):
-    if os.path.lexists(path):
-        shutil.rmtree(path)
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def timed(command):
