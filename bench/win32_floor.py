@@ -10,8 +10,8 @@ round, under one kept wineserver, warm cache, medians over the rounds:
                  floor reading every photo and every archive file once
   window drop    the corpus folder dropped (XDND) onto a running Zorvane.exe
                  with an empty archive, timed from the drop to the moment the
-                 archive holds every photo under its name (polled every
-                 20 ms), against zorvane-file.exe's first filing
+                 archive holds every photo under the name zorvane-file.exe
+                 gave it (polled every 20 ms), against zorvane-file.exe's first filing
 
 --calls N counts, on a corpus of N photos, the Win32 calls each program
 makes per photo (WINEDEBUG=+relay, calls whose return address lies in the
@@ -78,8 +78,28 @@ def floor(exe, mode, archive, src):
     return ["wine", exe, mode, windows_path(os.path.join(src, ".dates")), windows_path(src), windows_path(archive)]
 
 
-def named_photos(archive):
-    return sum(1 for _, _, names in os.walk(archive) for n in names if not n.startswith("."))
+def archive_names(archive):
+    """The archive's photos, as paths below it."""
+    return sorted(os.path.relpath(os.path.join(d, n), archive)
+                  for d, _, names in os.walk(archive) for n in names if not n.startswith("."))
+
+
+class Arrivals:
+    """Polls for NAMES to appear below an archive, cheaply: a walk of the
+    whole archive every poll would take the processor the filing needs. The
+    names are looked at in order, each until it is there, so a poll that
+    finds nothing new costs one lookup."""
+
+    def __init__(self, archive, names):
+        self.archive = archive
+        self.waiting = list(names)
+        self.seen = 0
+
+    def all_there(self):
+        while self.seen < len(self.waiting) and os.path.exists(
+                os.path.join(self.archive, self.waiting[self.seen])):
+            self.seen += 1
+        return self.seen == len(self.waiting)
 
 
 class Window:
@@ -95,19 +115,27 @@ class Window:
         wait_for(lambda: self.window.get_geometry().width == 400, "the window at its working size")
         time.sleep(1.0)
 
-    def drop(self, src, photos, timeout=300):
+    def drop(self, src, names, free_first, timeout=300):
+        """Seconds from the drop of SRC until the archive holds NAMES; the
+        folder FREE_FIRST is removed just before, as for the other writers."""
         import xdnd_drop
+        arrivals = Arrivals(str(self.program.archive), names)
+        remove(free_first)
         subprocess.run(["sync"], check=True)
         started = time.perf_counter()
         xdnd_drop.drop_files([os.path.abspath(src)], window=self.window.id)
-        while named_photos(str(self.program.archive)) < photos:
+        while not arrivals.all_there():
             if time.perf_counter() - started > timeout:
                 raise SystemExit("win32-floor: the window filed %d of %d photos" %
-                                 (named_photos(str(self.program.archive)), photos))
+                                 (arrivals.seen, len(names)))
             time.sleep(POLL_SECONDS)
         return time.perf_counter() - started
 
-    def stop(self):
+    def stop(self, keep_archive):
+        """Ends the program; its archive is moved to KEEP_ARCHIVE."""
+        self.program.kill()
+        if os.path.isdir(self.program.archive):
+            os.rename(self.program.archive, keep_archive)
         self.program.stop()
 
 
@@ -180,29 +208,45 @@ def main():
     mine, theirs, old = (os.path.join(args.work, name) for name in ("archive", "floor-archive", "old-archive"))
     if args.window:
         os.environ["ZORVANE_EXE"] = args.window
+        # The window's archive goes beside its copy of the program: on the
+        # same disk as the others, not in a /tmp that may be in memory.
+        tempfile.tempdir = os.path.abspath(args.work)
+    kept = os.path.join(args.work, "window-archive")
     times = collections.defaultdict(list)
     load = []
+
+    def writing(key, exe_args, archive):
+        # Each writer starts right after its own last output is removed, so
+        # each writes into memory freed just before it: this machine hands
+        # freed memory back to its host after a moment, and memory taken
+        # back costs several times more to write into the first time.
+        remove(archive)
+        times[key].append(timed(exe_args))
+
     try:
-        for round_ in range(args.runs):
+        # Round 0 leaves every writer an output to remove; it is not counted.
+        for round_ in range(args.runs + 1):
             load.append(os.getloadavg()[0])
-            for archive in (mine, theirs, old):
-                remove(archive)
-            times["first"].append(timed(filing(args.windows, mine, src)))
-            times["floor_copy"].append(timed(floor(args.floor, "copy", theirs, src)))
+            writing("first", filing(args.windows, mine, src), mine)
+            writing("floor_copy", floor(args.floor, "copy", theirs, src), theirs)
             times["refile"].append(timed(filing(args.windows, mine, src)))
             times["floor_read"].append(timed(floor(args.floor, "read", theirs, src)))
             if args.baseline:
-                times["old_first"].append(timed(filing(args.baseline, old, src)))
+                writing("old_first", filing(args.baseline, old, src), old)
                 times["old_refile"].append(timed(filing(args.baseline, old, src)))
             if args.window:
                 window = Window()
                 try:
-                    times["window"].append(window.drop(src, photos))
+                    times["window"].append(window.drop(src, archive_names(mine), free_first=kept))
                 finally:
-                    window.stop()
-            log("round %d: %s" % (round_ + 1, ", ".join("%s %.2f s" % (k, v[-1]) for k, v in times.items())))
+                    window.stop(keep_archive=kept)
+            log("round %d%s: %s" % (round_, " (not counted)" if round_ == 0 else "",
+                                     ", ".join("%s %.2f s" % (k, v[-1]) for k, v in times.items())))
+            if round_ == 0:
+                times.clear()
+                load.clear()
     finally:
-        for archive in (mine, theirs, old):
+        for archive in (mine, theirs, old, kept):
             remove(archive)
 
     m = {k: statistics.median(v) for k, v in times.items()}
