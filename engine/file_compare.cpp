@@ -14,6 +14,34 @@ namespace {
 // stays bounded whatever the files' size.
 constexpr size_t kCompareBlockSize = 64 * 1024;
 
+// The two blocks, kept for the thread's next comparison: made anew for each
+// photo they cost Wine's heap a commit and a release of their pages each
+// time.
+struct CompareBlocks {
+  std::unique_ptr<char[]> first;
+  std::unique_ptr<char[]> second;
+
+  bool Ready() {
+    if (!first) first.reset(new (std::nothrow) char[kCompareBlockSize]);
+    if (!second) second.reset(new (std::nothrow) char[kCompareBlockSize]);
+    return first && second;
+  }
+};
+
+// Word by word: the C run-time's memcmp on Windows goes byte by byte, and
+// a re-filing compares every byte it holds.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t x[4];
+    uint64_t y[4];
+    std::memcpy(x, a + i, sizeof x);
+    std::memcpy(y, b + i, sizeof y);
+    if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) return false;
+  }
+  return std::memcmp(a + i, b + i, n - i) == 0;
+}
+
 }  // namespace
 
 int CompareFiles(const char* firstPath, const char* secondPath) {
@@ -30,16 +58,17 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
   const uint64_t size = firstFile.Size();
   if (size != secondFile.Size()) return 1;
 
-  std::unique_ptr<char[]> first(new (std::nothrow) char[kCompareBlockSize]);
-  std::unique_ptr<char[]> second(new (std::nothrow) char[kCompareBlockSize]);
-  if (!first || !second) return 1;
+  thread_local CompareBlocks blocks;
+  if (!blocks.Ready()) return 1;
+  char* first = blocks.first.get();
+  char* second = blocks.second.get();
 
   for (uint64_t done = 0; done < size;) {
     const uint64_t left = size - done;
     size_t n = left < kCompareBlockSize ? static_cast<size_t>(left) : kCompareBlockSize;
-    if (firstFile.ReadAt(done, first.get(), n) != n) return 1;
-    if (secondFile.ReadAt(done, second.get(), n) != n) return 1;
-    if (std::memcmp(first.get(), second.get(), n) != 0) return 1;
+    if (firstFile.ReadAt(done, first, n) != n) return 1;
+    if (secondFile.ReadAt(done, second, n) != n) return 1;
+    if (!SameBytes(first, second, n)) return 1;
     done += n;
   }
   return 0;

@@ -29,7 +29,15 @@ void ReportFolderFailure(DropSession& drop, const char* path, FilingReason reaso
   drop.Report(FilingReport{path, FilingOutcome::kFailed, reason, detail, ""});
 }
 
-void Walk(DropSession& drop, char* path);
+// Whether path is a folder to walk, by what its folder's listing told of it
+// where it told. A path too long for this side can't be told to be a
+// folder: its filing fails it with its reason.
+bool IsFolderToWalk(const char* path, os::EntryKind listed) {
+  if (!os::PathFits(path)) return false;
+  return listed == os::EntryKind::kUnknown ? os::IsFolder(path) : listed == os::EntryKind::kFolder;
+}
+
+void Walk(DropSession& drop, char* path, os::EntryKind listed);
 void WalkFolder(DropSession& drop, const char* path);
 
 // With the rules' shots, a folder's files are filed shot by shot: the
@@ -51,9 +59,7 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
       continue;
     }
     if (IsArchiveRoot(child.c_str())) continue;
-    // A path too long for this side can't be told to be a folder: its
-    // filing fails it with its reason.
-    const bool file = !os::PathFits(child.c_str()) || !os::IsFolder(child.c_str());
+    const bool file = !IsFolderToWalk(child.c_str(), search.Kind());
     if (file) files.push_back(child);
     entries.push_back(std::move(child));
     isFile.push_back(file);
@@ -112,12 +118,12 @@ void WalkFolder(DropSession& drop, const char* path) {
       ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
       continue;
     }
-    Walk(drop, &child[0]);
+    Walk(drop, &child[0], search.Kind());
   } while (more);
   if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
 }
 
-void Walk(DropSession& drop, char* path) {
+void Walk(DropSession& drop, char* path, os::EntryKind listed) {
   if (g_nDropState.load() == DROP_STOPPING) return;
 
   // Lowering the drive letter is harmless only where case does not count.
@@ -125,9 +131,7 @@ void Walk(DropSession& drop, char* path) {
 
   if (IsArchiveRoot(path)) return;
 
-  // A path too long for this side can't be told to be a folder: FilePhoto
-  // fails it with its reason.
-  if (!os::PathFits(path) || !os::IsFolder(path)) {
+  if (!IsFolderToWalk(path, listed)) {
     // A file named on its own is a folder of one for the shots.
     if (FilesByShots(drop)) {
       FolderShots(drop, {path}).FileAt(0);
@@ -159,7 +163,7 @@ void WithinDrop(Step step) {
 }  // namespace
 
 void ProcessPath(char* path) {
-  WithinDrop([path](DropSession& drop) { Walk(drop, path); });
+  WithinDrop([path](DropSession& drop) { Walk(drop, path, os::EntryKind::kUnknown); });
 }
 
 void ProcessUnreachablePath(const char* shownPath) {

@@ -15,6 +15,8 @@ struct FolderSearch::State {
   // The positions in names of entries with no name a call takes, only
   // shown there (Win32: neither an exact name nor a short one), ascending.
   std::vector<size_t> unreachable;
+  // What each entry of names is, as listed.
+  std::vector<EntryKind> kinds;
   size_t next = 0;
 };
 

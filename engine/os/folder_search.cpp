@@ -25,6 +25,11 @@ bool FolderSearch::NameReachable() const {
   return !std::binary_search(unreachable.begin(), unreachable.end(), state_->next - 1);
 }
 
+EntryKind FolderSearch::Kind() const {
+  return state_ && state_->next > 0 && state_->next <= state_->kinds.size() ? state_->kinds[state_->next - 1]
+                                                                           : EntryKind::kUnknown;
+}
+
 void FolderSearch::Close() { state_.reset(); }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

@@ -276,6 +276,11 @@ struct FolderId {
 };
 bool GetFolderId(const char* path, FolderId* id, Error* error = nullptr);
 
+// What a folder's listing tells of an entry: a folder, something else, or
+// nothing sure (a link, or a file system that does not say), when only its
+// path can be asked (IsFolder).
+enum class EntryKind { kFolder, kOther, kUnknown };
+
 // A folder search with find-first/find-next semantics: Start begins it;
 // each Next makes the next entry current (the first call, the first
 // entry) and tells whether one more follows, so the entry that is current
@@ -304,6 +309,9 @@ class FolderSearch {
   // hold) and no call may take it; the caller reports it, never passes it
   // over in silence.
   bool NameReachable() const;
+  // What the listing tells of the current entry: asking each entry's path
+  // again would cost a lookup of it per file walked.
+  EntryKind Kind() const;
   void Close();
 
  private:

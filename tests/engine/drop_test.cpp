@@ -290,6 +290,27 @@ TEST(DropWalk, WalksEachRealFolderOnceWhateverLinksLeadThere) {
   EXPECT_EQ(archive.CountFiles(), 2u);
 }
 
+// The listing tells folders from files, but not where a link leads: a link
+// to a folder is walked, and one to a photo files that photo.
+TEST(DropWalk, FollowsLinksToFoldersAndToPhotos) {
+  TestArchive archive;
+  const std::string drop = archive.dir() / "drop";
+  const std::string elsewhere = archive.dir() / "elsewhere";
+  ASSERT_TRUE(WriteFile(JoinPath(elsewhere, "folder/c.jpg"), MakePhoto(kDate, "c")));
+  ASSERT_TRUE(WriteFile(JoinPath(elsewhere, "d.jpg"), MakePhoto(kDate, "d")));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "a.jpg"), MakePhoto(kDate, "a")));
+  ASSERT_EQ(symlink(JoinPath(elsewhere, "folder").c_str(), JoinPath(drop, "to-folder").c_str()), 0);
+  ASSERT_EQ(symlink(JoinPath(elsewhere, "d.jpg").c_str(), JoinPath(drop, "to-photo.jpg").c_str()), 0);
+
+  Drop(archive, drop);
+  for (const char* name : {"a.jpg", "to-folder/c.jpg", "to-photo.jpg"}) {
+    const TestArchive::Filed* filed = ReportOn(archive, JoinPath(drop, name));
+    ASSERT_NE(filed, nullptr) << name;
+    EXPECT_EQ(filed->outcome, FilingOutcome::kCopied) << name;
+  }
+  EXPECT_EQ(archive.CountFiles(), 3u);
+}
+
 // A FIFO would block a reader until a writer came; it is passed over, and
 // the rest of the folder is filed.
 TEST(DropWalk, PassesOverAFifoWithAPhotoName) {

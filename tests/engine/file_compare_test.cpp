@@ -20,6 +20,13 @@ TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
   const std::string block(200 * 1024, 'x');  // more than one block of the comparison
   std::string lastByteDiffers = block;
   lastByteDiffers.back() = 'y';
+  // Bytes are compared a word at a time with a shorter tail: a difference
+  // inside a word, and one in the tail of a size that is no whole word.
+  std::string byteInAWordDiffers = block;
+  byteInAWordDiffers[17] = 'y';
+  const std::string oddSize = block + "1234567";
+  std::string tailDiffers = oddSize;
+  tailDiffers.back() = 'y';
   struct Case {
     const char* what;
     std::string first;
@@ -30,6 +37,9 @@ TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
       {"two empty files", "", "", 0},
       {"the same bytes", block, block, 0},
       {"the last byte differs", block, lastByteDiffers, 1},
+      {"a byte inside a word differs", block, byteInAWordDiffers, 1},
+      {"the same bytes, a size that is no whole word", oddSize, oddSize, 0},
+      {"the last byte of the tail differs", oddSize, tailDiffers, 1},
       {"sizes differ", block, block + "z", 1},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "at_path.h"
 #include "errors.h"
@@ -47,8 +49,18 @@ bool FolderSearch::Start(const char* pattern, Error* error) {
   if (!fd.ok()) return Fail(error, SystemError(errno, "cannot list", folder.c_str()));
   state_.reset(new (std::nothrow) State);
   if (!state_) return Fail(error, SystemError(ENOMEM, "cannot list", folder.c_str()));
-  ReadFolder(fd.get(), folder.c_str(), &state_->names, error);
-  std::sort(state_->names.begin(), state_->names.end(), NtfsOrder);
+  std::vector<std::string> names;
+  std::vector<EntryKind> kinds;
+  ReadFolder(fd.get(), folder.c_str(), &names, error, &kinds);
+  std::vector<size_t> order(names.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&names](size_t a, size_t b) { return NtfsOrder(names[a], names[b]); });
+  state_->names.reserve(names.size());
+  state_->kinds.reserve(names.size());
+  for (size_t i : order) {
+    state_->names.push_back(std::move(names[i]));
+    state_->kinds.push_back(kinds[i]);
+  }
   if (state_->names.empty()) {
     Close();
     return false;

@@ -16,6 +16,20 @@
 #include "errors.h"
 
 namespace os {
+namespace {
+
+// A link may lead to a folder, and some file systems do not say: those
+// are asked by path.
+EntryKind KindOf(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return EntryKind::kFolder;
+    case DT_LNK:
+    case DT_UNKNOWN: return EntryKind::kUnknown;
+    default: return EntryKind::kOther;
+  }
+}
+
+}  // namespace
 
 #if defined(__linux__) && defined(SYS_getdents64)
 
@@ -34,7 +48,8 @@ struct EntryHead {
 
 // The entries straight from the kernel: the C library's folder stream would
 // first ask the folder's status, a call for every folder walked.
-bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error* error) {
+bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error* error,
+                std::vector<EntryKind>* kinds) {
   alignas(8) char block[32768];
   for (;;) {
     long n = syscall(SYS_getdents64, fd, block, sizeof block);
@@ -45,6 +60,7 @@ bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error
       unsigned short length;
       std::memcpy(&length, block + at + offsetof(EntryHead, length), sizeof length);
       names->emplace_back(block + at + offsetof(EntryHead, name));
+      if (kinds) kinds->push_back(KindOf(static_cast<unsigned char>(block[at + offsetof(EntryHead, type)])));
       at += length;
     }
   }
@@ -52,7 +68,8 @@ bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error
 
 #else
 
-bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error* error) {
+bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error* error,
+                std::vector<EntryKind>* kinds) {
   int own = dup(fd);
   DIR* stream = own >= 0 ? fdopendir(own) : nullptr;
   if (!stream) {
@@ -69,6 +86,7 @@ bool ReadFolder(int fd, const char* path, std::vector<std::string>* names, Error
       break;
     }
     names->emplace_back(e->d_name);
+    if (kinds) kinds->push_back(KindOf(e->d_type));
   }
   closedir(stream);
   return ok;

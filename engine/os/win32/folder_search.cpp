@@ -56,6 +56,8 @@ bool FolderSearch::Start(const char* pattern, Error* error) {
   do {
     if (!UsableName(data, &name)) state_->unreachable.push_back(state_->names.size());
     state_->names.push_back(name);
+    // The attributes a path's lookup would answer, reparse points included.
+    state_->kinds.push_back((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder : EntryKind::kOther);
   } while (FindNextFileW(search.get(), &data));
   const DWORD err = GetLastError();
   if (BrokeOff(err)) Fail(error, SystemError(err, "cannot list", pattern));
