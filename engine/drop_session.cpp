@@ -19,6 +19,11 @@ constexpr size_t kMaxPendingCopies = 256;
 constexpr uint64_t kMaxPendingBytes = uint64_t{256} << 20;
 // What writing one more copy may add: its own handle and its folder's.
 constexpr size_t kHandlesPerNewCopy = 2;
+// Where a name is flushed through its copy's handle, which keeps other runs
+// out of the file until then, at most this many named copies wait for the
+// flush: one flush of the file system's journal serves them all, and no
+// file is held for longer than a few renames and flushes.
+constexpr size_t kNamesFlushedTogether = 16;
 
 bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
 
@@ -154,7 +159,7 @@ void DropSession::Publish(bool last) {
   }
   writtenBytes_ = 0;
   ReportSettled();
-  if ((last || !RoomForAnotherCopy()) && !named_.empty()) {
+  if ((last || !RoomForAnotherCopy() || os::kNamesFlushedByTheirCopies) && !named_.empty()) {
     FlushNames();
     ReportSettled();
   }
@@ -175,6 +180,7 @@ bool DropSession::FlushBatch() {
 void DropSession::NameBatch() {
   for (PendingCopy& copy : written_) {
     NameCopy(copy);
+    if (os::kNamesFlushedByTheirCopies && named_.size() >= kNamesFlushedTogether) FlushNames();
   }
   written_.clear();
 }

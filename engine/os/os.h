@@ -24,9 +24,14 @@ namespace os {
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
 constexpr bool kPathsIgnoreCase = true;  // the file system ignores letter case
+// A copy's name is put on disk through the copy's own handle, which keeps
+// everyone else out of it until then: a batch's names are flushed as soon
+// as they are all given, not with the next batch's copies.
+constexpr bool kNamesFlushedByTheirCopies = true;
 #else
 constexpr char kSeparator = '/';
 constexpr bool kPathsIgnoreCase = false;
+constexpr bool kNamesFlushedByTheirCopies = false;
 #endif
 
 // What kind of failure a call met: what callers act on beyond its words.
@@ -176,9 +181,9 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error = nullptr);
 // stands under an archive name: Write copies the source into a file under a
 // temporary name (or none) in the destination's folder; once SyncCopies has
 // put it on disk, Publish gives it its archive name without replacing
-// anything; a second SyncCopies makes that name durable (the Win32 side
-// makes it durable as it gives it). A copy that is destroyed unpublished
-// leaves nothing behind.
+// anything; a second SyncCopies makes that name durable (on the Win32 side
+// through the copy's handle, held until then). A copy that is destroyed
+// unpublished leaves nothing behind.
 class CopyJob {
  public:
   CopyJob();

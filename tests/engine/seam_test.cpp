@@ -299,8 +299,9 @@ TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
 }
 
 // Copies in flight are counted against the handle budget: each holds one
-// handle until it is named, and copies into one folder share one handle on
-// it where names are put on disk through the folder (POSIX).
+// handle until it is named (or, where its name is flushed through it, until
+// that flush), and copies into one folder share one handle on it where
+// names are put on disk through the folder (POSIX).
 TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
 #ifdef _WIN32
   const size_t kFolderHandles = 0;
@@ -318,9 +319,10 @@ TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(jobs[i].Publish((dir / ("day/" + std::to_string(i))).c_str()));
     }
-    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles);
+    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles + (os::kNamesFlushedByTheirCopies ? 3 : 0));
     os::CopyJob* all[] = {&jobs[0], &jobs[1], &jobs[2]};
     EXPECT_TRUE(os::SyncCopies(all, 3));
+    EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles);
   }
   EXPECT_EQ(os::CopyHandlesInUse(), before);
   EXPECT_GE(os::CopyHandleBudget(), 2u);

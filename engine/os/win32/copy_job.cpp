@@ -1,5 +1,6 @@
 // The copy's steps on the Win32 side: a dot-name held with no sharing, and
-// a rename on the copy's own handle that never replaces, flushed at once.
+// a rename on the copy's own handle that never replaces, flushed through
+// that handle by the next SyncCopies.
 #include <windows.h>
 
 #include <cstring>
@@ -106,11 +107,11 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
   if (!SetFileInformationByHandle(s.handle(), FileRenameInfo, rename, static_cast<DWORD>(bytes))) {
     return Fail(error, SystemError(GetLastError(), "cannot name the copy"));
   }
+  // The handle stays for the flush of the name: flushed after a batch's
+  // renames, the first copy's flush puts them all in the file system's
+  // journal, and the others find their names there already.
   s.published = true;
-  Error unflushed;
-  if (!FlushFileBuffers(s.handle())) unflushed = SystemError(GetLastError(), "the copy's name could not be put on disk");
-  s.Discard();
-  return unflushed.ok() || Fail(error, unflushed);
+  return true;
 }
 
 void UseNamedTempFilesForTesting(bool) {}

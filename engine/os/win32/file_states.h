@@ -32,8 +32,9 @@ struct SourceFile::State {
 // The copy is written under a temporary dot-name in its day folder, held
 // open by its writer with no sharing at all until it is published, so a
 // cleaner's exclusive open fails on it. It is published by a rename on that
-// same handle that never replaces; the new name is flushed through it at
-// once, and the copy let go, so that no other run finds the named file held.
+// same handle that never replaces; the new name is flushed through it with
+// the few given just before it, and the copy let go then, so that no other
+// run finds the named file held for longer than that.
 struct CopyJob::State {
   CountedHandle<FileHandle> out;
   bool published = false;

@@ -6,8 +6,8 @@
 
 namespace os {
 
-// Each copy is flushed through its own handle before its rename (its
-// bytes); its new name was flushed as it was given.
+// Each copy is flushed through its own handle: before its rename, its
+// bytes; after it, its name, and then the handle is let go.
 bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   bool ok = true;
   for (size_t i = 0; i < count; ++i) {
@@ -15,7 +15,10 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
     if (!s || (!s->out.ok() && !s->published)) {
       ok = Fail(error, Error(ErrorKind::kOther, "cannot put the copy on disk", "it was not written"));
     } else if (s->out.ok() && !FlushFileBuffers(s->handle())) {
-      ok = Fail(error, SystemError(GetLastError(), "cannot flush the copy"));
+      ok = Fail(error, SystemError(GetLastError(), s->published ? "the copy's name could not be put on disk"
+                                                                 : "cannot flush the copy"));
+    } else if (s->published) {
+      s->Discard();
     }
   }
   return ok;
