@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <shellapi.h>
 
 #include <io.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_win32.h"
 #include "console.h"
 #include "drop_state.h"
 #include "os.h"
@@ -48,22 +48,16 @@ const char kDefaultArchiveHelp[] = "beside this program";
 const char kManualHelp[] = "zorvane-file.txt beside this program";
 
 bool Arguments(int, char**, std::vector<std::string>* arguments, std::string* error) {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!wide) {
-    *error = "cannot read the command line";
-    return false;
-  }
   arguments->clear();
   std::string text;
-  bool ok = true;
-  for (int i = 0; i < count && ok; ++i) {
-    ok = os::ExactPathText(wide[i], &text);
-    if (!ok) *error = "not text, and no file's short name: " + text;
+  for (const std::wstring& wide : SplitCommandLine(GetCommandLineW())) {
+    if (!os::ExactPathText(wide.c_str(), &text)) {
+      *error = "not text, and no file's short name: " + text;
+      return false;
+    }
     arguments->push_back(text);
   }
-  LocalFree(wide);
-  return ok;
+  return true;
 }
 
 namespace {
