@@ -1,5 +1,6 @@
 #include "drop_session.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -200,7 +201,7 @@ void DropSession::NameCopy(PendingCopy& copy) {
     char name[64];
     if (!FormatArchiveName(time, earlier, extension.c_str(), os::kSeparator, false, name, sizeof name)) continue;
     const std::string path = folder + name;
-    if (namedHere_.count(path) || FindPending(path)) continue;
+    if (NamedHere(folder, time, earlier) || FindPending(path)) continue;
     const os::NameState state = os::LookAtArchiveName(path.c_str(), DropStopping);
     if (state == os::NameState::kFile && HeldAt(copy, path)) {
       settled_.push_back(std::move(copy));
@@ -210,7 +211,8 @@ void DropSession::NameCopy(PendingCopy& copy) {
     os::Error error;
     if (copy.job->Publish(path.c_str(), DropStopping, &error)) {
       for (HeldReport& report : copy.reports) report.archivePath = path;
-      Named(copy, path);
+      NoteNamed(folder, time, earlier);
+      Named(copy);
       return;
     }
     if (error.kind() == os::ErrorKind::kExists && TakenByThisPhoto(copy, path)) {
@@ -224,7 +226,8 @@ void DropSession::NameCopy(PendingCopy& copy) {
   }
   os::Error error;
   if (copy.job->Publish(dest, DropStopping, &error)) {
-    Named(copy, copy.dest);
+    if (numbered) NoteNamed(folder, time, number);
+    Named(copy);
     return;
   }
   if (error.kind() != os::ErrorKind::kExists) {
@@ -241,8 +244,22 @@ bool DropSession::TakenByThisPhoto(PendingCopy& copy, const std::string& name) {
   return os::LookAtArchiveName(name.c_str(), DropStopping, true) == os::NameState::kFile && HeldAt(copy, name);
 }
 
-void DropSession::Named(PendingCopy& copy, const std::string& name) {
-  namedHere_.insert(name);
+bool DropSession::NamedHere(const std::string& folder, const CaptureTime& time, int number) const {
+  const std::vector<int>& numbers = namedHere_.numbers;
+  return namedHere_.time == time && namedHere_.folder == folder &&
+         std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+void DropSession::NoteNamed(const std::string& folder, const CaptureTime& time, int number) {
+  if (!(namedHere_.time == time) || namedHere_.folder != folder) {
+    namedHere_.folder = folder;
+    namedHere_.time = time;
+    namedHere_.numbers.clear();
+  }
+  namedHere_.numbers.push_back(number);
+}
+
+void DropSession::Named(PendingCopy& copy) {
   named_.push_back(std::move(copy));
 }
 
