@@ -1,6 +1,7 @@
 #include "drop_session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -23,6 +24,11 @@ constexpr size_t kHandlesPerNewCopy = 2;
 
 bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
 
+bool SameDay(const CaptureTime& a, const CaptureTime& b) {
+  using F = CaptureField;
+  return a[F::kDay] == b[F::kDay] && a[F::kMonth] == b[F::kMonth] && a[F::kYear] == b[F::kYear];
+}
+
 // The copy jobs of some lists of copies, in order, for one flush.
 template <typename Copies>
 std::vector<os::CopyJob*> JobsOf(std::initializer_list<Copies*> lists) {
@@ -36,17 +42,24 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<Copies*> lists) {
 }  // namespace
 
 bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure) {
+  if (!lastReadyFolder_.empty() && SameDay(t, lastReadyDay_)) {
+    std::memcpy(folder, lastReadyFolder_.c_str(), lastReadyFolder_.size() + 1);
+    return true;
+  }
   if (!MakeDateFolderPath(t, 3, folder)) {
     *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
     return false;
   }
   if (settings_.dryRun) return MakeDateFoldersOf(t, false, failure);
-  if (readyFolders_.count(folder)) return true;
-  // A day folder made just now holds nothing a killed copy left.
-  bool made;
-  if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
-  if (!made) os::RemoveStaleCopies(folder);
-  readyFolders_.insert(folder);
+  if (readyFolders_.count(folder) == 0) {
+    // A day folder made just now holds nothing a killed copy left.
+    bool made;
+    if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
+    if (!made) os::RemoveStaleCopies(folder);
+    readyFolders_.insert(folder);
+  }
+  lastReadyDay_ = t;
+  lastReadyFolder_ = folder;
   return true;
 }
 
@@ -123,10 +136,11 @@ bool DropSession::HeldAt(PendingCopy& copy, const std::string& name) {
   return true;
 }
 
+// Newest first: a photo is reported right after its copy is written.
 DropSession::PendingCopy* DropSession::FindPending(const std::string& dest) {
   for (auto* list : {&written_, &named_}) {
-    for (PendingCopy& copy : *list) {
-      if (copy.dest == dest) return &copy;
+    for (auto copy = list->rbegin(); copy != list->rend(); ++copy) {
+      if (copy->dest == dest) return &*copy;
     }
   }
   return nullptr;

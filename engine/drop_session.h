@@ -7,10 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app_path.h"
@@ -141,8 +141,11 @@ class DropSession {
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
   std::set<std::string> readyFolders_;  // day folders made and cleaned
+  // The day folder filed into last, ready: photos of one day come together.
+  CaptureTime lastReadyDay_{};
+  std::string lastReadyFolder_;
   std::set<std::string> knownFolders_;  // date folders seen standing or made
-  std::map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
+  std::unordered_map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
   // The numbers this drop's copies were given in the last second of a day
   // folder it named into: each holds a photo of this drop, and no other of
   // its photos, so a later copy of that second need not look at them
