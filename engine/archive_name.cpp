@@ -19,7 +19,7 @@ struct DateField {
   const char* name;
 };
 constexpr DateField kDateFields[kFieldCount] = {
-    {0, 4, 1950, 2100, "year"},  {5, 2, 1, 12, "month"},   {8, 2, 1, 31, "day"},
+    {0, 4, kFirstCaptureYear, kLastCaptureYear, "year"},  {5, 2, 1, 12, "month"},   {8, 2, 1, 31, "day"},
     {11, 2, 0, 23, "hour"},      {14, 2, 0, 59, "minute"}, {17, 2, 0, 59, "second"},
 };
 

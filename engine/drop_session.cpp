@@ -51,12 +51,12 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
     return false;
   }
   if (settings_.dryRun) return MakeDateFoldersOf(t, false, failure);
-  if (readyFolders_.count(folder) == 0) {
+  if (!readyFolders_.Has(t, 3)) {
     // A day folder made just now holds nothing a killed copy left.
     bool made;
     if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
     if (!made) os::RemoveStaleCopies(folder);
-    readyFolders_.insert(folder);
+    readyFolders_.Mark(t, 3);
   }
   lastReadyDay_ = t;
   lastReadyFolder_ = folder;

@@ -15,6 +15,7 @@
 
 #include "app_path.h"
 #include "archive_name.h"
+#include "date_folder_marks.h"
 #include "drop.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
@@ -140,11 +141,11 @@ class DropSession {
   size_t failedCopies_ = 0;
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
-  std::set<std::string> readyFolders_;  // day folders made and cleaned
+  DateFolderMarks readyFolders_;  // day folders made and cleaned
   // The day folder filed into last, ready: photos of one day come together.
   CaptureTime lastReadyDay_{};
   std::string lastReadyFolder_;
-  std::set<std::string> knownFolders_;  // date folders seen standing or made
+  DateFolderMarks knownFolders_;  // date folders seen standing or made
   std::unordered_map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
   // The numbers this drop's copies were given in the last second of a day
   // folder it named into: each holds a photo of this drop, and no other of
