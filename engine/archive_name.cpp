@@ -1,6 +1,5 @@
 #include "archive_name.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,7 +19,7 @@ struct DateField {
   const char* name;
 };
 constexpr DateField kDateFields[kFieldCount] = {
-    {0, 4, 1950, 2100, "year"},  {5, 2, 1, 12, "month"},   {8, 2, 1, 31, "day"},
+    {0, 4, kFirstCaptureYear, kLastCaptureYear, "year"},  {5, 2, 1, 12, "month"},   {8, 2, 1, 31, "day"},
     {11, 2, 0, 23, "hour"},      {14, 2, 0, 59, "minute"}, {17, 2, 0, 59, "second"},
 };
 
@@ -55,15 +54,80 @@ const char* CaptureFieldName(CaptureField field) {
   return i >= 0 && i < kFieldCount ? kDateFields[i].name : "";
 }
 
+namespace {
+
+// Writes a name into a caller's buffer the way snprintf would, without its
+// format parsing: names are made for every file filed.
+class NameWriter {
+ public:
+  NameWriter(char* buffer, size_t size) : begin_(buffer), at_(buffer), end_(buffer + size) {}
+
+  void Text(const char* text) {
+    while (*text) Char(*text++);
+  }
+
+  void Char(char c) {
+    if (at_ < end_) *at_ = c;
+    ++at_;
+    ++length_;
+  }
+
+  // value as "%0<width>d" prints it: the sign counts in the width.
+  void Number(int value, int width) {
+    const bool negative = value < 0;
+    unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char digits[12];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude);
+    if (negative) Char('-');
+    for (int pad = width - count - (negative ? 1 : 0); pad > 0; --pad) Char('0');
+    while (count) Char(digits[--count]);
+  }
+
+  // Ends the text: false, with the buffer holding as much as fits, when it
+  // did not fit.
+  bool Finish() {
+    const size_t size = static_cast<size_t>(end_ - begin_);
+    if (size == 0) return false;
+    begin_[length_ < size ? length_ : size - 1] = '\0';
+    return length_ < size;
+  }
+
+ private:
+  char* const begin_;
+  char* at_;
+  char* const end_;
+  size_t length_ = 0;
+};
+
+}  // namespace
+
 bool FormatArchiveName(const CaptureTime& t, int number, const char* extension, char separator, bool folders,
                        char* name, size_t size) {
   using F = CaptureField;
-  int n = folders ? std::snprintf(name, size, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d%s", t[F::kYear],
-                                  separator, t[F::kMonth], separator, t[F::kDay], separator, t[F::kYear],
-                                  t[F::kMonth], t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number, extension)
-                  : std::snprintf(name, size, "%04d%02d%02d-%02d%02d%02d-%02d%s", t[F::kYear], t[F::kMonth],
-                                  t[F::kDay], t[F::kHour], t[F::kMinute], t[F::kSecond], number, extension);
-  return n >= 0 && static_cast<size_t>(n) < size;
+  NameWriter out(name, size);
+  if (folders) {
+    out.Number(t[F::kYear], 4);
+    out.Char(separator);
+    out.Number(t[F::kMonth], 2);
+    out.Char(separator);
+    out.Number(t[F::kDay], 2);
+    out.Char(separator);
+  }
+  out.Number(t[F::kYear], 4);
+  out.Number(t[F::kMonth], 2);
+  out.Number(t[F::kDay], 2);
+  out.Char('-');
+  out.Number(t[F::kHour], 2);
+  out.Number(t[F::kMinute], 2);
+  out.Number(t[F::kSecond], 2);
+  out.Char('-');
+  out.Number(number, 2);
+  out.Text(extension);
+  return out.Finish();
 }
 
 bool IsDateFolderName(const char* name, CaptureField field) {
@@ -93,9 +157,9 @@ bool ParseArchiveFileName(const char* name, CaptureTime* time, int* number, std:
     if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
   }
   // "YYYYMMDD-HHMMSS-" read into the date text's layout.
-  char date[20] = {};
-  std::snprintf(date, sizeof date, "%.4s:%.2s:%.2s %.2s:%.2s:%.2s", name, name + 4, name + 6, name + 9, name + 11,
-                name + 13);
+  char date[20] = "0000:00:00 00:00:00";
+  const size_t fieldInName[kFieldCount] = {0, 4, 6, 9, 11, 13};
+  for (int i = 0; i < kFieldCount; ++i) std::memcpy(date + kDateFields[i].first, name + fieldInName[i], kDateFields[i].length);
   if (ReadCaptureTime(date, time) != CaptureField::kNone) return false;
   *number = std::atoi(name + 16);
   if (*number > kLastPhotoNumber) return false;

@@ -12,6 +12,10 @@
 // 100 to 999 with three.
 constexpr int kLastPhotoNumber = 999;
 
+// The years a capture time may name.
+constexpr int kFirstCaptureYear = 1950;
+constexpr int kLastCaptureYear = 2100;
+
 enum class CaptureField { kYear, kMonth, kDay, kHour, kMinute, kSecond, kCount, kNone = kCount };
 
 struct CaptureTime {

@@ -1,6 +1,5 @@
 #include "archive_path.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "os.h"
@@ -21,19 +20,28 @@ void SetArchiveRoot(const char* absolutePath) {
 }
 
 bool MakeArchivePath(const char* belowRoot, char (&path)[kPathBufferSize]) {
-  char root[kPathBufferSize];
+  char besideProgram[kPathBufferSize];
+  const char* root = namedRoot;
   if (rootNamed) {
     if (!namedRoot[0]) return false;
-    std::memcpy(root, namedRoot, sizeof root);
-  } else if (!MakeAppPath(kRootBesideProgram, root)) {
+  } else if (!MakeAppPath(kRootBesideProgram, besideProgram)) {
     return false;
+  } else {
+    root = besideProgram;
   }
-  int n = belowRoot[0] ? std::snprintf(path, sizeof path, "%s%c%s", root, os::kSeparator, belowRoot)
-                       : std::snprintf(path, sizeof path, "%s", root);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
+  const size_t rootLength = std::strlen(root);
+  const size_t belowLength = std::strlen(belowRoot);
+  const size_t length = belowLength ? rootLength + 1 + belowLength : rootLength;
+  if (length >= sizeof path) {
     path[0] = '\0';
     return false;
   }
+  std::memcpy(path, root, rootLength);
+  if (belowLength) {
+    path[rootLength] = os::kSeparator;
+    std::memcpy(path + rootLength + 1, belowRoot, belowLength);
+  }
+  path[length] = '\0';
   return true;
 }
 

@@ -20,7 +20,7 @@ bool MakeDateFolderPath(const CaptureTime& t, int levels, char (&path)[kPathBuff
   return MakeArchivePath(below, path);
 }
 
-bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, std::set<std::string>* known,
+bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, DateFolderMarks* known,
                        bool* madeDay) {
   if (madeDay) *madeDay = false;
   for (int levels = 1; levels <= 3; ++levels) {
@@ -29,7 +29,7 @@ bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, 
       *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
       return false;
     }
-    if (known && known->count(path)) continue;
+    if (known && known->Has(t, levels)) continue;
     // Made first, where it is to be made: a folder that stands already
     // refuses that, and only a refusal asks what stands there.
     bool made = false;
@@ -49,7 +49,7 @@ bool MakeDateFoldersOf(const CaptureTime& t, bool make, FilingFailure* failure, 
       *failure = {ArchiveFailureReason(error.kind()), error.Message()};
       return false;
     }
-    if (known) known->insert(path);
+    if (known) known->Mark(t, levels);
     if (madeDay && levels == 3) *madeDay = made;
   }
   return true;

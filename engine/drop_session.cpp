@@ -1,5 +1,7 @@
 #include "drop_session.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -27,6 +29,11 @@ constexpr size_t kNamesFlushedTogether = 16;
 
 bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
 
+bool SameDay(const CaptureTime& a, const CaptureTime& b) {
+  using F = CaptureField;
+  return a[F::kDay] == b[F::kDay] && a[F::kMonth] == b[F::kMonth] && a[F::kYear] == b[F::kYear];
+}
+
 // The copy jobs of some lists of copies, in order, for one flush.
 template <typename Copies>
 std::vector<os::CopyJob*> JobsOf(std::initializer_list<Copies*> lists) {
@@ -40,17 +47,24 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<Copies*> lists) {
 }  // namespace
 
 bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure) {
+  if (!lastReadyFolder_.empty() && SameDay(t, lastReadyDay_)) {
+    std::memcpy(folder, lastReadyFolder_.c_str(), lastReadyFolder_.size() + 1);
+    return true;
+  }
   if (!MakeDateFolderPath(t, 3, folder)) {
     *failure = {FilingReason::kCopyFailed, "the archive path is too long"};
     return false;
   }
   if (settings_.dryRun) return MakeDateFoldersOf(t, false, failure);
-  if (readyFolders_.count(folder)) return true;
-  // A day folder made just now holds nothing a killed copy left.
-  bool made;
-  if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
-  if (!made) os::RemoveStaleCopies(folder);
-  readyFolders_.insert(folder);
+  if (!readyFolders_.Has(t, 3)) {
+    // A day folder made just now holds nothing a killed copy left.
+    bool made;
+    if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
+    if (!made) os::RemoveStaleCopies(folder);
+    readyFolders_.Mark(t, 3);
+  }
+  lastReadyDay_ = t;
+  lastReadyFolder_ = folder;
   return true;
 }
 
@@ -127,10 +141,11 @@ bool DropSession::HeldAt(PendingCopy& copy, const std::string& name) {
   return true;
 }
 
+// Newest first: a photo is reported right after its copy is written.
 DropSession::PendingCopy* DropSession::FindPending(const std::string& dest) {
   for (auto* list : {&written_, &named_}) {
-    for (PendingCopy& copy : *list) {
-      if (copy.dest == dest) return &copy;
+    for (auto copy = list->rbegin(); copy != list->rend(); ++copy) {
+      if (copy->dest == dest) return &*copy;
     }
   }
   return nullptr;
@@ -206,7 +221,7 @@ void DropSession::NameCopy(PendingCopy& copy) {
     char name[64];
     if (!FormatArchiveName(time, earlier, extension.c_str(), os::kSeparator, false, name, sizeof name)) continue;
     const std::string path = folder + name;
-    if (namedHere_.count(path) || FindPending(path)) continue;
+    if (NamedHere(folder, time, earlier) || FindPending(path)) continue;
     const os::NameState state = os::LookAtArchiveName(path.c_str(), DropStopping);
     if (state == os::NameState::kFile && HeldAt(copy, path)) {
       settled_.push_back(std::move(copy));
@@ -216,7 +231,8 @@ void DropSession::NameCopy(PendingCopy& copy) {
     os::Error error;
     if (copy.job->Publish(path.c_str(), DropStopping, &error)) {
       for (HeldReport& report : copy.reports) report.archivePath = path;
-      Named(copy, path);
+      NoteNamed(folder, time, earlier);
+      Named(copy);
       return;
     }
     if (error.kind() == os::ErrorKind::kExists && TakenByThisPhoto(copy, path)) {
@@ -230,7 +246,8 @@ void DropSession::NameCopy(PendingCopy& copy) {
   }
   os::Error error;
   if (copy.job->Publish(dest, DropStopping, &error)) {
-    Named(copy, copy.dest);
+    if (numbered) NoteNamed(folder, time, number);
+    Named(copy);
     return;
   }
   if (error.kind() != os::ErrorKind::kExists) {
@@ -247,8 +264,22 @@ bool DropSession::TakenByThisPhoto(PendingCopy& copy, const std::string& name) {
   return os::LookAtArchiveName(name.c_str(), DropStopping, true) == os::NameState::kFile && HeldAt(copy, name);
 }
 
-void DropSession::Named(PendingCopy& copy, const std::string& name) {
-  namedHere_.insert(name);
+bool DropSession::NamedHere(const std::string& folder, const CaptureTime& time, int number) const {
+  const std::vector<int>& numbers = namedHere_.numbers;
+  return namedHere_.time == time && namedHere_.folder == folder &&
+         std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+void DropSession::NoteNamed(const std::string& folder, const CaptureTime& time, int number) {
+  if (!(namedHere_.time == time) || namedHere_.folder != folder) {
+    namedHere_.folder = folder;
+    namedHere_.time = time;
+    namedHere_.numbers.clear();
+  }
+  namedHere_.numbers.push_back(number);
+}
+
+void DropSession::Named(PendingCopy& copy) {
   named_.push_back(std::move(copy));
 }
 

@@ -7,14 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app_path.h"
 #include "archive_name.h"
+#include "date_folder_marks.h"
 #include "drop.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
@@ -127,7 +128,9 @@ class DropSession {
   void NameBatch();
   void NameCopy(PendingCopy& copy);
   bool TakenByThisPhoto(PendingCopy& copy, const std::string& name);
-  void Named(PendingCopy& copy, const std::string& name);
+  bool NamedHere(const std::string& folder, const CaptureTime& time, int number) const;
+  void NoteNamed(const std::string& folder, const CaptureTime& time, int number);
+  void Named(PendingCopy& copy);
   void FailUnnamed(PendingCopy& copy, const os::Error& error);
   void FlushNames();
   void Settle(std::vector<PendingCopy>& copies);
@@ -138,12 +141,24 @@ class DropSession {
   size_t failedCopies_ = 0;
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
-  std::set<std::string> readyFolders_;  // day folders made and cleaned
-  std::set<std::string> knownFolders_;  // date folders seen standing or made
-  std::map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
-  // Archive names this drop's copies were given: each holds a photo of
-  // this drop, and no other of its photos.
-  std::set<std::string> namedHere_;
+  DateFolderMarks readyFolders_;  // day folders made and cleaned
+  // The day folder filed into last, ready: photos of one day come together.
+  CaptureTime lastReadyDay_{};
+  std::string lastReadyFolder_;
+  DateFolderMarks knownFolders_;  // date folders seen standing or made
+  std::unordered_map<std::string, std::string> taken_;  // archive name -> source, not yet on disk
+  // The numbers this drop's copies were given in the last second of a day
+  // folder it named into: each holds a photo of this drop, and no other of
+  // its photos, so a later copy of that second need not look at them
+  // again. A burst is named in one run; a name of any other second is
+  // looked at on disk, where it holds a photo other than the one being
+  // named. One second only, so that the drop keeps no name per photo.
+  struct NamedSecond {
+    std::string folder;
+    CaptureTime time{};
+    std::vector<int> numbers;
+  };
+  NamedSecond namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk
   std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report

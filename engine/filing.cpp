@@ -195,15 +195,20 @@ bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal) {
   return false;
 }
 
+Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
+                        const char* folder, bool keepsNumber) {
+  FilingFailure failure;
+  return drop.Copy(sourcePath, source, dest, folder, &failure, keepsNumber)
+             ? Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest}
+             : Failed(failure, dest);
+}
+
 bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
                 const char* folder, Decision* decision, bool keepsNumber) {
-  FilingFailure failure;
   switch (drop.HolderOf(dest, source)) {
     // The copy is named without replacing: a name taken meanwhile fails it.
     case NameHolder::kNobody:
-      *decision = drop.Copy(sourcePath, source, dest, folder, &failure, keepsNumber)
-                      ? Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest}
-                      : Failed(failure, dest);
+      *decision = CopyToFreeName(drop, sourcePath, source, dest, folder, keepsNumber);
       return true;
     case NameHolder::kThisPhoto:
       *decision = Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};

@@ -71,6 +71,10 @@ bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, ch
 bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
                 const char* folder, Decision* decision, bool keepsNumber = false);
 
+// FileAtName's copy, for a dest just found free (NameHolder::kNobody).
+Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
+                        const char* folder, bool keepsNumber);
+
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);
 

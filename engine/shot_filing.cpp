@@ -263,6 +263,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
   // already; a main file held under a number keeps the shot at it.
   int number = 0;
   bool mainHeld = false;
+  int mainFreeAt = -1;  // the number just found free for the main file
   for (; number <= kLastPhotoNumber; ++number) {
     char dest[kPathBufferSize];
     if (!names.Name(number, extensionOf(main.file), dest)) {
@@ -276,7 +277,10 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
       if (mainHeld) break;
       continue;
     }
-    if (othersFitAt(number)) break;
+    if (othersFitAt(number)) {
+      mainFreeAt = number;
+      break;
+    }
   }
   if (number > kLastPhotoNumber) {
     const Decision failed = Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos or their companions");
@@ -315,6 +319,10 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     // A shot of more than one file shares its number, whatever a later look
     // at the archive finds free below it.
     const bool keepsNumber = shot.size() + companions.size() > 1;
+    // The main file's name was found free just now, and nothing of this
+    // drop has taken a name since; a name taken meanwhile by another run
+    // fails the copy's naming, which never replaces.
+    if (isMain && at == mainFreeAt) return CopyToFreeName(drop_, path, source, dest, folder, keepsNumber);
     if (FileAtName(drop_, path, source, dest, folder, &decision, keepsNumber)) return decision;
     if (isMain) return Failed(FilingReason::kCopyFailed, "another file took the archive name meanwhile", dest);
     return Failed(FilingReason::kCompanionDiffers,

@@ -132,6 +132,8 @@ std::vector<TakeoutMatch> MatchTakeoutFolder(const std::vector<std::string>& nam
   for (size_t i = 0; i < names.size(); ++i) {
     if (EndsWithNoCase(names[i], ".json")) jsonByName.emplace(Lower(names[i]), i);
   }
+  // Most folders hold no JSON, and then no name needs its candidates made.
+  if (jsonByName.empty()) return std::vector<TakeoutMatch>(names.size());
   std::vector<Resolution> resolved(names.size());
   // Which media names lead to each JSON by their own names.
   std::unordered_map<long, std::vector<size_t>> ownersOf;

@@ -68,6 +68,42 @@ TEST(ArchiveName, FormatsFoldersAndNumbersWithTwoDigitsThenThree) {
   EXPECT_FALSE(FormatArchiveName(Time(2013, 7, 5, 9, 8, 7), 0, ".jpg", '/', false, tooSmall, sizeof tooSmall));
 }
 
+// The name is written digit by digit; it must spell every value, in range
+// or not, as "%04d"/"%02d" would, and cut a name that does not fit the way
+// snprintf does, whatever the buffer's size.
+TEST(ArchiveName, SpellsFieldsAsPrintfAndCutsAtAnyBufferSize) {
+  struct Case {
+    CaptureTime time;
+    int number;
+    char separator;
+  };
+  const Case cases[] = {
+      {Time(2013, 7, 5, 9, 8, 7), 0, '/'},          {Time(2100, 12, 31, 23, 59, 59), 999, '\\'},
+      {Time(1950, 1, 1, 0, 0, 0), 1000, '/'},       {Time(12345, 123, 0, 100, 7, 60), 123456, '/'},
+      {Time(7, -1, -12, 0, -100, 5), -3, '/'},      {Time(-2013, 7, 5, 9, 8, 7), -2147483647 - 1, '/'},
+  };
+  for (const Case& c : cases) {
+    const CaptureTime& t = c.time;
+    for (bool folders : {false, true}) {
+      char expected[128];
+      const int length =
+          folders ? std::snprintf(expected, sizeof expected, "%04d%c%02d%c%02d%c%04d%02d%02d-%02d%02d%02d-%02d.jpg",
+                                  t.fields[0], c.separator, t.fields[1], c.separator, t.fields[2], c.separator,
+                                  t.fields[0], t.fields[1], t.fields[2], t.fields[3], t.fields[4], t.fields[5], c.number)
+                  : std::snprintf(expected, sizeof expected, "%04d%02d%02d-%02d%02d%02d-%02d.jpg", t.fields[0],
+                                  t.fields[1], t.fields[2], t.fields[3], t.fields[4], t.fields[5], c.number);
+      for (size_t size = 1; size <= static_cast<size_t>(length) + 1; ++size) {
+        char name[128];
+        std::memset(name, 'x', sizeof name);
+        const bool fits = FormatArchiveName(t, c.number, ".jpg", c.separator, folders, name, size);
+        EXPECT_EQ(fits, size > static_cast<size_t>(length)) << expected << " in " << size;
+        EXPECT_EQ(std::string(name), std::string(expected, size - 1)) << expected << " in " << size;
+        EXPECT_EQ(name[size], 'x') << "wrote past " << size << " bytes";
+      }
+    }
+  }
+}
+
 TEST(ArchiveName, ReadsDateFolderNamesOfTheFormOnlyWithinTheirRange) {
   struct Case {
     const char* name;
