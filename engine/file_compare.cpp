@@ -46,7 +46,7 @@ bool SameBytes(const char* a, const char* b, size_t n) {
 
 int CompareFiles(const char* firstPath, const char* secondPath) {
   os::SourceFile first;
-  if (!first.Open(firstPath, DropStopping)) return 1;
+  if (!first.OpenToCompare(firstPath, DropStopping)) return 1;
   return CompareFiles(first, secondPath);
 }
 
@@ -54,7 +54,7 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
   // The second file's size comes with its open: asking for it by name
   // first would look the path up once more.
   os::SourceFile secondFile;
-  if (!firstFile.IsOpen() || !secondFile.Open(secondPath, DropStopping)) return 1;
+  if (!firstFile.IsOpen() || !secondFile.OpenToCompare(secondPath, DropStopping)) return 1;
   const uint64_t size = firstFile.Size();
   if (size != secondFile.Size()) return 1;
 

@@ -135,6 +135,10 @@ class SourceFile {
   // waiting and then refused (kNotRegular). A file another run holds for a
   // moment is waited for (Win32) while stop does not say otherwise.
   bool Open(const char* path, StopQuery stop = nullptr, Error* error = nullptr);
+  // The same for a file only to be read and compared, never copied: its
+  // write time is not asked, one question less to the system on Win32. A
+  // copy of such a file fails as changed.
+  bool OpenToCompare(const char* path, StopQuery stop = nullptr, Error* error = nullptr);
   bool IsOpen() const;
   // Reads up to size bytes from offset into buffer, whatever was read
   // before: how many arrived, fewer only at the end or when a read failed,
@@ -144,6 +148,8 @@ class SourceFile {
   uint64_t Size() const;
 
  private:
+  bool OpenFor(const char* path, bool toCopy, StopQuery stop, Error* error);
+
   friend class CopyJob;
   struct State;
   std::unique_ptr<State> state_;

@@ -12,10 +12,16 @@ namespace os {
 SourceFile::SourceFile() = default;
 SourceFile::~SourceFile() = default;
 
-bool SourceFile::Open(const char* path, StopQuery stop, Error* error) {
+bool SourceFile::Open(const char* path, StopQuery stop, Error* error) { return OpenFor(path, true, stop, error); }
+
+bool SourceFile::OpenToCompare(const char* path, StopQuery stop, Error* error) {
+  return OpenFor(path, false, stop, error);
+}
+
+bool SourceFile::OpenFor(const char* path, bool toCopy, StopQuery stop, Error* error) {
   state_.reset(new (std::nothrow) State);
   if (!state_) return Fail(error, Error(ErrorKind::kOther, std::string("cannot open ") + path, "out of memory"));
-  if (state_->Open(path, stop, error)) return true;
+  if (state_->Open(path, toCopy, stop, error)) return true;
   state_.reset();
   return false;
 }

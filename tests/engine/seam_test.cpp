@@ -224,6 +224,22 @@ TEST_P(CopyJobTest, CopiesAnOpenSourceWholeWhateverWasReadOfItBefore) {
   EXPECT_EQ(copied, bytes);
 }
 
+// A file opened only to be compared had no write time taken to check a
+// copy against: it is never copied.
+TEST_P(CopyJobTest, NeverCopiesAFileOpenedOnlyToCompare) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  os::SourceFile compared;
+  ASSERT_TRUE(compared.OpenToCompare((dir / "src").c_str()));
+  EXPECT_EQ(compared.Size(), 5u);
+  os::CopyJob job;
+  os::Error error;
+  EXPECT_FALSE(job.Write(compared, (dir / "day").c_str(), &error));
+  EXPECT_EQ(error.kind(), os::ErrorKind::kSourceChanged);
+  EXPECT_TRUE(os::FolderNames(dir / "day").empty());
+}
+
 TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "src", "bytes"));

@@ -18,9 +18,11 @@ namespace os {
 struct SourceFile::State {
   Descriptor fd;
   struct stat opened;  // its status when it was opened
+  bool toCopy = true;   // false: opened only to be compared
 
-  // Opens path for reading (see SourceFile::Open).
-  bool Open(const char* path, StopQuery stop, Error* error);
+  // Opens path for reading (see SourceFile::Open); one fstat tells all,
+  // whether it is to be copied or only compared.
+  bool Open(const char* path, bool toCopy, StopQuery stop, Error* error);
   // True when its size and write time are those it had when it was opened.
   bool Unchanged() const;
 };

@@ -33,7 +33,8 @@ bool RefuseNotRegular(const char* path, mode_t mode, Error* error) {
 // device from blocking the open, and what was opened is checked before any
 // read, so no swap of the name in between can make a read block. Nothing
 // here waits on another run, so there is no stop to ask.
-bool SourceFile::State::Open(const char* path, StopQuery, Error* error) {
+bool SourceFile::State::Open(const char* path, bool forCopy, StopQuery, Error* error) {
+  toCopy = forCopy;
   fd = OpenPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!fd.ok()) {
     // A socket can't be opened at all (ENXIO), nor a device without its
@@ -51,7 +52,7 @@ bool SourceFile::State::Open(const char* path, StopQuery, Error* error) {
 
 bool SourceFile::State::Unchanged() const {
   struct stat now;
-  return fstat(fd.get(), &now) == 0 && now.st_size == opened.st_size &&
+  return toCopy && fstat(fd.get(), &now) == 0 && now.st_size == opened.st_size &&
          now.st_mtim.tv_sec == opened.st_mtim.tv_sec && now.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
 }
 

@@ -15,13 +15,15 @@ namespace os {
 struct SourceFile::State {
   FileHandle h;
   BY_HANDLE_FILE_INFORMATION opened;  // its status when it was opened
+  bool toCopy = true;                  // false: opened only to be compared, its times not asked
   // Where the handle's file pointer stands, so that reads in order need no
   // seek: a read at an offset of its own costs Wine a seek and a status
   // query on every call.
   mutable uint64_t position = 0;
 
-  // Opens path for reading (see SourceFile::Open).
-  bool Open(const char* path, StopQuery stop, Error* error);
+  // Opens path for reading (see SourceFile::Open); its attributes and
+  // times only when it is to be copied.
+  bool Open(const char* path, bool toCopy, StopQuery stop, Error* error);
   // True when its size and last write time are those it had when opened.
   bool Unchanged() const;
   // Reads up to want bytes from offset at into buffer: false, with the

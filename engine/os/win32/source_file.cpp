@@ -40,16 +40,27 @@ bool StatusOf(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
   return true;
 }
 
+// Only the size, and whether it is a folder, for a file only compared.
+bool SizeOf(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard)) return false;
+  *info = {};
+  if (standard.Directory) info->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+  info->nFileSizeLow = standard.EndOfFile.LowPart;
+  info->nFileSizeHigh = static_cast<DWORD>(standard.EndOfFile.HighPart);
+  return true;
+}
+
 // What an opened handle is, in words, when it is no file on a disk, or
 // nullptr when it is one.
-const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+const char* NotRegularKind(HANDLE h, bool withTimes, BY_HANDLE_FILE_INFORMATION* info) {
   switch (GetFileType(h)) {
     case FILE_TYPE_DISK: break;
     case FILE_TYPE_CHAR: return "character device";
     case FILE_TYPE_PIPE: return "pipe";
     default: return "device";
   }
-  if (!StatusOf(h, info)) return "file whose information can't be had";
+  if (!(withTimes ? StatusOf(h, info) : SizeOf(h, info))) return "file whose information can't be had";
   return (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "folder" : nullptr;
 }
 
@@ -58,7 +69,7 @@ const char* NotRegularKind(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
 // Opens a file to read as fopen_s does: other readers are let in, writers
 // are not, so the file can't change while it is read. Only files on a disk
 // are kept; a pipe, console or device is closed unread.
-bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
+bool SourceFile::State::Open(const char* path, bool toCopy, StopQuery stop, Error* error) {
   for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
     h = FileHandle(
         CreateFileAt(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
@@ -69,7 +80,8 @@ bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
     }
     Sleep(kHeldFileRetryMs);
   }
-  if (const char* kind = NotRegularKind(h.get(), &opened)) {
+  this->toCopy = toCopy;
+  if (const char* kind = NotRegularKind(h.get(), toCopy, &opened)) {
     h.Reset();
     return Fail(error, Error(ErrorKind::kNotRegular, std::string("not a regular file: ") + path, kind));
   }
@@ -78,7 +90,7 @@ bool SourceFile::State::Open(const char* path, StopQuery stop, Error* error) {
 
 bool SourceFile::State::Unchanged() const {
   BY_HANDLE_FILE_INFORMATION now;
-  return StatusOf(h.get(), &now) && SizeOf(now) == SizeOf(opened) &&
+  return toCopy && StatusOf(h.get(), &now) && SizeOf(now) == SizeOf(opened) &&
          CompareFileTime(&now.ftLastWriteTime, &opened.ftLastWriteTime) == 0;
 }
 
