@@ -37,15 +37,16 @@ bool IsFolderToWalk(const char* path, os::EntryKind listed) {
   return listed == os::EntryKind::kUnknown ? os::IsFolder(path) : listed == os::EntryKind::kFolder;
 }
 
-void Walk(DropSession& drop, char* path, os::EntryKind listed);
-void WalkFolder(DropSession& drop, const char* path);
+void Walk(DropSession& drop, char* path, os::EntryKind listed, const os::FolderId* parent);
+void WalkFolder(DropSession& drop, const char* path, const os::FolderId* parent);
 
 // With the rules' shots, a folder's files are filed shot by shot: the
 // folder is listed whole first, its files grouped by name, and each folder
 // walked where the listing has it, so that memory holds one folder's names.
-void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
+void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path, const os::FolderId* id) {
   std::vector<std::string> entries;
   std::vector<bool> isFile;
+  std::vector<bool> plainFolder;
   std::vector<std::string> files;
   bool more;
   do {
@@ -63,6 +64,7 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
     if (file) files.push_back(child);
     entries.push_back(std::move(child));
     isFile.push_back(file);
+    plainFolder.push_back(search.Kind() == os::EntryKind::kFolder);
   } while (more);
   FolderShots shots(drop, std::move(files));
   size_t nextFile = 0;
@@ -71,17 +73,19 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
     if (isFile[i]) {
       shots.FileAt(nextFile++);
     } else {
-      WalkFolder(drop, entries[i].c_str());
+      WalkFolder(drop, entries[i].c_str(), plainFolder[i] ? id : nullptr);
     }
   }
 }
 
 // Walks a folder's entries, depth-first, unless this drop has walked that
 // very folder already, by whatever name: links and junctions may lead
-// back into a folder, or to one folder from many places.
-void WalkFolder(DropSession& drop, const char* path) {
+// back into a folder, or to one folder from many places. parent: the id of
+// the folder that listed this one as a plain folder, if any.
+void WalkFolder(DropSession& drop, const char* path, const os::FolderId* parent) {
   os::FolderId id;
-  if (os::GetFolderId(path, &id) && !drop.FirstVisit(id)) return;
+  const bool known = os::GetFolderId(path, &id, nullptr, parent);
+  if (known && !drop.FirstVisit(id)) return;
 
   // A folder whose search pattern is too long for this side is a failure,
   // never passed over in silence.
@@ -100,7 +104,7 @@ void WalkFolder(DropSession& drop, const char* path) {
     return;
   }
   if (FilesByShots(drop)) {
-    WalkShots(drop, search, path);
+    WalkShots(drop, search, path, known ? &id : nullptr);
     if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
     return;
   }
@@ -118,12 +122,12 @@ void WalkFolder(DropSession& drop, const char* path) {
       ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
       continue;
     }
-    Walk(drop, &child[0], search.Kind());
+    Walk(drop, &child[0], search.Kind(), known && search.Kind() == os::EntryKind::kFolder ? &id : nullptr);
   } while (more);
   if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
 }
 
-void Walk(DropSession& drop, char* path, os::EntryKind listed) {
+void Walk(DropSession& drop, char* path, os::EntryKind listed, const os::FolderId* parent) {
   if (g_nDropState.load() == DROP_STOPPING) return;
 
   // Lowering the drive letter is harmless only where case does not count.
@@ -141,7 +145,7 @@ void Walk(DropSession& drop, char* path, os::EntryKind listed) {
     return;
   }
 
-  WalkFolder(drop, path);
+  WalkFolder(drop, path, parent);
 }
 
 }  // namespace
@@ -163,7 +167,7 @@ void WithinDrop(Step step) {
 }  // namespace
 
 void ProcessPath(char* path) {
-  WithinDrop([path](DropSession& drop) { Walk(drop, path, os::EntryKind::kUnknown); });
+  WithinDrop([path](DropSession& drop) { Walk(drop, path, os::EntryKind::kUnknown, nullptr); });
 }
 
 void ProcessUnreachablePath(const char* shownPath) {
