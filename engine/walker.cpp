@@ -37,16 +37,15 @@ bool IsFolderToWalk(const char* path, os::EntryKind listed) {
   return listed == os::EntryKind::kUnknown ? os::IsFolder(path) : listed == os::EntryKind::kFolder;
 }
 
-void Walk(DropSession& drop, char* path, os::EntryKind listed, const os::FolderId* parent);
-void WalkFolder(DropSession& drop, const char* path, const os::FolderId* parent);
+void Walk(DropSession& drop, char* path, os::EntryKind listed);
+void WalkFolder(DropSession& drop, const char* path);
 
 // With the rules' shots, a folder's files are filed shot by shot: the
 // folder is listed whole first, its files grouped by name, and each folder
 // walked where the listing has it, so that memory holds one folder's names.
-void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path, const os::FolderId* id) {
+void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
   std::vector<std::string> entries;
   std::vector<bool> isFile;
-  std::vector<bool> plainFolder;
   std::vector<std::string> files;
   bool more;
   do {
@@ -64,7 +63,6 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path, co
     if (file) files.push_back(child);
     entries.push_back(std::move(child));
     isFile.push_back(file);
-    plainFolder.push_back(search.Kind() == os::EntryKind::kFolder);
   } while (more);
   FolderShots shots(drop, std::move(files));
   size_t nextFile = 0;
@@ -73,19 +71,17 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path, co
     if (isFile[i]) {
       shots.FileAt(nextFile++);
     } else {
-      WalkFolder(drop, entries[i].c_str(), plainFolder[i] ? id : nullptr);
+      WalkFolder(drop, entries[i].c_str());
     }
   }
 }
 
 // Walks a folder's entries, depth-first, unless this drop has walked that
 // very folder already, by whatever name: links and junctions may lead
-// back into a folder, or to one folder from many places. parent: the id of
-// the folder that listed this one as a plain folder, if any.
-void WalkFolder(DropSession& drop, const char* path, const os::FolderId* parent) {
+// back into a folder, or to one folder from many places.
+void WalkFolder(DropSession& drop, const char* path) {
   os::FolderId id;
-  const bool known = os::GetFolderId(path, &id, nullptr, parent);
-  if (known && !drop.FirstVisit(id)) return;
+  if (os::GetFolderId(path, &id) && !drop.FirstVisit(id)) return;
 
   // A folder whose search pattern is too long for this side is a failure,
   // never passed over in silence.
@@ -104,7 +100,7 @@ void WalkFolder(DropSession& drop, const char* path, const os::FolderId* parent)
     return;
   }
   if (FilesByShots(drop)) {
-    WalkShots(drop, search, path, known ? &id : nullptr);
+    WalkShots(drop, search, path);
     if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
     return;
   }
@@ -122,12 +118,12 @@ void WalkFolder(DropSession& drop, const char* path, const os::FolderId* parent)
       ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
       continue;
     }
-    Walk(drop, &child[0], search.Kind(), known && search.Kind() == os::EntryKind::kFolder ? &id : nullptr);
+    Walk(drop, &child[0], search.Kind());
   } while (more);
   if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
 }
 
-void Walk(DropSession& drop, char* path, os::EntryKind listed, const os::FolderId* parent) {
+void Walk(DropSession& drop, char* path, os::EntryKind listed) {
   if (g_nDropState.load() == DROP_STOPPING) return;
 
   // Lowering the drive letter is harmless only where case does not count.
@@ -145,7 +141,7 @@ void Walk(DropSession& drop, char* path, os::EntryKind listed, const os::FolderI
     return;
   }
 
-  WalkFolder(drop, path, parent);
+  WalkFolder(drop, path);
 }
 
 }  // namespace
@@ -167,7 +163,7 @@ void WithinDrop(Step step) {
 }  // namespace
 
 void ProcessPath(char* path) {
-  WithinDrop([path](DropSession& drop) { Walk(drop, path, os::EntryKind::kUnknown, nullptr); });
+  WithinDrop([path](DropSession& drop) { Walk(drop, path, os::EntryKind::kUnknown); });
 }
 
 void ProcessUnreachablePath(const char* shownPath) {

@@ -285,16 +285,11 @@ struct FolderId {
     return volume != other.volume ? volume < other.volume : index < other.index;
   }
 };
-// parent: the id of the folder whose listing gave path as a folder that is
-// no link (EntryKind::kFolder), so on parent's volume: then only its index
-// is asked (Wine works a volume's serial out anew for every call, about
-// 2 ms a folder).
-bool GetFolderId(const char* path, FolderId* id, Error* error = nullptr, const FolderId* parent = nullptr);
+bool GetFolderId(const char* path, FolderId* id, Error* error = nullptr);
 
-// What a folder's listing tells of an entry: a folder that is no link,
-// something else, or nothing sure (a link, junction or mount point, or a
-// file system that does not say), when only its path can be asked
-// (IsFolder).
+// What a folder's listing tells of an entry: a folder, something else, or
+// nothing sure (a link, or a file system that does not say), when only its
+// path can be asked (IsFolder).
 enum class EntryKind { kFolder, kOther, kUnknown };
 
 // A folder search with find-first/find-next semantics: Start begins it;

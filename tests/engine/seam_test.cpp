@@ -361,10 +361,5 @@ TEST(FolderId, IsTheSameForEveryNameOfOneFolder) {
   ASSERT_TRUE(os::GetFolderId((dir / "a/b/..").c_str(), &again));
   EXPECT_TRUE(a < b || b < a);
   EXPECT_FALSE(a < again || again < a);
-  // Asked with the folder that lists it, only its index is asked: the same
-  // id as asked alone.
-  os::FolderId viaParent;
-  ASSERT_TRUE(os::GetFolderId((dir / "a/b").c_str(), &viaParent, nullptr, &a));
-  EXPECT_FALSE(b < viaParent || viaParent < b);
   EXPECT_FALSE(os::GetFolderId((dir / "missing").c_str(), &a));
 }

@@ -68,8 +68,7 @@ bool GetFileSize(const char* path, uint64_t* size, Error* error) {
   return true;
 }
 
-// One stat tells the device and the inode: the parent is not needed.
-bool GetFolderId(const char* path, FolderId* id, Error* error, const FolderId*) {
+bool GetFolderId(const char* path, FolderId* id, Error* error) {
   struct stat st;
   if (StatPath(path, &st) != 0) return Fail(error, SystemError(errno, "cannot read the status of", path));
   if (!S_ISDIR(st.st_mode)) return Fail(error, SystemError(ENOTDIR, "cannot identify the folder", path));

@@ -33,13 +33,6 @@ bool UsableName(const WIN32_FIND_DATAW& data, std::string* name) {
   return false;
 }
 
-// The attributes a path's lookup would answer: a folder that is a reparse
-// point (a link, junction or mount point) is one, but may lead anywhere.
-EntryKind KindOf(DWORD attributes) {
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kOther;
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::kUnknown : EntryKind::kFolder;
-}
-
 // A listing that ends for any reason but its last entry broke off.
 bool BrokeOff(DWORD err) { return err != ERROR_NO_MORE_FILES && err != ERROR_FILE_NOT_FOUND; }
 
@@ -63,7 +56,8 @@ bool FolderSearch::Start(const char* pattern, Error* error) {
   do {
     if (!UsableName(data, &name)) state_->unreachable.push_back(state_->names.size());
     state_->names.push_back(name);
-    state_->kinds.push_back(KindOf(data.dwFileAttributes));
+    // The attributes a path's lookup would answer, reparse points included.
+    state_->kinds.push_back((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder : EntryKind::kOther);
   } while (FindNextFileW(search.get(), &data));
   const DWORD err = GetLastError();
   if (BrokeOff(err)) Fail(error, SystemError(err, "cannot list", pattern));

@@ -62,38 +62,9 @@ bool GetFileSize(const char* path, uint64_t* size, Error* error) {
   return true;
 }
 
-namespace {
-
-// The number the file system gives the open file (the index of
-// GetFileInformationByHandle), asked alone: FileInternalInformation, which
-// no Win32 call asks without the volume's serial too.
-bool IndexOf(HANDLE h, uint64_t* index) {
-  using QueryInformationFile = LONG(WINAPI*)(HANDLE, void*, void*, ULONG, int);
-  static const QueryInformationFile query = reinterpret_cast<QueryInformationFile>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
-  constexpr int kFileInternalInformation = 6;
-  struct {
-    void* status;
-    ULONG_PTR information;
-  } io;  // IO_STATUS_BLOCK
-  LARGE_INTEGER internal;
-  if (!query || query(h, &io, &internal, sizeof internal, kFileInternalInformation) < 0) return false;
-  *index = static_cast<uint64_t>(internal.QuadPart);
-  return true;
-}
-
-}  // namespace
-
-// Crossing to another volume takes a mount point, which is a reparse point
-// and so never listed as a plain folder: a plain folder lies on its
-// parent's volume.
-bool GetFolderId(const char* path, FolderId* id, Error* error, const FolderId* parent) {
+bool GetFolderId(const char* path, FolderId* id, Error* error) {
   FileHandle folder(CreateFileAt(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
-  if (folder.ok() && parent && IndexOf(folder.get(), &id->index)) {
-    id->volume = parent->volume;
-    return true;
-  }
   BY_HANDLE_FILE_INFORMATION info;
   if (!folder.ok() || !GetFileInformationByHandle(folder.get(), &info)) {
     return Fail(error, SystemError(GetLastError(), "cannot read the status of", path));
