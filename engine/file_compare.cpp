@@ -14,20 +14,6 @@ namespace {
 // stays bounded whatever the files' size.
 constexpr size_t kCompareBlockSize = 64 * 1024;
 
-// The two blocks, kept for the thread's next comparison: made anew for each
-// photo they cost Wine's heap a commit and a release of their pages each
-// time.
-struct CompareBlocks {
-  std::unique_ptr<char[]> first;
-  std::unique_ptr<char[]> second;
-
-  bool Ready() {
-    if (!first) first.reset(new (std::nothrow) char[kCompareBlockSize]);
-    if (!second) second.reset(new (std::nothrow) char[kCompareBlockSize]);
-    return first && second;
-  }
-};
-
 // Word by word: the C run-time's memcmp on Windows goes byte by byte, and
 // a re-filing compares every byte it holds.
 bool SameBytes(const char* a, const char* b, size_t n) {
@@ -58,10 +44,11 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
   const uint64_t size = firstFile.Size();
   if (size != secondFile.Size()) return 1;
 
-  thread_local CompareBlocks blocks;
-  if (!blocks.Ready()) return 1;
-  char* first = blocks.first.get();
-  char* second = blocks.second.get();
+  std::unique_ptr<char[]> firstBlock(new (std::nothrow) char[kCompareBlockSize]);
+  std::unique_ptr<char[]> secondBlock(new (std::nothrow) char[kCompareBlockSize]);
+  if (!firstBlock || !secondBlock) return 1;
+  char* first = firstBlock.get();
+  char* second = secondBlock.get();
 
   for (uint64_t done = 0; done < size;) {
     const uint64_t left = size - done;

@@ -42,10 +42,7 @@ bool CopyJob::State::Create(const char* folder, Error* error) {
 
 bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, uint64_t* arrived, Error* error) {
   *arrived = 0;
-  // Kept for the thread's next copy: made anew for each copy, it would cost
-  // Wine's heap a commit and a release of its pages each time.
-  thread_local std::unique_ptr<char[]> block;
-  if (!block) block.reset(new (std::nothrow) char[kCopyBlockSize]);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlockSize]);
   if (!block) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot copy"));
   while (*arrived < size) {
     const uint64_t left = size - *arrived;
