@@ -1,0 +1,131 @@
+// Small files kept beside the photos, on the POSIX side.
+#include "small_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "at_path.h"
+#include "errors.h"
+
+namespace os {
+namespace {
+
+// The folder a path lies in and its last name.
+void SplitPath(const char* path, std::string* folder, std::string* name) {
+  const std::string whole(path);
+  const size_t slash = whole.rfind('/');
+  *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+  *name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = write(fd, data, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      if (wrote == 0) errno = EIO;
+      return false;
+    }
+    data += wrote;
+    size -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Puts a name given in folder on disk through the mount: the folder's
+// flush, and a flush of the named file opened for writing, since some FUSE
+// daemons (fuse2fs) write out nothing on a folder's flush.
+bool FlushName(int folder, const std::string& name, const char* path, Error* error) {
+  if (fsync(folder) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
+  Descriptor named(openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!named.ok() || fsync(named.get()) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
+  return true;
+}
+
+// Temporary names of this process's replacements, apart from its copies'.
+std::atomic<unsigned long> tempCounter{1u << 20};
+
+}  // namespace
+
+bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* error) {
+  bytes->clear();
+  *exists = false;
+  Descriptor fd = OpenPath(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (!fd.ok()) return errno == ENOENT || Fail(error, SystemError(errno, "cannot open", path));
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return Fail(error, SystemError(errno, "cannot read", path));
+  if (!S_ISREG(st.st_mode)) return Fail(error, Error(ErrorKind::kNotRegular, std::string("cannot read ") + path, "not a file"));
+  *exists = true;
+  char block[16384];
+  for (;;) {
+    const ssize_t got = read(fd.get(), block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(error, SystemError(errno, "cannot read", path));
+    if (got == 0) return true;
+    bytes->append(block, static_cast<size_t>(got));
+  }
+}
+
+bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
+  std::string folderPath, name;
+  SplitPath(path, &folderPath, &name);
+  Descriptor folder = OpenPath(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!folder.ok()) return Fail(error, SystemError(errno, "cannot open the folder", folderPath.c_str()));
+  bool made = false;
+  Descriptor fd(openat(folder.get(), name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.ok() && errno == ENOENT) {
+    fd = Descriptor(openat(folder.get(), name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    made = fd.ok();
+  }
+  if (!fd.ok()) return Fail(error, SystemError(errno, "cannot open", path));
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return Fail(error, SystemError(errno, "cannot write", path));
+  std::string text;
+  char last = '\n';
+  if (st.st_size > 0 && pread(fd.get(), &last, 1, st.st_size - 1) != 1) last = '\0';
+  if (last != '\n') text += '\n';
+  text += bytes;
+  if (!WriteAll(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
+    return Fail(error, SystemError(errno, "cannot write", path));
+  }
+  return !made || FlushName(folder.get(), name, path, error);
+}
+
+bool ReplaceDurably(const char* folderPath, const char* name, const std::string& bytes, Error* error) {
+  const std::string path = std::string(folderPath) + '/' + name;
+  Descriptor folder = OpenPath(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!folder.ok()) return Fail(error, SystemError(errno, "cannot open the folder", folderPath));
+  std::string temp;
+  Descriptor fd;
+  do {
+    temp = CopyTempName(ThisCopyOwner(), tempCounter++);
+    fd = Descriptor(openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  } while (!fd.ok() && errno == EEXIST);
+  if (!fd.ok()) return Fail(error, SystemError(errno, "cannot write", path.c_str()));
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || fsync(fd.get()) != 0 ||
+      renameat(folder.get(), temp.c_str(), folder.get(), name) != 0) {
+    const int err = errno;
+    (void)unlinkat(folder.get(), temp.c_str(), 0);
+    return Fail(error, SystemError(err, "cannot write", path.c_str()));
+  }
+  fd.Reset();
+  return FlushName(folder.get(), name, path.c_str(), error);
+}
+
+bool RemoveFile(const char* path, Error* error) {
+  std::string folderPath, name;
+  SplitPath(path, &folderPath, &name);
+  Descriptor folder = OpenPath(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!folder.ok()) return Fail(error, SystemError(errno, "cannot open the folder", folderPath.c_str()));
+  if (unlinkat(folder.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+    return Fail(error, SystemError(errno, "cannot remove", path));
+  }
+  return true;
+}
+
+}  // namespace os

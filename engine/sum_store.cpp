@@ -1,0 +1,121 @@
+#include "sum_store.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "small_files.h"
+#include "sum_journal.h"
+
+namespace {
+
+std::string InFolder(const std::string& folder, const std::string& name) { return folder + os::kSeparator + name; }
+
+bool ReadManifestFile(const std::string& path, ManifestText* text, os::Error* error) {
+  std::string bytes;
+  bool exists = false;
+  if (!os::ReadSmallFile(path.c_str(), &bytes, &exists, error)) return false;
+  *text = ParseManifest(bytes);
+  return true;
+}
+
+// The journals in folder, by name.
+std::vector<std::string> JournalNames(const std::string& folder) {
+  std::vector<std::string> found;
+  os::CopyOwner owner;
+  for (const std::string& name : os::FolderNames(folder)) {
+    if (os::ReadSumJournalName(name.c_str(), &owner)) found.push_back(name);
+  }
+  return found;
+}
+
+// The manifest and every journal of folder, merged; *fromManifest the
+// manifest's own.
+bool ReadAll(const std::string& folder, ManifestText* all, ManifestText* fromManifest, os::Error* error) {
+  if (!ReadManifestFile(InFolder(folder, kManifestName), fromManifest, error)) return false;
+  *all = *fromManifest;
+  all->tornTail = false;
+  for (const std::string& name : JournalNames(folder)) {
+    ManifestText journal;
+    if (!ReadManifestFile(InFolder(folder, name), &journal, error)) return false;
+    MergeSums(journal, all);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSumFileName(const char* name) {
+  os::CopyOwner owner;
+  return std::strcmp(name, kManifestName) == 0 || os::ReadSumJournalName(name, &owner);
+}
+
+bool ReadDayFolderSums(const std::string& folder, ManifestText* sums, os::Error* error) {
+  ManifestText manifest;
+  return ReadAll(folder, sums, &manifest, error);
+}
+
+SumWriter::Journal& SumWriter::JournalIn(const std::string& folder) {
+  Journal& journal = journals_[folder];
+  const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+  if (journal.name.empty() || now < journal.made || now - journal.made >= os::kSumJournalLifeSeconds) {
+    const os::CopyOwner owner = os::ThisCopyOwner();
+    journal.name = os::SumJournalName(owner);
+    journal.made = owner.made;
+    journal.names.clear();
+  }
+  return journal;
+}
+
+bool SumWriter::Record(const std::string& folder, const std::vector<SumLine>& lines, os::Error* error) {
+  if (lines.empty()) return true;
+  Journal& journal = JournalIn(folder);
+  std::string text;
+  for (const SumLine& line : lines) text += FormatSumLine(line);
+  if (!os::AppendDurably(InFolder(folder, journal.name).c_str(), text, error)) return false;
+  for (const SumLine& line : lines) journal.names.insert(line.name);
+  return true;
+}
+
+// A journal is done with when its writer is gone, or made it long ago, or
+// is this run, which has started a newer one there.
+bool SumWriter::FoldDoneJournals(const std::string& folder, os::Error* error) {
+  const os::CopyOwner self = os::ThisCopyOwner();
+  for (const std::string& name : JournalNames(folder)) {
+    os::CopyOwner owner;
+    os::ReadSumJournalName(name.c_str(), &owner);
+    const bool ours = owner.host == self.host && owner.process == self.process;
+    const auto current = journals_.find(folder);
+    if (current != journals_.end() && current->second.name == name) continue;
+    if (!ours && !os::SumJournalDone(owner)) continue;
+    ManifestText done;
+    if (!ReadManifestFile(InFolder(folder, name), &done, error)) return false;
+    std::vector<SumLine> missing;
+    const auto held = journals_.find(folder);
+    for (const SumLine& line : done.sums) {
+      if (held == journals_.end() || !held->second.names.count(line.name)) missing.push_back(line);
+    }
+    // Its lines are on disk in this run's journal before it goes.
+    if (!Record(folder, missing, error)) return false;
+    if (!os::RemoveFile(InFolder(folder, name).c_str(), error)) return false;
+  }
+  return true;
+}
+
+bool SumWriter::Show(const std::string& folder, os::Error* error) {
+  if (!FoldDoneJournals(folder, error)) return false;
+  // A pass that writes is followed by one that reads it back: another run
+  // that replaced the manifest meanwhile with a union read earlier is seen
+  // there, and its lines are written in again.
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    ManifestText all, manifest;
+    if (!ReadAll(folder, &all, &manifest, error)) return false;
+    if (all.sums.size() == manifest.sums.size() && !manifest.tornTail) return true;
+    if (!os::ReplaceDurably(folder.c_str(), kManifestName, FormatManifest(all), error)) return false;
+  }
+  if (error) {
+    *error = os::Error(os::ErrorKind::kOther, "cannot bring the sums of " + folder + " up to date",
+                       "other runs kept changing them");
+  }
+  return false;
+}

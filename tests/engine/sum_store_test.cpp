@@ -1,0 +1,209 @@
+// A day folder's sums on real files: each run's journal, the manifest
+// people check with sha256sum, two writers at once, a manifest replaced
+// by a stale union, and a torn journal left by a killed run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "os.h"
+#include "os_testing.h"
+#include "sha256.h"
+#include "small_files.h"
+#include "sum_journal.h"
+#include "sum_store.h"
+#include "temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+// A file written into folder, and its sum.
+SumLine FileWithSum(const TempDir& dir, const std::string& name, const std::string& bytes) {
+  EXPECT_TRUE(WriteFile(dir / name, bytes));
+  os::Sha256 hasher;
+  os::Sha256Digest digest;
+  EXPECT_TRUE(hasher.Add(bytes.data(), bytes.size()));
+  EXPECT_TRUE(hasher.Finish(&digest));
+  return {name, Sha256Hex(digest)};
+}
+
+std::vector<SumLine> ManifestSums(const TempDir& dir) {
+  std::string text;
+  EXPECT_TRUE(ReadFile(dir / kManifestName, &text));
+  const ManifestText manifest = ParseManifest(text);
+  EXPECT_FALSE(manifest.tornTail);
+  EXPECT_TRUE(manifest.foreign.empty()) << text;
+  std::vector<SumLine> sums = manifest.sums;
+  std::sort(sums.begin(), sums.end(), [](const SumLine& a, const SumLine& b) { return a.name < b.name; });
+  return sums;
+}
+
+std::vector<std::string> Journals(const TempDir& dir) {
+  std::vector<std::string> found;
+  for (const std::string& name : os::FolderNames(dir.path())) {
+    if (name != kManifestName && IsSumFileName(name.c_str())) found.push_back(name);
+  }
+  return found;
+}
+
+// sha256sum's own check of the folder's manifest, where it is at hand.
+void ExpectSha256sumPasses(const TempDir& dir) {
+#ifndef _WIN32
+  const std::string command = "cd '" + dir.path() + "' && sha256sum --strict --quiet -c " + kManifestName;
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+#else
+  (void)dir;
+#endif
+}
+
+// Each writer is a run on a machine of its own name.
+class SumStoreTest : public ::testing::Test {
+ protected:
+  void TearDown() override { os::SetHostNameForTesting(nullptr); }
+  void As(const char* host) { os::SetHostNameForTesting(host); }
+};
+
+}  // namespace
+
+TEST_F(SumStoreTest, RecordedSumsReachTheManifestThatSha256sumChecks) {
+  TempDir dir;
+  const SumLine a = FileWithSum(dir, "20130705-090807-00.jpg", "one photo");
+  const SumLine b = FileWithSum(dir, "20130705-090807-00.CR2.xmp", "its sidecar");
+  SumWriter writer;
+  os::Error error;
+  ASSERT_TRUE(writer.Record(dir.path(), {a, b}, &error)) << error.Message();
+  // Kept once recorded, before the manifest shows them.
+  ManifestText kept;
+  ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept, &error)) << error.Message();
+  EXPECT_EQ(kept.sums.size(), 2u);
+  ASSERT_TRUE(writer.Show(dir.path(), &error)) << error.Message();
+  EXPECT_EQ(ManifestSums(dir), (std::vector<SumLine>{b, a}));
+  ExpectSha256sumPasses(dir);
+  // One file to see besides the photos: the journal is a dot-name, and
+  // hidden on Windows, where a dot hides nothing.
+  ASSERT_EQ(Journals(dir).size(), 1u);
+  EXPECT_EQ(Journals(dir)[0][0], '.');
+#ifdef _WIN32
+  EXPECT_TRUE(GetFileAttributesA((dir / Journals(dir)[0]).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+#endif
+}
+
+TEST_F(SumStoreTest, TwoWritersAtOnceLoseNoSumEvenToAStaleReplacement) {
+  TempDir dir;
+  const SumLine a1 = FileWithSum(dir, "a1.jpg", "a1"), b1 = FileWithSum(dir, "b1.jpg", "b1");
+  const SumLine a2 = FileWithSum(dir, "a2.jpg", "a2"), b2 = FileWithSum(dir, "b2.jpg", "b2");
+  SumWriter alpha, beta;
+  As("alpha");
+  ASSERT_TRUE(alpha.Record(dir.path(), {a1}));
+  As("beta");
+  ASSERT_TRUE(beta.Record(dir.path(), {b1}));
+  As("alpha");
+  ASSERT_TRUE(alpha.Show(dir.path()));
+  std::string staleUnion;
+  ASSERT_TRUE(ReadFile(dir / kManifestName, &staleUnion));
+  As("beta");
+  ASSERT_TRUE(beta.Record(dir.path(), {b2}));
+  ASSERT_TRUE(beta.Show(dir.path()));
+  As("alpha");
+  ASSERT_TRUE(alpha.Record(dir.path(), {a2}));
+  EXPECT_EQ(ManifestSums(dir), (std::vector<SumLine>{a1, b1, b2}));
+  // Another run that read the folder before beta's second batch writes
+  // its union over the manifest last.
+  ASSERT_TRUE(os::ReplaceDurably(dir.path().c_str(), kManifestName, staleUnion));
+  ManifestText kept;
+  ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept));
+  EXPECT_EQ(kept.sums.size(), 4u);
+  ASSERT_TRUE(alpha.Show(dir.path()));
+  EXPECT_EQ(ManifestSums(dir), (std::vector<SumLine>{a1, a2, b1, b2}));
+  ExpectSha256sumPasses(dir);
+  // Both writers are at work: neither journal is taken.
+  EXPECT_EQ(Journals(dir).size(), 2u);
+}
+
+TEST_F(SumStoreTest, AKilledRunsTornJournalIsTakenInWholeLinesThenRemoved) {
+  TempDir dir;
+  const SumLine a = FileWithSum(dir, "a.jpg", "a"), b = FileWithSum(dir, "b.jpg", "b");
+  const SumLine c = FileWithSum(dir, "c.jpg", "c"), d = FileWithSum(dir, "d.jpg", "d");
+  const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+  // Left a day ago by a run on another machine, its last line cut short.
+  const std::string gone = os::SumJournalName({"far", 41, now - 25 * 60 * 60});
+  ASSERT_TRUE(WriteFile(dir / gone, FormatSumLine(a) + FormatSumLine(b) + FormatSumLine(c).substr(0, 70)));
+  // Being written by a run on another machine now.
+  const std::string live = os::SumJournalName({"near", 42, now});
+  ASSERT_TRUE(WriteFile(dir / live, FormatSumLine(d)));
+  ManifestText kept;
+  ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept));
+  EXPECT_EQ(kept.sums, (std::vector<SumLine>{a, b, d}));
+
+  SumWriter writer;
+  os::Error error;
+  ASSERT_TRUE(writer.Show(dir.path(), &error)) << error.Message();
+  EXPECT_EQ(ManifestSums(dir), (std::vector<SumLine>{a, b, d}));
+  ExpectSha256sumPasses(dir);
+  const std::vector<std::string> left = Journals(dir);
+  EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), live), 1);
+  // The gone run's lines now stand in this run's journal.
+  ASSERT_EQ(left.size(), 2u);
+  const std::string own = left[0] == live ? left[1] : left[0];
+  std::string text;
+  ASSERT_TRUE(ReadFile(dir / own, &text));
+  EXPECT_EQ(text, FormatSumLine(a) + FormatSumLine(b));
+}
+
+TEST_F(SumStoreTest, TheManifestsOwnOtherLinesStay) {
+  TempDir dir;
+  const SumLine a = FileWithSum(dir, "a.jpg", "a");
+  ASSERT_TRUE(WriteFile(dir / kManifestName, "# checked by hand\n"));
+  SumWriter writer;
+  ASSERT_TRUE(writer.Record(dir.path(), {a}));
+  ASSERT_TRUE(writer.Show(dir.path()));
+  std::string text;
+  ASSERT_TRUE(ReadFile(dir / kManifestName, &text));
+  EXPECT_EQ(text, FormatSumLine(a) + "# checked by hand\n");
+}
+
+TEST(SmallFiles, AnAppendAfterATornLineKeepsItsOwnLineWhole) {
+  TempDir dir;
+  const std::string path = dir / ".journal";
+  ASSERT_TRUE(WriteFile(path, "whole\nto"));
+  os::Error error;
+  ASSERT_TRUE(os::AppendDurably(path.c_str(), "next\n", &error)) << error.Message();
+  ASSERT_TRUE(os::AppendDurably(path.c_str(), "last\n", &error)) << error.Message();
+  std::string text;
+  ASSERT_TRUE(ReadFile(path, &text));
+  EXPECT_EQ(text, "whole\nto\nnext\nlast\n");
+  // A file made by the append holds only what was given.
+  const std::string fresh = dir / ".fresh";
+  ASSERT_TRUE(os::AppendDurably(fresh.c_str(), "first\n", &error)) << error.Message();
+  ASSERT_TRUE(ReadFile(fresh, &text));
+  EXPECT_EQ(text, "first\n");
+}
+
+TEST(SmallFiles, AReplacementLeavesNoTemporaryAndAMissingFileReadsAsNone) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "m.txt", "old\n"));
+  os::Error error;
+  ASSERT_TRUE(os::ReplaceDurably(dir.path().c_str(), "m.txt", "new\n", &error)) << error.Message();
+  std::string text;
+  bool exists = false;
+  ASSERT_TRUE(os::ReadSmallFile((dir / "m.txt").c_str(), &text, &exists, &error)) << error.Message();
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(text, "new\n");
+  EXPECT_EQ(os::FolderNames(dir.path()), std::vector<std::string>{"m.txt"});
+  ASSERT_TRUE(os::ReadSmallFile((dir / "none.txt").c_str(), &text, &exists, &error)) << error.Message();
+  EXPECT_FALSE(exists);
+  ASSERT_TRUE(os::RemoveFile((dir / "m.txt").c_str(), &error)) << error.Message();
+  ASSERT_TRUE(os::RemoveFile((dir / "m.txt").c_str(), &error)) << error.Message();
+  EXPECT_TRUE(os::FolderNames(dir.path()).empty());
+}
