@@ -42,6 +42,16 @@ bool ReadAll(const std::string& folder, ManifestText* all, ManifestText* fromMan
   return true;
 }
 
+// True when manifest has a sum for every one of names.
+bool HoldsAll(const ManifestText& manifest, const std::set<std::string>& names) {
+  std::set<std::string> held;
+  for (const SumLine& sum : manifest.sums) held.insert(sum.name);
+  for (const std::string& name : names) {
+    if (!held.count(name)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsSumFileName(const char* name) {
@@ -104,15 +114,22 @@ bool SumWriter::FoldDoneJournals(const std::string& folder, os::Error* error) {
 bool SumWriter::Show(const std::string& folder, os::Error* error) {
   if (!FoldDoneJournals(folder, error)) return false;
   // A pass that writes is followed by one that reads it back: another run
-  // that replaced the manifest meanwhile with a union read earlier is seen
-  // there, and its lines are written in again.
-  constexpr int kPasses = 4;
-  for (int pass = 0; pass < kPasses; ++pass) {
-    ManifestText all, manifest;
+  // may have replaced the manifest meanwhile with a union it read earlier,
+  // and what that lacks is written in again. So the last run to look
+  // leaves every journal's lines in the manifest. While other runs keep
+  // adding lines the passes may not catch up; the manifest is then this
+  // run's to leave once it holds this run's lines, as those others write
+  // theirs in themselves.
+  constexpr int kPasses = 8;
+  ManifestText all, manifest;
+  for (int pass = 0; pass <= kPasses; ++pass) {
     if (!ReadAll(folder, &all, &manifest, error)) return false;
     if (all.sums.size() == manifest.sums.size() && !manifest.tornTail) return true;
+    if (pass == kPasses) break;
     if (!os::ReplaceDurably(folder.c_str(), kManifestName, FormatManifest(all), error)) return false;
   }
+  const auto journal = journals_.find(folder);
+  if (journal == journals_.end() || HoldsAll(manifest, journal->second.names)) return true;
   if (error) {
     *error = os::Error(os::ErrorKind::kOther, "cannot bring the sums of " + folder + " up to date",
                        "other runs kept changing them");

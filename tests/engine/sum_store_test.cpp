@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -19,6 +20,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using testing_support::ReadFile;
@@ -172,6 +176,47 @@ TEST_F(SumStoreTest, TheManifestsOwnOtherLinesStay) {
   ASSERT_TRUE(ReadFile(dir / kManifestName, &text));
   EXPECT_EQ(text, FormatSumLine(a) + "# checked by hand\n");
 }
+
+#ifndef _WIN32
+// Two processes filing into one day folder at once, each recording and
+// showing batch after batch: every sum ends up in the manifest, with no
+// lock between them.
+TEST_F(SumStoreTest, TwoProcessesAtOnceEndWithEverySumShown) {
+  TempDir dir;
+  constexpr int kBatches = 40, kPerBatch = 5;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    if (children[c] != 0) continue;
+    SumWriter writer;
+    bool ok = true;
+    for (int b = 0; b < kBatches && ok; ++b) {
+      std::vector<SumLine> batch;
+      for (int i = 0; i < kPerBatch; ++i) {
+        const std::string name = std::to_string(c) + "-" + std::to_string(b * kPerBatch + i) + ".jpg";
+        batch.push_back({name, std::string(64, "ab"[c])});
+      }
+      os::Error error;
+      ok = writer.Record(dir.path(), batch, &error) && writer.Show(dir.path(), &error);
+      if (!ok) std::fprintf(stderr, "writer %d: %s\n", c, error.Message().c_str());
+    }
+    _exit(ok ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(ManifestSums(dir).size(), 2u * kBatches * kPerBatch);
+  // Both runs are gone: the next one takes their journals into its own.
+  SumWriter next;
+  ASSERT_TRUE(next.Show(dir.path()));
+  EXPECT_EQ(Journals(dir).size(), 1u);
+  ManifestText kept;
+  ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept));
+  EXPECT_EQ(kept.sums.size(), 2u * kBatches * kPerBatch);
+}
+#endif
 
 TEST(SmallFiles, AnAppendAfterATornLineKeepsItsOwnLineWhole) {
   TempDir dir;

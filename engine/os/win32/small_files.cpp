@@ -34,11 +34,16 @@ HANDLE OpenShared(const char* path, DWORD access, DWORD disposition, DWORD flags
   return h;
 }
 
-bool WriteAll(HANDLE h, const char* data, size_t size) {
+// Writes at the file's end, wherever that is when each piece goes (an
+// offset of all ones), as an append does.
+bool AppendAll(HANDLE h, const char* data, size_t size) {
   while (size > 0) {
     const DWORD part = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+    OVERLAPPED atEnd = {};
+    atEnd.Offset = 0xFFFFFFFFu;
+    atEnd.OffsetHigh = 0xFFFFFFFFu;
     DWORD wrote = 0;
-    if (!WriteFile(h, data, part, &wrote, nullptr)) return false;
+    if (!WriteFile(h, data, part, &wrote, &atEnd)) return false;
     if (wrote == 0) {
       SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -98,7 +103,7 @@ bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* er
 }
 
 bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
-  FileHandle h(OpenShared(path, GENERIC_READ | FILE_APPEND_DATA, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN));
+  FileHandle h(OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN));
   if (!h.ok()) return Fail(error, SystemError(GetLastError(), "cannot open", path));
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size)) return Fail(error, SystemError(GetLastError(), "cannot write", path));
@@ -114,7 +119,7 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   if (last != '\n') text += '\n';
   text += bytes;
   // One flush puts the bytes and, for a file just made, its name on disk.
-  if (!WriteAll(h.get(), text.data(), text.size()) || !FlushFileBuffers(h.get())) {
+  if (!AppendAll(h.get(), text.data(), text.size()) || !FlushFileBuffers(h.get())) {
     return Fail(error, SystemError(GetLastError(), "cannot write", path));
   }
   return true;
@@ -129,7 +134,7 @@ bool ReplaceDurably(const char* folder, const char* name, const std::string& byt
     if (h.ok() || GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (!h.ok()) return Fail(error, SystemError(GetLastError(), "cannot write", path.c_str()));
-  if (!WriteAll(h.get(), bytes.data(), bytes.size()) || !FlushFileBuffers(h.get()) || !RenameOver(h.get(), path.c_str())) {
+  if (!AppendAll(h.get(), bytes.data(), bytes.size()) || !FlushFileBuffers(h.get()) || !RenameOver(h.get(), path.c_str())) {
     const DWORD err = GetLastError();
     FILE_DISPOSITION_INFO gone = {TRUE};
     (void)SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
