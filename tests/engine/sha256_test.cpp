@@ -1,12 +1,15 @@
 // The seam's SHA-256 against the examples of FIPS 180-2 (and the empty
 // message), fed whole and in pieces that cross the 64-byte blocks at
-// every offset, and one hasher reused from stream to stream.
+// every offset, one hasher reused from stream to stream, and a file's sum
+// read in blocks.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "file_sum.h"
 #include "sha256.h"
 #include "sum_manifest.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -60,4 +63,21 @@ TEST(Sha256, StartsAgainAfterEachFinish) {
   os::Sha256Digest digest;
   ASSERT_TRUE(hasher.Finish(&digest));
   EXPECT_EQ(Sha256Hex(digest), kVectors[0].hex);
+}
+
+TEST(SumOfFile, ReadsEveryBlockOfAFile) {
+  testing_support::TempDir dir;
+  // Two and a half of the 1 MiB blocks it reads.
+  const std::string bytes = std::string(1000000, 'a') + std::string(1621440, 'b');
+  ASSERT_TRUE(testing_support::WriteFile(dir / "a.jpg", std::string(1000000, 'a')));
+  ASSERT_TRUE(testing_support::WriteFile(dir / "ab.jpg", bytes));
+  std::string hex;
+  os::Error error;
+  ASSERT_TRUE(SumOfFile((dir / "a.jpg").c_str(), &hex, &error)) << error.Message();
+  EXPECT_EQ(hex, kVectors[4].hex);
+  ASSERT_TRUE(SumOfFile((dir / "ab.jpg").c_str(), &hex, &error)) << error.Message();
+  os::Sha256 hasher;
+  EXPECT_EQ(hex, HashInPieces(hasher, bytes, bytes.size()));
+  EXPECT_FALSE(SumOfFile((dir / "none.jpg").c_str(), &hex, &error));
+  EXPECT_FALSE(error.ok());
 }

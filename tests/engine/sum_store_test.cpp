@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -215,6 +217,62 @@ TEST_F(SumStoreTest, TwoProcessesAtOnceEndWithEverySumShown) {
   ManifestText kept;
   ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept));
   EXPECT_EQ(kept.sums.size(), 2u * kBatches * kPerBatch);
+}
+
+// A run killed at any moment of its batches: every sum it reported kept
+// (as a run reports a file only once Record has answered), the manifest
+// never torn, and whole again once the next run has looked.
+TEST_F(SumStoreTest, AKillAtAnyMomentLosesNoReportedSum) {
+  constexpr int kPerBatch = 3;
+  for (int trial = 0; trial < 12; ++trial) {
+    TempDir dir;
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(reports[0]);
+      SumWriter writer;
+      for (int b = 0;; ++b) {
+        std::vector<SumLine> batch;
+        for (int i = 0; i < kPerBatch; ++i) {
+          const std::string name = std::to_string(b) + "-" + std::to_string(i) + ".jpg";
+          batch.push_back(FileWithSum(dir, name, name));
+        }
+        if (!writer.Record(dir.path(), batch)) _exit(1);
+        if (write(reports[1], &b, sizeof b) != sizeof b) _exit(1);
+        if (!writer.Show(dir.path())) _exit(1);
+      }
+    }
+    close(reports[1]);
+    usleep(static_cast<useconds_t>(2000 + trial * 1700));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before its kill";
+    std::set<std::string> reported;
+    for (int b; read(reports[0], &b, sizeof b) == sizeof b;) {
+      for (int i = 0; i < kPerBatch; ++i) reported.insert(std::to_string(b) + "-" + std::to_string(i) + ".jpg");
+    }
+    close(reports[0]);
+    ManifestText kept;
+    ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept));
+    std::set<std::string> keptNames;
+    for (const SumLine& sum : kept.sums) keptNames.insert(sum.name);
+    for (const std::string& name : reported) EXPECT_TRUE(keptNames.count(name)) << name << ", trial " << trial;
+    std::string text;
+    if (ReadFile(dir / kManifestName, &text)) {  // none when killed before its first
+      const ManifestText manifest = ParseManifest(text);
+      EXPECT_FALSE(manifest.tornTail);
+      EXPECT_TRUE(manifest.foreign.empty());
+      ExpectSha256sumPasses(dir);
+    }
+    SumWriter next;
+    ASSERT_TRUE(next.Show(dir.path()));
+    std::set<std::string> shown;
+    for (const SumLine& sum : ManifestSums(dir)) shown.insert(sum.name);
+    for (const std::string& name : reported) EXPECT_TRUE(shown.count(name)) << name << ", trial " << trial;
+    ExpectSha256sumPasses(dir);
+  }
 }
 #endif
 
