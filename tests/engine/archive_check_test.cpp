@@ -43,6 +43,14 @@ std::string Redated(std::string bytes, const std::string& from, const std::strin
   return bytes;
 }
 
+// A thumbnail that holds only a DateTimeDigitized.
+std::string DigitizedOnly(const std::string& date) {
+  testing_support::TiffRecipe recipe;
+  recipe.original = "";
+  recipe.digitized = date;
+  return testing_support::BuildJpegFile({}, testing_support::BuildTiff(recipe));
+}
+
 // One finding, its path below the root with '/' between the parts.
 struct Told {
   std::string path;
@@ -123,6 +131,10 @@ TEST(ArchiveCheck, EachFileIsToldWhatIsWrongWithIt) {
       {"a Live Photo ten seconds apart, paired by its content identifier",
        {{live + "20210304-050617-00.jpg", Redated(idStill, "2021:03:04 05:06:07", "2021:03:04 05:06:17")},
         {live + "20210304-050617-00.mov", Fixture("live-id.mov")}}, {}},
+      {"a Live Photo two seconds apart whose content identifiers differ",
+       {{live + "20210304-050605-00.jpg", Redated(idStill, "2021:03:04 05:06:07", "2021:03:04 05:06:05")},
+        {live + "20210304-050605-00.mov", Fixture("live-other-id.mov")}},
+       {{live + "20210304-050605-00.mov", ArchiveProblem::kDateDiffers, "QuickTime creation date 2021:03:04 05:06:07"}}},
       {"a video named by its thumbnail's date",
        {{clip + "20200827-231630-00.mp4", Fixture("clip.mp4")}, {clip + "20200827-231630-00.thm", thumbnail}}, {}},
       {"a video off a quarter hour from its movie header, with no thumbnail",
@@ -132,6 +144,10 @@ TEST(ArchiveCheck, EachFileIsToldWhatIsWrongWithIt) {
       {"a video whose thumbnail holds another date",
        {{clip + "20200827-231630-00.mp4", Fixture("clip.mp4")},
         {clip + "20200827-231630-00.thm", Photo("2020:08:27 23:16:31", "thm")}},
+       {{clip + "20200827-231630-00.mp4", ArchiveProblem::kDateDiffers, ""}}},
+      {"a video whose thumbnail holds its date only as digitized",
+       {{clip + "20200827-231630-00.mp4", Fixture("clip.mp4")},
+        {clip + "20200827-231630-00.thm", DigitizedOnly("2020:08:27 23:16:30")}},
        {{clip + "20200827-231630-00.mp4", ArchiveProblem::kDateDiffers, ""}}},
       {"a video named by its movie header's time in a zone's", {{clip + "20200827-231612-00.mp4", Fixture("clip.mp4")}}, {}},
       {"a sidecar of no photo", {{day + "20240102-030405-00.xmp", "<x:xmpmeta></x:xmpmeta>"}},
