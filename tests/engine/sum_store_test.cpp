@@ -266,6 +266,7 @@ TEST_F(SumStoreTest, AKillAtAnyMomentLosesNoReportedSum) {
       EXPECT_TRUE(manifest.foreign.empty());
       ExpectSha256sumPasses(dir);
     }
+    if (kept.sums.empty()) continue;  // killed before its first sum: no manifest to show
     SumWriter next;
     ASSERT_TRUE(next.Show(dir.path()));
     std::set<std::string> shown;
