@@ -15,9 +15,10 @@ bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* er
 
 // Appends bytes to the file at path, made if missing (hidden, on Windows,
 // where a leading dot hides nothing), and puts them and the file's name
-// on disk. Where a write cut short left the file without a last line
-// break, one is written first, so that a torn line never takes the next
-// one with it.
+// on disk. A write that fails is taken back to the file's length before
+// it; where one cut short by a kill or a power cut left the file without
+// a last line break, one is written first, so that a torn line never
+// takes the next one with it.
 bool AppendDurably(const char* path, const std::string& bytes, Error* error = nullptr);
 
 // Puts bytes under name in folder, replacing what stood there in one

@@ -15,6 +15,7 @@
 #include "jpeg_fixture.h"
 #include "os.h"
 #include "os_testing.h"
+#include "small_disk.h"
 #include "test_archive.h"
 
 #ifndef _WIN32
@@ -29,6 +30,7 @@ using testing_support::kFirstName;
 using testing_support::MakeFolders;
 using testing_support::MakePhoto;
 using testing_support::RemoveTree;
+using testing_support::SmallDisk;
 using testing_support::TempDir;
 using testing_support::TestArchive;
 using testing_support::WriteFile;
@@ -234,21 +236,6 @@ TEST(FilingFaults, NothingIsFiledOnceTheRootIsRemoved) {
   EXPECT_FALSE(FileUnchanged(archive, source));
   EXPECT_EQ(archive.filed.back().outcome, FilingOutcome::kFailed);
   EXPECT_FALSE(Exists(archive.root())) << "only the start makes the root";
-}
-
-// The test set-up mounts a small file system (as root) and names it in
-// ZORVANE_SMALL_DISK; Windows programs under Wine reach it through Z:.
-// Empty when there is none.
-std::string SmallDisk() {
-  const char* mount = std::getenv("ZORVANE_SMALL_DISK");
-  std::string disk = mount ? mount : "";
-#ifdef _WIN32
-  if (!disk.empty() && disk[0] == '/') {
-    for (char& c : disk) c = c == '/' ? '\\' : c;
-    disk = "Z:" + disk;
-  }
-#endif
-  return !disk.empty() && Exists(JoinPath(disk, "small-disk")) ? disk : "";
 }
 
 TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {

@@ -14,6 +14,7 @@
 #include "os.h"
 #include "os_testing.h"
 #include "sha256.h"
+#include "small_disk.h"
 #include "small_files.h"
 #include "sum_journal.h"
 #include "sum_store.h"
@@ -276,6 +277,48 @@ TEST_F(SumStoreTest, AKillAtAnyMomentLosesNoReportedSum) {
   }
 }
 #endif
+
+// A full disk refuses a batch's sums part-way: none of that batch stands
+// (a sum must not name a file never reported), the manifest stands as it
+// was, and once there is room again the batch goes in whole.
+TEST(SumsOnAFullDisk, ARefusedBatchLeavesNoLineAndTheManifestAsItWas) {
+  const std::string disk = testing_support::SmallDisk();
+  if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
+  const std::string folder = testing_support::JoinPath(disk, "sums");
+  testing_support::RemoveTree(folder);
+  ASSERT_TRUE(testing_support::MakeFolders(folder));
+  std::vector<SumLine> first, second;
+  for (int i = 0; i < 3; ++i) first.push_back({"first-" + std::to_string(i) + ".jpg", std::string(64, 'a')});
+  for (int i = 0; i < 200; ++i) second.push_back({"second-" + std::to_string(i) + ".jpg", std::string(64, 'b')});
+  SumWriter writer;
+  ASSERT_TRUE(writer.Record(folder, first));
+  ASSERT_TRUE(writer.Show(folder));
+  std::string manifestBefore;
+  ASSERT_TRUE(ReadFile(testing_support::JoinPath(folder, kManifestName), &manifestBefore));
+
+  const std::string filler = testing_support::JoinPath(folder, "filler");
+  EXPECT_FALSE(WriteFile(filler, std::string(64 * 1024, 'x'))) << "the small disk took it all";
+  os::Error error;
+  EXPECT_FALSE(writer.Record(folder, second, &error));
+  EXPECT_EQ(error.kind(), os::ErrorKind::kDiskFull) << error.Message();
+  ManifestText kept;
+  ASSERT_TRUE(ReadDayFolderSums(folder, &kept));
+  EXPECT_EQ(kept.sums, first);
+  std::string manifest;
+  ASSERT_TRUE(ReadFile(testing_support::JoinPath(folder, kManifestName), &manifest));
+  EXPECT_EQ(manifest, manifestBefore);
+
+  ASSERT_TRUE(os::RemoveFile(filler.c_str()));
+  ASSERT_TRUE(writer.Record(folder, second, &error)) << error.Message();
+  ASSERT_TRUE(writer.Show(folder, &error)) << error.Message();
+  ASSERT_TRUE(ReadDayFolderSums(folder, &kept));
+  EXPECT_EQ(kept.sums.size(), first.size() + second.size());
+  ASSERT_TRUE(ReadFile(testing_support::JoinPath(folder, kManifestName), &manifest));
+  const ManifestText shown = ParseManifest(manifest);
+  EXPECT_EQ(shown.sums.size(), first.size() + second.size());
+  EXPECT_TRUE(shown.foreign.empty());
+  testing_support::RemoveTree(folder);
+}
 
 TEST(SmallFiles, AnAppendAfterATornLineKeepsItsOwnLineWhole) {
   TempDir dir;

@@ -91,7 +91,11 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   if (last != '\n') text += '\n';
   text += bytes;
   if (!WriteAll(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
-    return Fail(error, SystemError(errno, "cannot write", path));
+    const int err = errno;
+    // What part of it went in is taken back: no line stands for a sum
+    // that was not kept.
+    if (ftruncate(fd.get(), st.st_size) == 0) (void)fsync(fd.get());
+    return Fail(error, SystemError(err, "cannot write", path));
   }
   return !made || FlushName(folder.get(), name, path, error);
 }

@@ -120,7 +120,13 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   text += bytes;
   // One flush puts the bytes and, for a file just made, its name on disk.
   if (!AppendAll(h.get(), text.data(), text.size()) || !FlushFileBuffers(h.get())) {
-    return Fail(error, SystemError(GetLastError(), "cannot write", path));
+    const DWORD err = GetLastError();
+    // What part of it went in is taken back: no line stands for a sum
+    // that was not kept.
+    FILE_END_OF_FILE_INFO end = {};
+    end.EndOfFile = size;
+    if (SetFileInformationByHandle(h.get(), FileEndOfFileInfo, &end, sizeof end)) (void)FlushFileBuffers(h.get());
+    return Fail(error, SystemError(err, "cannot write", path));
   }
   return true;
 }
