@@ -86,15 +86,20 @@ TEST_F(SumStoreTest, RecordedSumsReachTheManifestThatSha256sumChecks) {
   TempDir dir;
   const SumLine a = FileWithSum(dir, "20130705-090807-00.jpg", "one photo");
   const SumLine b = FileWithSum(dir, "20130705-090807-00.CR2.xmp", "its sidecar");
+  std::vector<SumLine> sums = {b, a};
+#ifndef _WIN32
+  // Names sha256sum writes escaped, which it must read back.
+  sums.push_back(FileWithSum(dir, "odd\\name\r.jpg", "odd"));
+#endif
   SumWriter writer;
   os::Error error;
-  ASSERT_TRUE(writer.Record(dir.path(), {a, b}, &error)) << error.Message();
+  ASSERT_TRUE(writer.Record(dir.path(), sums, &error)) << error.Message();
   // Kept once recorded, before the manifest shows them.
   ManifestText kept;
   ASSERT_TRUE(ReadDayFolderSums(dir.path(), &kept, &error)) << error.Message();
-  EXPECT_EQ(kept.sums.size(), 2u);
+  EXPECT_EQ(kept.sums.size(), sums.size());
   ASSERT_TRUE(writer.Show(dir.path(), &error)) << error.Message();
-  EXPECT_EQ(ManifestSums(dir), (std::vector<SumLine>{b, a}));
+  EXPECT_EQ(ManifestSums(dir), sums);
   ExpectSha256sumPasses(dir);
   // One file to see besides the photos: the journal is a dot-name, and
   // hidden on Windows, where a dot hides nothing.
