@@ -1,7 +1,19 @@
-// How a check judges a filed file from its sum and its structure.
+// How a check judges a filed file from its sum and its structure, and
+// what a day folder's files say against their sums.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "day_folder_sum_check.h"
+#include "file_sum.h"
+#include "sum_store.h"
 #include "sum_verdict.h"
+#include "temp_dir.h"
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
 
 TEST(JudgeFiledFile, SortsEveryCase) {
   struct Case {
@@ -36,4 +48,30 @@ TEST(JudgeFiledFile, SortsEveryCase) {
     EXPECT_EQ(finding.problem, c.problem) << static_cast<int>(c.match) << "/" << static_cast<int>(c.structure)
                                           << "/" << c.sidecar;
   }
+}
+
+TEST(DayFolderSumCheck, TellsMatchingChangedUnsealedAndGoneFiles) {
+  TempDir dir;
+  std::vector<SumLine> recorded;
+  for (const char* name : {"sound.jpg", "flipped.jpg", "gone.jpg"}) {
+    ASSERT_TRUE(WriteFile(dir / name, std::string(3000, 'x') + name));
+    std::string hex;
+    ASSERT_TRUE(SumOfFile((dir / name).c_str(), &hex));
+    recorded.push_back({name, hex});
+  }
+  SumWriter writer;
+  ASSERT_TRUE(writer.Record(dir.path(), recorded));
+  std::string flipped = std::string(3000, 'x') + "flipped.jpg";
+  flipped[1234] ^= 0x10;
+  ASSERT_TRUE(WriteFile(dir / "flipped.jpg", flipped));
+  ASSERT_TRUE(WriteFile(dir / "new.jpg", "never sealed"));
+  ASSERT_EQ(std::remove((dir / "gone.jpg").c_str()), 0);
+
+  DayFolderSumCheck check;
+  os::Error error;
+  ASSERT_TRUE(check.Load(dir.path(), &error)) << error.Message();
+  EXPECT_EQ(check.Match("sound.jpg"), SumMatch::kMatches);
+  EXPECT_EQ(check.Match("flipped.jpg"), SumMatch::kDiffers);
+  EXPECT_EQ(check.Match("new.jpg"), SumMatch::kNoSum);
+  EXPECT_EQ(check.Missing(), std::vector<std::string>{"gone.jpg"});
 }

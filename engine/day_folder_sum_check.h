@@ -1,0 +1,29 @@
+// The sums' part of the archive check, one day folder at a time: each file
+// read to its end and held against the sum recorded for it, and the sums
+// left over, whose files are gone.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "os.h"
+#include "sum_verdict.h"
+
+class DayFolderSumCheck {
+ public:
+  // Reads every sum kept in folder (sum_store.h). False when they can't be
+  // read: no file of the folder can then be judged by its sum.
+  bool Load(const std::string& folder, os::Error* error = nullptr);
+  // Reads the file name of the folder through and compares it with its
+  // sum (kNoSum, unread, when it has none); kUnreadable fills *error.
+  SumMatch Match(const std::string& name, os::Error* error = nullptr);
+  // The names with a sum that no Match asked for, in order.
+  std::vector<std::string> Missing() const;
+
+ private:
+  std::string folder_;
+  std::map<std::string, std::string> sums_;  // name -> hex
+  std::set<std::string> matched_;
+};
