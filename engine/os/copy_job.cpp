@@ -38,15 +38,6 @@ bool CopyJob::Write(SourceFile& source, const char* folder, Error* error) {
   return true;
 }
 
-bool CopyJob::Write(const char* source, const char* folder, Error* error) {
-  SourceFile file;
-  Error opened;
-  if (!file.Open(source, nullptr, &opened)) {
-    return Fail(error, Error(opened.kind(), "cannot open the source", opened.reason()));
-  }
-  return Write(file, folder, error);
-}
-
 uint64_t CopyJob::Size() const { return size_; }
 
 }  // namespace os

@@ -200,8 +200,6 @@ class CopyJob {
   // Copies source, as its size was when opened, into folder; kSourceChanged
   // when the source moved meanwhile.
   bool Write(SourceFile& source, const char* folder, Error* error = nullptr);
-  // The same for the source at path, opened for this copy alone.
-  bool Write(const char* source, const char* folder, Error* error = nullptr);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under
   // a lock on the folder, another run holding it is waited for until stop

@@ -10,7 +10,6 @@
 
 #include "errors.h"
 #include "file_states.h"
-#include "os_testing.h"
 #include "path_text.h"
 
 namespace os {
@@ -110,9 +109,5 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
   s.published = true;
   return true;
 }
-
-void UseNamedTempFilesForTesting(bool) {}
-
-void UseNameReservationsForTesting(bool) {}
 
 }  // namespace os
