@@ -5,7 +5,6 @@
 // (file_states.h).
 #include <new>
 
-#include "fail.h"
 #include "file_states.h"
 #include "os.h"
 

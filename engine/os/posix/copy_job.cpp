@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include "copy_block.h"
 #include "copy_owner.h"
 #include "errors.h"
 #include "file_states.h"
@@ -66,10 +67,15 @@ bool CopyBytes(int in, int out, uint64_t size, uint64_t* arrived, Error* error) 
     return true;
   }
 #endif
-  static thread_local char buffer[1 << 16];
+  CopyBlock block;
+  char* const buffer = block.get();
+  if (!buffer) {
+    *arrived = from;
+    return Fail(error, SystemError(ENOMEM, "cannot copy"));
+  }
   while (from < size) {
     const uint64_t left = size - from;
-    size_t want = left < sizeof buffer ? static_cast<size_t>(left) : sizeof buffer;
+    size_t want = left < CopyBlock::kSize ? static_cast<size_t>(left) : CopyBlock::kSize;
     ssize_t n = pread(in, buffer, want, static_cast<off_t>(from));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
