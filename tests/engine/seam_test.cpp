@@ -354,6 +354,24 @@ TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
 INSTANTIATE_TEST_SUITE_P(TempFiles, CopyJobTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
 
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// A copy begun under one test setting is never finished under another: the
+// settings change only while no copy is in flight.
+TEST(TestSettings, RefuseAChangeWhileACopyIsInFlight) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
+  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
+  {
+    os::CopyJob job;
+    ASSERT_TRUE(WriteCopyOf(job, (dir / "src").c_str(), (dir / "day").c_str()));
+    EXPECT_DEATH(UseNamedTempFilesOnly(true), "while a copy is in flight");
+  }
+  UseNamedTempFilesOnly(true);
+  EXPECT_TRUE(os::CurrentTestSettings().namedTempFilesOnly);
+  UseNamedTempFilesOnly(false);
+}
+#endif
+
 TEST(FolderId, IsTheSameForEveryNameOfOneFolder) {
   TempDir dir;
   ASSERT_TRUE(testing_support::MakeFolders(dir / "a/b"));
