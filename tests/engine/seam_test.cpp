@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -359,13 +360,12 @@ INSTANTIATE_TEST_SUITE_P(TempFiles, CopyJobTest, ::testing::Values(false, true),
 // settings change only while no copy is in flight.
 TEST(TestSettings, RefuseAChangeWhileACopyIsInFlight) {
   TempDir dir;
-  ASSERT_TRUE(WriteFile(dir / "src", "bytes"));
-  ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
-  {
-    os::CopyJob job;
-    ASSERT_TRUE(WriteCopyOf(job, (dir / "src").c_str(), (dir / "day").c_str()));
-    EXPECT_DEATH(UseNamedTempFilesOnly(true), "while a copy is in flight");
-  }
+  const std::string source = dir / "day/src";
+  ASSERT_TRUE(WriteFile(source, "bytes"));
+  auto job = std::make_unique<os::CopyJob>();
+  ASSERT_TRUE(WriteCopyOf(*job, source.c_str(), (dir / "day").c_str()));
+  EXPECT_DEATH(UseNamedTempFilesOnly(true), "while a copy is in flight");
+  job.reset();
   UseNamedTempFilesOnly(true);
   EXPECT_TRUE(os::CurrentTestSettings().namedTempFilesOnly);
   UseNamedTempFilesOnly(false);
