@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "sha256.h"
 #include "small_disk.h"
 #include "small_files.h"
@@ -76,8 +76,8 @@ void ExpectSha256sumPasses(const TempDir& dir) {
 // Each writer is a run on a machine of its own name.
 class SumStoreTest : public ::testing::Test {
  protected:
-  void TearDown() override { os::SetHostNameForTesting(nullptr); }
-  void As(const char* host) { os::SetHostNameForTesting(host); }
+  void TearDown() override { testing_support::UseHostName(nullptr); }
+  void As(const char* host) { testing_support::UseHostName(host); }
 };
 
 }  // namespace

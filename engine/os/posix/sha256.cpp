@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "fail.h"
 
 namespace os {
 namespace {

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <new>
 
-#include "fail.h"
 
 namespace os {
 namespace {
