@@ -8,7 +8,6 @@
 
 #include "ansi_path.h"
 #include "date_folders.h"
-#include "drop_state.h"
 #include "file_compare.h"
 
 namespace {
@@ -222,14 +221,14 @@ void DropSession::NameCopy(PendingCopy& copy) {
     if (!FormatArchiveName(time, earlier, extension.c_str(), os::kSeparator, false, name, sizeof name)) continue;
     const std::string path = folder + name;
     if (NamedHere(folder, time, earlier) || FindPending(path)) continue;
-    const os::NameState state = os::LookAtArchiveName(path.c_str(), DropStopping);
+    const os::NameState state = os::LookAtArchiveName(path.c_str(), settings_.stop);
     if (state == os::NameState::kFile && HeldAt(copy, path)) {
       settled_.push_back(std::move(copy));
       return;
     }
     if (state != os::NameState::kFree) continue;
     os::Error error;
-    if (copy.job->Publish(path.c_str(), DropStopping, &error)) {
+    if (copy.job->Publish(path.c_str(), settings_.stop, &error)) {
       for (HeldReport& report : copy.reports) report.archivePath = path;
       NoteNamed(folder, time, earlier);
       Named(copy);
@@ -245,7 +244,7 @@ void DropSession::NameCopy(PendingCopy& copy) {
     }
   }
   os::Error error;
-  if (copy.job->Publish(dest, DropStopping, &error)) {
+  if (copy.job->Publish(dest, settings_.stop, &error)) {
     if (numbered) NoteNamed(folder, time, number);
     Named(copy);
     return;
@@ -261,7 +260,7 @@ void DropSession::NameCopy(PendingCopy& copy) {
 // After a name was found taken: what took it may be another run's
 // reservation, watched until its copy is renamed over it.
 bool DropSession::TakenByThisPhoto(PendingCopy& copy, const std::string& name) {
-  return os::LookAtArchiveName(name.c_str(), DropStopping, true) == os::NameState::kFile && HeldAt(copy, name);
+  return os::LookAtArchiveName(name.c_str(), settings_.stop, true) == os::NameState::kFile && HeldAt(copy, name);
 }
 
 bool DropSession::NamedHere(const std::string& folder, const CaptureTime& time, int number) const {

@@ -16,7 +16,7 @@
 #include "app_path.h"
 #include "archive_name.h"
 #include "date_folder_marks.h"
-#include "drop.h"
+#include "drop_settings.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
 #include "os.h"
@@ -36,6 +36,12 @@ class DropSession {
   DropSession& operator=(const DropSession&) = delete;
 
   const FilingRules& Rules() const { return settings_.rules; }
+
+  // True once the drop is to stop: no further path is walked or filed.
+  bool Stopping() const { return settings_.stop && settings_.stop(); }
+
+  // What the seam's waits on other runs are handed to ask for the stop.
+  os::StopQuery Stop() const { return settings_.stop; }
 
   // True the first time a folder is met in this drop.
   bool FirstVisit(const os::FolderId& id) { return visited_.insert(id).second; }

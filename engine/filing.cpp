@@ -124,19 +124,15 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   return decision;
 }
 
-// The filing step of one photo: its decision, made and reported; then, when
-// the drop's written copies make a whole batch, their publishing. False
-// when the photo is not in the archive, nor on its way there, or when a
-// copy failed meanwhile.
-bool FileInDrop(DropSession& drop, const char* sourcePath) {
+}  // namespace
+
+bool FileOnItsOwn(DropSession& drop, const char* sourcePath) {
   const size_t failedBefore = drop.FailedCopies();
   const Decision decision = FileIntoArchive(sourcePath, drop);
   ReportDecision(drop, sourcePath, decision);
   if (drop.FailedCopies() != failedBefore) return false;
-  return decision.outcome == FilingOutcome::kCopied || decision.outcome == FilingOutcome::kAlreadyHeld;
+  return IsInArchive(decision.outcome);
 }
-
-}  // namespace
 
 bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal) {
   // Once the archive has refused a copy for good (full, read-only), a drop
@@ -154,9 +150,9 @@ bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal) {
   return true;
 }
 
-bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal) {
+bool OpenSource(const char* sourcePath, const DropSession& drop, os::SourceFile& source, Decision* refusal) {
   os::Error error;
-  if (source.Open(sourcePath, DropStopping, &error)) return true;
+  if (source.Open(sourcePath, drop.Stop(), &error)) return true;
   if (error.kind() == os::ErrorKind::kNotRegular) {
     *refusal = PassedOver(FilingReason::kNotRegularFile, error.reason());
   } else {
@@ -180,7 +176,7 @@ bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& sour
   if (!TakenByName(sourcePath, rules, &type, refusal)) return false;
   if (type) dated->kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
-  if (!OpenSource(sourcePath, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal)) {
+  if (!OpenSource(sourcePath, drop, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal)) {
     refusal->kind = dated->kind;
     return false;
   }
@@ -220,8 +216,7 @@ bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& sourc
 }
 
 void MarkCutShort(const DatedSource& dated, Decision* decision) {
-  const bool inArchive = decision->outcome == FilingOutcome::kCopied || decision->outcome == FilingOutcome::kAlreadyHeld;
-  if (!dated.cutShort || !inArchive) return;
+  if (!dated.cutShort || !IsInArchive(decision->outcome)) return;
   decision->warning = "cut short";
   decision->detail = "cut short: no end-of-image marker where its data ends; filed as it is";
 }
@@ -235,19 +230,10 @@ void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& d
   if (drop.BatchIsFull()) drop.PublishBatch();
 }
 
-bool MakeDateFolders(int year, int month, int day) {
-  CaptureTime t{{year, month, day, 0, 0, 0}};
-  FilingFailure failure;
-  return MakeDateFoldersOf(t, true, &failure);
-}
-
 bool FilePhoto(const char* sourcePath) {
   DropSession* drop = ScopedDrop::OpenOnThisThread();
-  return drop ? FileInDrop(*drop, sourcePath) : FilePhoto(sourcePath, DropSettings());
-}
-
-bool FilePhoto(const char* sourcePath, const DropSettings& settings) {
-  ScopedDrop own(settings);
-  const bool filed = FileInDrop(own.Session(), sourcePath);
+  if (drop) return FileOnItsOwn(*drop, sourcePath);
+  ScopedDrop own{DropSettings()};
+  const bool filed = FileOnItsOwn(own.Session(), sourcePath);
   return own.End() && filed;
 }

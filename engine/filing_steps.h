@@ -48,7 +48,7 @@ bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal);
 // Opens the source for every later read of it. What is no regular file is
 // passed over, named by what stands there; a file that can't be opened has
 // failed.
-bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal);
+bool OpenSource(const char* sourcePath, const DropSession& drop, os::SourceFile& source, Decision* refusal);
 
 // Everything before a photo's name is chosen: the checks of MayRead, the
 // rules' judgement of its name, the one open of its source and its date
@@ -77,6 +77,12 @@ Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFil
 
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);
+
+// The filing of a file on its own, a photo of no shot: its decision, made
+// and reported; then, when the drop's written copies make a whole batch,
+// their flush and naming. False when the photo is not in the archive, nor
+// on its way there, or when a copy failed meanwhile.
+bool FileOnItsOwn(DropSession& drop, const char* sourcePath);
 
 // Hands a decision to the drop's reports; companionOf names the main file
 // of the decision's shot, or is "".

@@ -6,8 +6,6 @@
 #include "ansi_path.h"
 #include "capture_seconds.h"
 #include "drop_session.h"
-#include "drop_state.h"
-#include "filing.h"
 #include "filing_steps.h"
 #include "live_photo_id.h"
 #include "media_date.h"
@@ -60,7 +58,7 @@ class ShotNames {
     if (!source) {
       // A file that can't be read keeps no number from the shot: its own
       // filing tells why.
-      if (!own.Open(path, DropStopping)) return true;
+      if (!own.Open(path, drop_.Stop())) return true;
       source = &own;
     }
     return drop_.HolderOf(dest, *source) == NameHolder::kThisPhoto;
@@ -107,7 +105,7 @@ void FolderShots::FileAt(size_t i) {
   const FolderPlan::File& file = plan_.files[i];
   switch (file.use) {
     case FolderPlan::Use::kAlone:
-      (void)FilePhoto(paths_[i].c_str());
+      (void)FileOnItsOwn(drop_, paths_[i].c_str());
       return;
     case FolderPlan::Use::kOrphan: {
       Decision orphan = PassedOver(FilingReason::kOrphanCompanion, "looked for " + file.lookedFor + " in its folder");
@@ -156,7 +154,7 @@ void FolderShots::FileGroup(size_t group) {
         const FolderPlan::File& thumbnail = plan_.files[companion];
         if (thumbnail.owner != file || thumbnail.reading.kind != CompanionKind::kThm) continue;
         os::SourceFile source;
-        if (!os::PathFits(paths_[companion].c_str()) || !source.Open(paths_[companion].c_str(), DropStopping)) break;
+        if (!os::PathFits(paths_[companion].c_str()) || !source.Open(paths_[companion].c_str(), drop_.Stop())) break;
         SourceMedia bytes(source);
         const media::MediaDate date = media::ReadJpegDate(bytes);
         DatedSource dated = member->dated;
@@ -331,7 +329,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
   Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), number, true);
   MarkCutShort(main.dated, &mainDecision);
   report(main.file, mainDecision, main.dated.kind, main.dated.dateSource);
-  const bool mainFiled = mainDecision.outcome == FilingOutcome::kCopied || mainDecision.outcome == FilingOutcome::kAlreadyHeld;
+  const bool mainFiled = IsInArchive(mainDecision.outcome);
   for (size_t i = 1; i < shot.size(); ++i) {
     Member& member = *members[shot[i]];
     const char* path = paths_[member.file].c_str();
@@ -349,7 +347,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     os::SourceFile source;
     if (!mainFiled) {
       decision = NotFiled(mainDecision, mainPath);
-    } else if (MayRead(path, drop_, &decision) && OpenSource(path, source, &decision)) {
+    } else if (MayRead(path, drop_, &decision) && OpenSource(path, drop_, source, &decision)) {
       decision = fileAt(path, source, companionTail(companions[i]).c_str(), number, false);
       if (nameTakenBy[i] != companions.size() && decision.reason == FilingReason::kCompanionDiffers) {
         decision = PassedOver(FilingReason::kCompanionNameTaken,
