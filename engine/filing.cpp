@@ -100,14 +100,16 @@ Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSourc
   FilingFailure failure;
   if (!drop.PrepareDayFolder(t, folder, &failure)) return Failed(failure);
 
-  for (int number = 0; number <= kLastPhotoNumber; ++number) {
-    char dest[kPathBufferSize];
-    if (!MakeArchiveName(t, number, dated.extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    // The first free number takes the copy, whatever later numbers hold.
-    Decision decision;
-    if (FileAtName(drop, sourcePath, source, dest, folder, &decision)) return decision;
+  // A photo of no shot is a shot of one: the first number free or holding
+  // it takes it, whatever later numbers hold.
+  const ShotNumber choice = ChooseShotNumber(drop, t, {ShotName{dated.extension, sourcePath, &source, true}});
+  switch (choice.found) {
+    case ShotNumber::Found::kPathTooLong: return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+    case ShotNumber::Found::kNoneFree:
+      return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
+    case ShotNumber::Found::kNumber: break;
   }
-  return Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos");
+  return FileMainAt(drop, sourcePath, source, NumberedName{folder, t, choice.number, dated.extension}, choice, false);
 }
 
 // Takes the file by its name, opens it once, reads its date and files the
@@ -162,11 +164,6 @@ bool OpenSource(const char* sourcePath, const DropSession& drop, os::SourceFile&
 }
 
 
-bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]) {
-  char name[kPathBufferSize];
-  return FormatArchiveName(t, number, extension, os::kSeparator, true, name, sizeof name) && MakeArchivePath(name, dest);
-}
-
 
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
                  Decision* refusal, const media::TakeoutMatch* takeout) {
@@ -191,28 +188,47 @@ bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal) {
   return false;
 }
 
-Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
-                        const char* folder, bool keepsNumber) {
+Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
+                        const char* dest, bool keepsNumber) {
   FilingFailure failure;
-  return drop.Copy(sourcePath, source, dest, folder, &failure, keepsNumber)
-             ? Decision{FilingOutcome::kCopied, FilingReason::kNone, "", dest}
-             : Failed(failure, dest);
+  Decision copied{FilingOutcome::kCopied, FilingReason::kNone, "", dest};
+  return drop.Copy(sourcePath, source, name, dest, keepsNumber, &copied.copy, &failure) ? copied : Failed(failure, dest);
 }
 
-bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
-                const char* folder, Decision* decision, bool keepsNumber) {
-  switch (drop.HolderOf(dest, source)) {
+bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
+                const char* dest, Decision* decision, bool keepsNumber) {
+  CopyTicket heldBy;
+  switch (drop.HolderOf(dest, source, &heldBy)) {
     // The copy is named without replacing: a name taken meanwhile fails it.
     case NameHolder::kNobody:
-      *decision = CopyToFreeName(drop, sourcePath, source, dest, folder, keepsNumber);
+      *decision = CopyToFreeName(drop, sourcePath, source, name, dest, keepsNumber);
       return true;
     case NameHolder::kThisPhoto:
       *decision = Decision{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+      decision->copy = heldBy;
       return true;
     case NameHolder::kAnotherPhoto:
       break;
   }
   return false;
+}
+
+Decision FileMainAt(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
+                    const ShotNumber& choice, bool keepsNumber) {
+  char dest[kPathBufferSize];
+  if (!name.ArchivePath(dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+  if (choice.mainHeld) {
+    Decision held{FilingOutcome::kAlreadyHeld, FilingReason::kNone, "", dest};
+    held.copy = choice.mainHeldBy;
+    return held;
+  }
+  // The name was found free just now, and nothing of this drop has taken a
+  // name since; a name taken meanwhile by another run fails the copy's
+  // naming, which never replaces.
+  if (name.number == choice.mainFreeAt) return CopyToFreeName(drop, sourcePath, source, name, dest, keepsNumber);
+  Decision decision;
+  if (FileAtName(drop, sourcePath, source, name, dest, &decision, keepsNumber)) return decision;
+  return Failed(FilingReason::kCopyFailed, "another file took the archive name meanwhile", dest);
 }
 
 void MarkCutShort(const DatedSource& dated, Decision* decision) {
@@ -221,13 +237,11 @@ void MarkCutShort(const DatedSource& dated, Decision* decision) {
   decision->detail = "cut short: no end-of-image marker where its data ends; filed as it is";
 }
 
-void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf) {
-  FilingReport report{sourcePath, decision.outcome, decision.reason, decision.detail.c_str(),
-                      decision.archivePath.c_str(), decision.kind, decision.dateSource};
-  report.warning = decision.warning;
-  report.companionOf = companionOf;
-  drop.Report(report);
-  if (drop.BatchIsFull()) drop.PublishBatch();
+void ReportDecision(DropSession& drop, const char* sourcePath, Decision decision, const char* companionOf) {
+  decision.path = sourcePath;
+  decision.companionOf = companionOf;
+  drop.Report(std::move(decision));
+  if (drop.BatchIsFull()) drop.FlushAndNameBatch();
 }
 
 bool FilePhoto(const char* sourcePath) {

@@ -25,7 +25,9 @@ bool IsArchiveRoot(const char* path) {
 bool FilesByShots(const DropSession& drop) { return drop.Rules().allKinds && drop.Rules().shots; }
 
 void ReportFolderFailure(DropSession& drop, const char* path, FilingReason reason, const char* detail) {
-  drop.Report(FilingReport{path, FilingOutcome::kFailed, reason, detail, ""});
+  Decision failed = Failed(reason, detail);
+  failed.path = path;
+  drop.Report(std::move(failed));
 }
 
 // Whether path is a folder to walk, by what its folder's listing told of it
