@@ -71,9 +71,9 @@ int HeldUnderAnotherNumber(DropSession& drop, const CaptureTime& t, const char* 
   return -1;
 }
 
-}  // namespace
-
-ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::vector<ShotName>& names) {
+// The lowest number at which the main file's name is free and the rest
+// fit, or the first at which the main file's name holds its bytes.
+ShotNumber FirstFit(DropSession& drop, const CaptureTime& t, const std::vector<ShotName>& names) {
   ShotNumber choice;
   int number = 0;
   for (; number <= kLastPhotoNumber; ++number) {
@@ -97,7 +97,14 @@ ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::
   choice.found = ShotNumber::Found::kNumber;
   choice.number = number;
   choice.numberOf.assign(names.size(), number);
-  if (choice.mainHeld) return choice;
+  return choice;
+}
+
+// Where a media file of the shot is held under another number already: the
+// whole shot moves up to it when it can, else that file stays held there.
+void MoveToHeldNumbers(DropSession& drop, const CaptureTime& t, const std::vector<ShotName>& names,
+                       ShotNumber* choice) {
+  const int number = choice->number;
   for (size_t i = 1; i < names.size(); ++i) {
     const ShotName& name = names[i];
     char dest[kPathBufferSize];
@@ -109,12 +116,19 @@ ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::
     if (held < 0) continue;
     if (held > number && MakeArchiveName(t, held, names[0].extension.c_str(), dest) && drop.IsFree(dest) &&
         OthersFitAt(drop, t, names, held)) {
-      choice.numberOf.assign(names.size(), held);
+      choice->numberOf.assign(names.size(), held);
       break;
     }
-    choice.numberOf[i] = held;
+    choice->numberOf[i] = held;
   }
-  choice.number = choice.numberOf[0];
+  choice->number = choice->numberOf[0];
+}
+
+}  // namespace
+
+ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::vector<ShotName>& names) {
+  ShotNumber choice = FirstFit(drop, t, names);
+  if (choice.found == ShotNumber::Found::kNumber && !choice.mainHeld) MoveToHeldNumbers(drop, t, names, &choice);
   return choice;
 }
 
