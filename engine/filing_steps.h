@@ -1,6 +1,6 @@
-// The steps of one file's filing that a shot's filing shares with a lone
-// photo's: what a decision says, taking and dating a media file through its
-// one open, the archive name of a number, and the report.
+// The steps of one file's filing that a shot's filing shares with a photo
+// of no shot: taking and dating a media file through its one open, filing
+// it at the name of the number chosen (shot_number.h), and the report.
 #pragma once
 
 #include <string>
