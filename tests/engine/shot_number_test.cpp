@@ -17,18 +17,15 @@
 #include "shot_number.h"
 #include "test_archive.h"
 
-using testing_support::Contents;
-using testing_support::TestArchive;
-using testing_support::WriteFile;
-
 namespace {
 
-const char kDay[] = "2013/07/05/";
-const char kStem[] = "20130705-090807-";
+using namespace testing_support;
 
+// The second of the tests' photos, testing_support::kDate.
 CaptureTime Second() {
   CaptureTime t;
-  const char date[20] = "2013:07:05 09:08:07";
+  char date[20] = {};
+  std::snprintf(date, sizeof date, "%s", kDate);
   EXPECT_EQ(ReadCaptureTime(date, &t), CaptureField::kNone);
   return t;
 }
@@ -39,9 +36,9 @@ std::string Bytes(const char* what) { return std::string(what) + std::string(256
 
 // The archive name of number with extension, below the root.
 std::string NameAt(int number, const std::string& extension) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%02d", number);
-  return std::string(kDay) + kStem + digits + extension;
+  char name[64];
+  std::snprintf(name, sizeof name, "2013/07/05/20130705-090807-%02d%s", number, extension.c_str());
+  return name;
 }
 
 // A file of the shot: its extension, its bytes, and whether it is a media
