@@ -144,6 +144,7 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.observerContext = run;
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
+  settings.sums = true;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;

@@ -12,6 +12,7 @@
 #include "day_folder_names.h"
 #include "file_compare.h"
 #include "os.h"
+#include "sum_store.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     findings_.Tell(path, ArchiveProblem::kTemporaryFile);
     return;
   }
+  // The day folder's sums are read with the folder, and its files judged by them.
+  if (depth == kDayDepth && IsSumFileName(name.c_str())) return;
   CaptureTime named;
   int number;
   std::string extension;

@@ -1,6 +1,7 @@
 #include "copy_batch.h"
 
 #include <initializer_list>
+#include <map>
 #include <utility>
 
 #include "archive_name.h"
@@ -94,6 +95,7 @@ bool CopyBatch::InBatch(const std::string& dest) const {
 // be.
 void CopyBatch::FlushAndName(bool last) {
   const bool flushed = FlushWritten();
+  if (flushed) KeepSums();
   Settle(named_);  // their names went to disk with this flush
   ReportSettled();
   if (flushed) {
@@ -129,6 +131,36 @@ void CopyBatch::NameWritten() {
   written_.clear();
 }
 
+void CopyBatch::Named(PendingCopy& copy, const std::string& path) {
+  if (!copy.sum.empty()) copy.namedAs = path.substr(path.find_last_of(os::kSeparator) + 1);
+  named_.push_back(std::move(copy));
+}
+
+// The sums of the named copies, kept in their day folders once their names
+// are on disk and before they are settled: a copy is reported filed only
+// once its sum is on disk too, and no sum stands for a name a power cut
+// took back. A copy whose sum can't be kept fails (its file stays, and a
+// later run finds it held); the manifest's failure to show a kept sum only
+// leaves it to the next run to show.
+void CopyBatch::KeepSums() {
+  if (!sums_) return;
+  std::map<std::string, std::vector<PendingCopy*>> byFolder;
+  for (PendingCopy& copy : named_) {
+    if (!copy.namedAs.empty()) byFolder[copy.name.folder].push_back(&copy);
+  }
+  for (auto& folder : byFolder) {
+    std::vector<SumLine> lines;
+    for (PendingCopy* copy : folder.second) lines.push_back({copy->namedAs, copy->sum});
+    os::Error error;
+    const bool kept = sums_->Record(folder.first, lines, &error);
+    for (PendingCopy* copy : folder.second) {
+      copy->namedAs.clear();
+      if (!kept) Fail(*copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
+    }
+    if (kept) (void)sums_->Show(folder.first);
+  }
+}
+
 // Names copy at its number, or, for a copy that keeps none of its own, at
 // the lowest number below it found free now (ChooseShotNumber's rule,
 // shot_number.h): the numbers this drop named, which hold its other photos,
@@ -149,8 +181,7 @@ void CopyBatch::NameCopy(PendingCopy& copy) {
     if (copy.job->Publish(path.c_str(), stop_, &error)) {
       for (Decision& report : copy.reports) report.archivePath = path;
       namedHere_.Note(lower.name);
-      named_.push_back(std::move(copy));
-      return;
+      return Named(copy, path);
     }
     if (error.kind() != os::ErrorKind::kExists) return FailUnnamed(copy, error);
     if (TakenByThisPhoto(copy, path)) return Settle(copy);
@@ -159,8 +190,7 @@ void CopyBatch::NameCopy(PendingCopy& copy) {
   os::Error error;
   if (copy.job->Publish(copy.dest.c_str(), stop_, &error)) {
     namedHere_.Note(copy.name);
-    named_.push_back(std::move(copy));
-    return;
+    return Named(copy, copy.dest);
   }
   if (error.kind() != os::ErrorKind::kExists) return FailUnnamed(copy, error);
   if (!TakenByThisPhoto(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
@@ -186,7 +216,11 @@ void CopyBatch::FailUnnamed(PendingCopy& copy, const os::Error& error) {
 // One more flush, for the names given and not yet on disk.
 void CopyBatch::FlushNames() {
   std::vector<os::CopyJob*> jobs = JobsOf({&named_});
-  if (!os::SyncCopies(jobs.data(), jobs.size())) FailAll(named_, "the copy's name could not be put on disk");
+  if (os::SyncCopies(jobs.data(), jobs.size())) {
+    KeepSums();
+  } else {
+    FailAll(named_, "the copy's name could not be put on disk");
+  }
   Settle(named_);
 }
 

@@ -14,6 +14,7 @@
 #include "decision.h"
 #include "os.h"
 #include "shot_number.h"
+#include "sum_store.h"
 
 // A copy on its way to the disk, with its own report and those of photos
 // found identical to it: they all hold only once it is there.
@@ -27,6 +28,10 @@ struct PendingCopy {
   // One of a shot's files, which share their number: named at dest or not
   // at all. Any other copy may take a lower number found free when named.
   bool keepsNumber = false;
+  // The SHA-256 of the bytes written, in hex ("" when none was taken), and
+  // once named the bare name it was given there, until its sum is kept.
+  std::string sum;
+  std::string namedAs;
 };
 
 class CopyBatch {
@@ -44,7 +49,9 @@ class CopyBatch {
     ~Owner() = default;
   };
 
-  CopyBatch(Owner& owner, os::StopQuery stop) : owner_(owner), stop_(stop) {}
+  // sums, when given, keeps the named copies' sums, which their reports
+  // then wait for as well.
+  CopyBatch(Owner& owner, os::StopQuery stop, SumWriter* sums = nullptr) : owner_(owner), stop_(stop), sums_(sums) {}
   CopyBatch(const CopyBatch&) = delete;
   CopyBatch& operator=(const CopyBatch&) = delete;
 
@@ -78,12 +85,15 @@ class CopyBatch {
   bool TakenByThisPhoto(PendingCopy& copy, const std::string& path);
   void FailUnnamed(PendingCopy& copy, const os::Error& error);
   void FlushNames();
+  void KeepSums();
+  void Named(PendingCopy& copy, const std::string& path);
   void Settle(std::vector<PendingCopy>& copies);
   void Settle(PendingCopy& copy);
   void ReportSettled();
 
   Owner& owner_;
   const os::StopQuery stop_;
+  SumWriter* const sums_;
   NamedNumbers namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk

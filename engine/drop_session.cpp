@@ -7,6 +7,9 @@
 
 #include "date_folders.h"
 #include "file_compare.h"
+#include "file_sum.h"
+#include "sha256.h"
+#include "sum_manifest.h"
 
 namespace {
 
@@ -66,7 +69,10 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
     return false;
   }
   os::Error error;
-  if (!job->Write(source, name.folder.c_str(), &error)) {
+  os::Sha256 hasher;
+  os::Sha256Digest digest;
+  if (!job->Write(source, name.folder.c_str(), &error, settings_.sums ? &hasher : nullptr) ||
+      (settings_.sums && !hasher.Finish(&digest, &error))) {
     *failure = {ArchiveFailureReason(error.kind()), error.Message()};
     return false;
   }
@@ -79,13 +85,43 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   copy.source = sourcePath;
   copy.job = std::move(job);
   copy.keepsNumber = keepsNumber;
+  if (settings_.sums) copy.sum = Sha256Hex(digest);
   batch_.Add(std::move(copy));
   return true;
 }
 
 void DropSession::Report(Decision decision) {
   if (decision.outcome == FilingOutcome::kFailed) NoteFailure(decision.reason);
-  if (!batch_.HoldBack(decision)) Emit(decision);
+  if (batch_.HoldBack(decision)) return;
+  if (decision.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(decision.archivePath);
+  Emit(decision);
+}
+
+// A file found holding a photo's bytes whose day folder has no sum for it
+// (filed before sums, by the window, or by a run killed before it kept
+// them): its sum is kept now, taken from the archive's copy just found
+// equal to the photo. Where it can't be, the file stays as unsealed as it
+// was, and is still held.
+void DropSession::KeepSumOfHeld(const std::string& path) {
+  if (!settings_.sums || settings_.dryRun || path.empty()) return;
+  const size_t cut = path.find_last_of(os::kSeparator);
+  if (cut == std::string::npos) return;
+  const std::string folder = path.substr(0, cut), name = path.substr(cut + 1);
+  auto known = sumsKnown_.find(folder);
+  if (known == sumsKnown_.end()) {
+    // Sums a killed run kept in its journal without showing them are
+    // shown first.
+    (void)sums_.Show(folder);
+    ManifestText kept;
+    if (!ReadDayFolderSums(folder, &kept)) return;
+    known = sumsKnown_.emplace(folder, std::set<std::string>()).first;
+    for (const SumLine& sum : kept.sums) known->second.insert(sum.name);
+  }
+  std::string hex;
+  if (known->second.count(name) || !SumOfFile(path.c_str(), &hex)) return;
+  if (!sums_.Record(folder, {{name, hex}})) return;
+  known->second.insert(name);
+  (void)sums_.Show(folder);
 }
 
 void DropSession::NoteFailure(FilingReason reason) {
@@ -102,7 +138,11 @@ void DropSession::CopyFailed(FilingReason reason) {
 // disk (or free again).
 void DropSession::CopySettled(PendingCopy& copy) {
   taken_.erase(copy.dest);
-  for (const Decision& report : copy.reports) Emit(report);
+  for (const Decision& report : copy.reports) {
+    // Its copy was dropped for a file found holding the same bytes.
+    if (report.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(report.archivePath);
+    Emit(report);
+  }
 }
 
 void DropSession::Emit(const Decision& decision) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,8 @@ enum class NameHolder {
 class DropSession : private CopyBatch::Owner {
  public:
   // Opened by ScopedDrop (drop.h), which ends it.
-  explicit DropSession(const DropSettings& settings) : settings_(settings), batch_(*this, settings.stop) {}
+  explicit DropSession(const DropSettings& settings)
+      : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {}
   DropSession(const DropSession&) = delete;
   DropSession& operator=(const DropSession&) = delete;
 
@@ -104,6 +106,7 @@ class DropSession : private CopyBatch::Owner {
   void CopyFailed(FilingReason reason) override;
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
+  void KeepSumOfHeld(const std::string& path);
 
   const DropSettings settings_;
   size_t failedCopies_ = 0;
@@ -116,5 +119,9 @@ class DropSession : private CopyBatch::Owner {
   DateFolderMarks knownFolders_;  // date folders seen standing or made
   std::unordered_map<std::string, Taken> taken_;  // archive name -> its copy, not yet on disk
   CopyTicket lastTicket_ = 0;
+  SumWriter sums_;  // with settings_.sums: this drop's journals
+  // The day folders whose sums a file found held was looked up in: the
+  // names they hold sums for.
+  std::map<std::string, std::set<std::string>> sumsKnown_;
   CopyBatch batch_;
 };

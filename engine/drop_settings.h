@@ -21,6 +21,10 @@ struct DropSettings {
   // durable, and every later file is reported not attempted, unread. Unset,
   // each file is tried.
   bool stopOnFullArchive = false;
+  // Each copy's SHA-256 is taken as it is written and kept in its day
+  // folder (sum_store.h) before the copy is reported: the console tool's
+  // filing. The window's writes no sums.
+  bool sums = false;
   // Which files are filed and how they are dated; the default is the
   // window program's.
   FilingRules rules;

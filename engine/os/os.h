@@ -188,6 +188,7 @@ std::string CopyTempPattern();
 bool IsCopyTempName(const char* name);
 
 class CopyJob;
+class Sha256;
 
 // Puts every copy written (and, after Publish, every name given) on disk.
 bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error = nullptr);
@@ -207,8 +208,10 @@ class CopyJob {
   CopyJob& operator=(const CopyJob&) = delete;
 
   // Copies source, as its size was when opened, into folder; kSourceChanged
-  // when the source moved meanwhile.
-  bool Write(SourceFile& source, const char* folder, Error* error = nullptr);
+  // when the source moved meanwhile. hasher, when given, takes in every
+  // byte as it is written (through the program's block: the kernel's own
+  // copy is passed over then).
+  bool Write(SourceFile& source, const char* folder, Error* error = nullptr, Sha256* hasher = nullptr);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under
   // a lock on the folder, another run holding it is waited for until stop

@@ -35,6 +35,17 @@ bool ReadSumJournalName(const char* name, CopyOwner* owner) {
   return ReadCopyTempName((kTempPrefix + fields + kTempSuffix).c_str(), owner);
 }
 
+std::string SumTempName(unsigned long counter) {
+  const std::string temp = CopyTempName(ThisCopyOwner(), counter);
+  return kJournalPrefix + temp.substr(sizeof kTempPrefix - 1);
+}
+
+bool ReadSumTempName(const char* name, CopyOwner* owner) {
+  const size_t prefix = sizeof kJournalPrefix - 1;
+  if (std::strncmp(name, kJournalPrefix, prefix) != 0) return false;
+  return ReadCopyTempName((kTempPrefix + std::string(name + prefix)).c_str(), owner);
+}
+
 bool SumJournalDone(const CopyOwner& owner) {
   return CopyOwnerIsGone(owner, static_cast<uint64_t>(std::time(nullptr)));
 }

@@ -21,6 +21,15 @@ std::string SumJournalName(const CopyOwner& owner);
 // The writer a journal's name gives; false for any other name.
 bool ReadSumJournalName(const char* name, CopyOwner* owner);
 
+// The temporary name a small file's replacement (small_files.h) is written
+// under, ".zorvane-sums-<host>-<process>-<made>-<n>.tmp": one of the
+// copies' temporary names, so a killed replacement's leftover is cleaned
+// with theirs, by its maker (RemoveStaleCopies), and apart from the
+// copies' own.
+std::string SumTempName(unsigned long counter);
+// Who left a replacement's temporary name; false for any other name.
+bool ReadSumTempName(const char* name, CopyOwner* owner);
+
 // True when owner's journal takes no more lines, as of now: its writer
 // is gone from this machine, or it was made longer ago than any writer
 // keeps one.

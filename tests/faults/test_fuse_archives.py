@@ -102,9 +102,12 @@ class FuseArchiveTest(fault_case.FaultCase):
                     archive = os.path.join(mountpoint, "photo")
                     fsynced, syncfs = self.traced_flushes(archive)
                     per_folder = self.expected_folders(archive, photos)
-                    # A copy is flushed under its temporary name, before it is named.
+                    # A copy is flushed under its temporary name, before it is named
+                    # (the day folder's manifest of sums is replaced through one of
+                    # its own).
                     files = collections.Counter(os.path.dirname(p) for p in fsynced
-                                                if TEMP_NAME.match(os.path.basename(p)))
+                                                if TEMP_NAME.match(os.path.basename(p)) and
+                                                not os.path.basename(p).startswith(".zorvane-sums-"))
                     folders = set(p for p in fsynced if p in per_folder)
                 fault_figures.report(self, "%s: %d photos in %d day folders; %d copies and %d folders fsynced, "
                                      "%d syncfs" % (name, len(photos), len(per_folder), sum(files.values()),

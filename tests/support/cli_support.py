@@ -85,18 +85,27 @@ def read(path):
         return f.read()
 
 
+def is_sum_file(name):
+    """True for a day folder's manifest of sums or one of its journals, which
+    the filing writes beside the photos."""
+    return name == "manifest-sha256.txt" or (name.startswith(".zorvane-sums-") and name.endswith(".sha256"))
+
+
 def archive_files(root):
-    """{path below root, with '/': bytes} for every file in the archive."""
+    """{path below root, with '/': bytes} for every file in the archive but
+    its sums (is_sum_file)."""
     found = {}
     for folder, _, names in os.walk(root):
         for name in names:
+            if is_sum_file(name):
+                continue
             path = os.path.join(folder, name)
             found[os.path.relpath(path, root).replace(os.sep, "/")] = read(path)
     return found
 
 
 def count_files(root):
-    return sum(len(names) for _, _, names in os.walk(root))
+    return sum(len([n for n in names if not is_sum_file(n)]) for _, _, names in os.walk(root))
 
 
 def summary_match(result, pattern=SUMMARY, stream="stdout"):

@@ -19,6 +19,7 @@
 #include "copy_owner.h"
 #include "errors.h"
 #include "file_states.h"
+#include "sha256.h"
 #include "temp_file_lock.h"
 #include "test_settings.h"
 
@@ -42,12 +43,13 @@ bool WriteAll(int fd, const char* data, size_t size, Error* error) {
 }
 
 // Copies up to size bytes of in to out, from in's first byte: the kernel's
-// in-place copy where it can, plain reads and writes where it can't.
-// *arrived tells how many came: fewer when in ended early.
-bool CopyBytes(int in, int out, uint64_t size, uint64_t* arrived, Error* error) {
+// in-place copy where it can and no hasher is to see the bytes, plain reads
+// and writes where it can't. *arrived tells how many came: fewer when in
+// ended early.
+bool CopyBytes(int in, int out, uint64_t size, Sha256* hasher, uint64_t* arrived, Error* error) {
   uint64_t from = 0;
 #if defined(__linux__) && defined(SYS_copy_file_range)
-  while (from < size) {
+  while (!hasher && from < size) {
     const uint64_t left = size - from;
     size_t chunk = left < (uint64_t{1} << 30) ? static_cast<size_t>(left) : size_t{1} << 30;
     loff_t at = static_cast<loff_t>(from);
@@ -83,7 +85,8 @@ bool CopyBytes(int in, int out, uint64_t size, uint64_t* arrived, Error* error) 
       return Fail(error, SystemError(errno, "cannot copy"));
     }
     if (n == 0) break;
-    if (!WriteAll(out, buffer, static_cast<size_t>(n), error)) {
+    if ((hasher && !hasher->Add(buffer, static_cast<size_t>(n), error)) ||
+        !WriteAll(out, buffer, static_cast<size_t>(n), error)) {
       *arrived = from;
       return false;
     }
@@ -192,8 +195,9 @@ bool CopyJob::State::OpenNamed(Error* error) {
   return Fail(error, SystemError(EEXIST, "cannot create the copy"));
 }
 
-bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, uint64_t* arrived, Error* error) {
-  return CopyBytes(source.fd.get(), fd.handle().get(), size, arrived, error);
+bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, Sha256* hasher, uint64_t* arrived,
+                              Error* error) {
+  return CopyBytes(source.fd.get(), fd.handle().get(), size, hasher, arrived, error);
 }
 
 void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {

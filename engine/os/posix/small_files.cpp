@@ -9,8 +9,14 @@
 #include <cerrno>
 #include <string>
 
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
+
 #include "at_path.h"
 #include "errors.h"
+#include "shared_folder.h"
+#include "sum_journal.h"
 
 namespace os {
 namespace {
@@ -37,17 +43,48 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// Puts a name given in folder on disk through the mount: the folder's
-// flush, and a flush of the named file opened for writing, since some FUSE
-// daemons (fuse2fs) write out nothing on a folder's flush.
-bool FlushName(int folder, const std::string& name, const char* path, Error* error) {
-  if (fsync(folder) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
-  Descriptor named(openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+// True when one syncfs through folder puts all that was written on its
+// file system on the storage: the local kinds the copies' batch flush
+// relies on (SharedFolder::FileSystem).
+bool SyncfsReaches(SharedFolder& folder) {
+#if defined(__linux__) && defined(SYS_syncfs)
+  dev_t device;
+  bool batch = false;
+  return folder.FileSystem(&device, &batch) && batch;
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
+bool Syncfs(SharedFolder& folder, const char* path, Error* error) {
+#if defined(__linux__) && defined(SYS_syncfs)
+  if (syscall(SYS_syncfs, folder.fd.handle().get()) == 0) return true;
+#endif
+  return Fail(error, SystemError(errno, "cannot flush", path));
+}
+
+// Puts what was written to fd on disk, as the copies' flush does: one
+// syncfs where it reaches the storage, else the file's own flush.
+bool FlushFile(SharedFolder& folder, int fd, const char* path, Error* error) {
+  if (SyncfsReaches(folder)) return Syncfs(folder, path, error);
+  return fsync(fd) == 0 || Fail(error, SystemError(errno, "cannot flush", path));
+}
+
+// Puts a name given in folder on disk: a syncfs where it reaches the
+// storage; elsewhere through the mount, the folder's flush and a flush of
+// the named file opened for writing, since some FUSE daemons (fuse2fs)
+// write out nothing on a folder's flush.
+bool FlushName(SharedFolder& folder, const std::string& name, const char* path, Error* error) {
+  if (SyncfsReaches(folder)) return Syncfs(folder, path, error);
+  const int dir = folder.fd.handle().get();
+  if (fsync(dir) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
+  Descriptor named(openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!named.ok() || fsync(named.get()) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
   return true;
 }
 
-// Temporary names of this process's replacements, apart from its copies'.
+// The counter of this process's replacements' temporary names.
 std::atomic<unsigned long> tempCounter{1u << 20};
 
 }  // namespace
@@ -74,12 +111,13 @@ bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* er
 bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   std::string folderPath, name;
   SplitPath(path, &folderPath, &name);
-  Descriptor folder = OpenPath(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (!folder.ok()) return Fail(error, SystemError(errno, "cannot open the folder", folderPath.c_str()));
+  std::shared_ptr<SharedFolder> folder = OpenSharedFolder(folderPath.c_str(), error);
+  if (!folder) return false;
+  const int dir = folder->fd.handle().get();
   bool made = false;
-  Descriptor fd(openat(folder.get(), name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor fd(openat(dir, name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.ok() && errno == ENOENT) {
-    fd = Descriptor(openat(folder.get(), name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    fd = Descriptor(openat(dir, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     made = fd.ok();
   }
   if (!fd.ok()) return Fail(error, SystemError(errno, "cannot open", path));
@@ -90,35 +128,39 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   if (st.st_size > 0 && pread(fd.get(), &last, 1, st.st_size - 1) != 1) last = '\0';
   if (last != '\n') text += '\n';
   text += bytes;
-  if (!WriteAll(fd.get(), text.data(), text.size()) || fsync(fd.get()) != 0) {
-    const int err = errno;
+  Error flushError;
+  if (!WriteAll(fd.get(), text.data(), text.size()) || !FlushFile(*folder, fd.get(), path, &flushError)) {
+    const Error failure = flushError.ok() ? SystemError(errno, "cannot write", path) : flushError;
     // What part of it went in is taken back: no line stands for a sum
     // that was not kept.
     if (ftruncate(fd.get(), st.st_size) == 0) (void)fsync(fd.get());
-    return Fail(error, SystemError(err, "cannot write", path));
+    return Fail(error, failure);
   }
-  return !made || FlushName(folder.get(), name, path, error);
+  // A syncfs has put the new name on disk with the bytes.
+  return !made || SyncfsReaches(*folder) || FlushName(*folder, name, path, error);
 }
 
 bool ReplaceDurably(const char* folderPath, const char* name, const std::string& bytes, Error* error) {
   const std::string path = std::string(folderPath) + '/' + name;
-  Descriptor folder = OpenPath(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (!folder.ok()) return Fail(error, SystemError(errno, "cannot open the folder", folderPath));
+  std::shared_ptr<SharedFolder> folder = OpenSharedFolder(folderPath, error);
+  if (!folder) return false;
+  const int dir = folder->fd.handle().get();
   std::string temp;
   Descriptor fd;
   do {
-    temp = CopyTempName(ThisCopyOwner(), tempCounter++);
-    fd = Descriptor(openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    temp = SumTempName(tempCounter++);
+    fd = Descriptor(openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   } while (!fd.ok() && errno == EEXIST);
   if (!fd.ok()) return Fail(error, SystemError(errno, "cannot write", path.c_str()));
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || fsync(fd.get()) != 0 ||
-      renameat(folder.get(), temp.c_str(), folder.get(), name) != 0) {
-    const int err = errno;
-    (void)unlinkat(folder.get(), temp.c_str(), 0);
-    return Fail(error, SystemError(err, "cannot write", path.c_str()));
+  Error flushError;
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || !FlushFile(*folder, fd.get(), path.c_str(), &flushError) ||
+      renameat(dir, temp.c_str(), dir, name) != 0) {
+    const Error failure = flushError.ok() ? SystemError(errno, "cannot write", path.c_str()) : flushError;
+    (void)unlinkat(dir, temp.c_str(), 0);
+    return Fail(error, failure);
   }
   fd.Reset();
-  return FlushName(folder.get(), name, path.c_str(), error);
+  return FlushName(*folder, name, path.c_str(), error);
 }
 
 bool RemoveFile(const char* path, Error* error) {

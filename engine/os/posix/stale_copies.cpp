@@ -16,6 +16,7 @@
 #include "copy_owner.h"
 #include "os.h"
 #include "read_folder.h"
+#include "sum_journal.h"
 #include "temp_file_lock.h"
 
 namespace os {
@@ -41,7 +42,7 @@ void RemoveStaleCopies(const char* folder) {
     // A name without its maker (a claim on a reservation, or an older
     // form) goes by its age alone.
     CopyOwner owner;
-    const bool gone = ReadCopyTempName(name.c_str(), &owner)
+    const bool gone = ReadCopyTempName(name.c_str(), &owner) || ReadSumTempName(name.c_str(), &owner)
                           ? CopyOwnerIsGone(owner, now)
                           : st.st_ctime >= 0 && MadeLongAgo(static_cast<uint64_t>(st.st_ctime), now);
     if (!gone) continue;

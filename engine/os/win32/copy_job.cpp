@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "file_states.h"
 #include "path_text.h"
+#include "sha256.h"
 
 namespace os {
 
@@ -34,7 +35,8 @@ bool CopyJob::State::Create(const char* folder, Error* error) {
   return Fail(error, SystemError(ERROR_FILE_EXISTS, "cannot create the copy"));
 }
 
-bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, uint64_t* arrived, Error* error) {
+bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, Sha256* hasher, uint64_t* arrived,
+                              Error* error) {
   *arrived = 0;
   CopyBlock block;
   char* const bytes = block.get();
@@ -46,6 +48,7 @@ bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, ui
     DWORD err = 0;
     if (!source.ReadBlock(*arrived, bytes, want, &got, &err)) return Fail(error, SystemError(err, "cannot copy"));
     if (got == 0) break;
+    if (hasher && !hasher->Add(bytes, got, error)) return false;
     for (DWORD done = 0; done < got;) {
       DWORD wrote = 0;
       if (!WriteFile(handle(), bytes + done, got - done, &wrote, nullptr)) {

@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "owned_handle.h"
 #include "path_text.h"
+#include "sum_journal.h"
 
 namespace os {
 namespace {
@@ -135,7 +136,7 @@ bool ReplaceDurably(const char* folder, const char* name, const std::string& byt
   const std::string path = std::string(folder) + '\\' + name;
   FileHandle h;
   for (;;) {
-    const std::string temp = std::string(folder) + '\\' + CopyTempName(ThisCopyOwner(), tempCounter++);
+    const std::string temp = std::string(folder) + '\\' + SumTempName(tempCounter++);
     h = FileHandle(CreateFileAt(temp.c_str(), GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
     if (h.ok() || GetLastError() != ERROR_FILE_EXISTS) break;
   }
