@@ -19,6 +19,7 @@ from pathlib import Path
 
 import exif_jpeg
 import photos
+from cli_support import is_sum_file
 from media_corpus import make_media_corpus
 from test_drop_window import Session
 from wine_session import WINE_RUN, main_on_display, wait_for, windows_path
@@ -68,7 +69,9 @@ class WindowRulesTest(unittest.TestCase):
                                 env=dict(os.environ, LC_ALL="ja_JP.UTF-8"))
         output = (result.stdout + result.stderr).decode("utf-8", "replace")
         self.assertEqual(result.returncode, 0, output)
-        return photos.archive_files(archive)
+        # zorvane-file keeps each file's sum beside it; the window keeps none.
+        return {name: data for name, data in photos.archive_files(archive).items()
+                if not is_sum_file(os.path.basename(name))}
 
     def file_with_the_window(self):
         session = Session(self)
@@ -86,6 +89,7 @@ class WindowRulesTest(unittest.TestCase):
         window = self.file_with_the_window()
 
         self.assertTrue(window, "the window filed nothing")
+        self.assertEqual([n for n in window if is_sum_file(os.path.basename(n))], [], "the window writes no sums")
         self.assertTrue(cli, "zorvane-file filed nothing")
         self.assertEqual(sorted(cli), sorted(window))
         print(f"{len(window)} files in each archive", file=sys.stderr)

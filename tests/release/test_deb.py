@@ -2,7 +2,8 @@
 verdict (no error, no warning), what it holds, and the whole life of it on a
 clean Debian 12 root (tools/release/debian-root.sh): `apt-get install` of
 the file, `zorvane-file --version`, filing a folder of photos, then
-`apt-get remove` and `purge` leaving nothing of it behind.
+`apt-get remove` and `purge` (with `--autoremove`, which takes the
+libraries it brought, libssl3) leaving nothing of it behind.
 
 The clean root needs root and Debian's mirror the first time; where it
 cannot be made, that test is skipped and says why.
@@ -87,7 +88,7 @@ class PackageTest(unittest.TestCase):
         depends = field("Depends")
         # dpkg-shlibdeps names each library's package with the least version
         # of the symbols the program uses.
-        for library in ("libc6", "libstdc++6", "libgcc-s1"):
+        for library in ("libc6", "libstdc++6", "libgcc-s1", "libssl3"):
             self.assertRegex(depends, r"(^|, )%s \(>= [\d.]+\)" % re.escape(library))
 
 
@@ -183,13 +184,13 @@ class InstallRunRemoveTest(unittest.TestCase):
                     open(os.path.join(work, "photo", archived), "rb") as b:
                 self.assertEqual(a.read(), b.read(), archived)
 
-        root.run(apt + "remove zorvane-file")
+        root.run(apt + "remove --autoremove zorvane-file")
         self.assertEqual(sorted(root.files() - before), [], "left behind by apt-get remove")
         self.assertFalse(self.installed())
         # Installed again, then purged.
         root.run(install)
         self.assertTrue(self.installed())
-        root.run(apt + "purge zorvane-file")
+        root.run(apt + "purge --autoremove zorvane-file")
         self.assertFalse(self.installed())
         self.assertEqual(sorted(root.files() ^ before), [], "changed by installing, filing and purging")
 
