@@ -83,9 +83,11 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
     return false;
   }
   for (size_t i = 0; i < sizeof dated->date; ++i) dated->date[i] = media.text[i];
-  dated->extension = type->archiveExtension;
+  dated->extension = media.type->archiveExtension;
+  dated->kind = media::MediaKindName(media.type->kind);
   dated->dateSource = media::DateSourceName(media.source);
   dated->cutShort = media.cutShort;
+  dated->nameDisagrees = media.nameDisagrees;
   return true;
 }
 
@@ -121,6 +123,7 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
   MarkCutShort(dated, &decision);
+  MarkNameDisagrees(dated, &decision);
   return decision;
 }
 
@@ -224,6 +227,12 @@ void MarkCutShort(const DatedSource& dated, Decision* decision) {
   if (!dated.cutShort || !inArchive) return;
   decision->warning = "cut short";
   decision->detail = "cut short: no end-of-image marker where its data ends; filed as it is";
+}
+
+void MarkNameDisagrees(const DatedSource& dated, Decision* decision) {
+  const bool inArchive = decision->outcome == FilingOutcome::kCopied || decision->outcome == FilingOutcome::kAlreadyHeld;
+  if (dated.nameDisagrees.empty() || !inArchive) return;
+  decision->detail += (decision->detail.empty() ? "" : "; ") + dated.nameDisagrees;
 }
 
 void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf) {

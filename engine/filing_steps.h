@@ -39,6 +39,7 @@ struct DatedSource {
   const char* kind = "";
   const char* dateSource = "";
   bool cutShort = false;  // a JPEG whose data ends without its end-of-image marker
+  std::string nameDisagrees;  // a file read as another kind than its name's: both, in words
 };
 
 // The drop's stop on a refusing archive, then a path this side can take:
@@ -77,6 +78,10 @@ Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFil
 
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);
+
+// A file filed as the kind its bytes are, not its name's: its report's
+// detail says so.
+void MarkNameDisagrees(const DatedSource& dated, Decision* decision);
 
 // Hands a decision to the drop's reports; companionOf names the main file
 // of the decision's shot, or is "".

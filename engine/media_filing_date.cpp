@@ -4,6 +4,7 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "content_type.h"
 #include "file_start.h"
 #include "jpeg_tail.h"
 #include "name_date.h"
@@ -54,37 +55,39 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
   return false;
 }
 
-// The container family of kind, as DescribeFileStart names them.
-const char* FamilyOf(media::MediaKind kind) {
-  switch (kind) {
-    case media::MediaKind::kJpeg: return "jpeg";
-    case media::MediaKind::kPng: return "png";
-    case media::MediaKind::kTiff: return "tiff";
-    default: return "iso";
-  }
-}
-
-// What the reader found, in words. When the file's first bytes show that it
-// is no file of its name's kind at all (empty, text, a PNG named .jpg), that
-// says more than the reader's complaint.
+// What the reader found, in words. When the file's first bytes are of no
+// kind the readers take (empty, text, a GIF named .jpg), that says more
+// than the reader's complaint, and is the reason the file is passed over.
 std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os::SourceFile& source,
-                               const media::MediaDate& inside) {
-  const char* family = "";
-  const std::string start = DescribeFileStart(source, &family);
-  const bool otherFamily = family[0] != '\0' && std::string(family) != FamilyOf(kind);
-  const bool noMediaAtAll = family[0] == '\0' && start != "unknown data";
-  if (start == "empty file") return start;
-  if (otherFamily || noMediaAtAll) return std::string("named ") + ansi_path::Extension(sourcePath) + " but " + start;
+                               const media::MediaDate& inside, bool noKind, FilingReason* reason) {
+  const std::string start = DescribeFileStart(source);
+  if (start == "empty file") return start;  // no bytes at all: no date
+  if (noKind) *reason = FilingReason::kNotMediaContent;
+  if (noKind && start != "unknown data") return std::string("named ") + ansi_path::Extension(sourcePath) + " but " + start;
   return std::string(media::MediaKindName(kind)) +
          (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
 }
 
+// The type the file is read as: its name's, unless its first bytes are of
+// another kind the readers take. *noKind set when they are of none.
+const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaType& named, SourceMedia& bytes,
+                                   MediaFilingDate* dated, bool* noKind) {
+  const media::MediaType* content = media::ContentType(bytes);
+  *noKind = content == nullptr;
+  if (!content || content->kind == named.kind) return &named;
+  dated->nameDisagrees = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
+                         media::MediaKindName(content->kind) + ": read and filed as " + content->archiveExtension;
+  return content;
+}
+
 // The date of the file, from inside it, else from beside it or its name.
-MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source, bool fromName,
+MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, os::SourceFile& source, bool fromName,
                          const media::TakeoutMatch* takeoutMatch) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
-  const media::MediaDate inside = media::ReadMediaDate(type.kind, bytes);
+  bool noKind = false;
+  dated.type = TypeToRead(sourcePath, named, bytes, &dated, &noKind);
+  const media::MediaDate inside = FirstUsableDate(media::ReadMediaDate(dated.type->kind, bytes));
   std::string why;
   FilingReason reason = FilingReason::kNoDate;
   if (inside.Found()) {
@@ -97,7 +100,7 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, o
     reason = FilingReason::kDateOutOfRange;
     why = std::string(media::DateSourceName(inside.source)) + " " + why;
   } else {
-    why = WhatTheReaderFound(sourcePath, type.kind, source, inside);
+    why = WhatTheReaderFound(sourcePath, dated.type->kind, source, inside, noKind, &reason);
   }
   // Google Takeout's JSON beside it, before the name: it tells the time
   // the photo was taken, where a name may only tell when it was saved.
@@ -126,13 +129,31 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, o
 
 }  // namespace
 
+media::MediaDate FirstUsableDate(const media::MediaDate& date) {
+  std::string why;
+  if (!date.Found() || date.nextSource == media::DateSource::kNone) return date;
+  char text[20];
+  CopyText(date.text, text);
+  if (UsableDate(text, &why)) return date;
+  char next[20];
+  CopyText(date.nextText, next);
+  if (!UsableDate(next, &why)) return date;
+  media::MediaDate taken = date;
+  taken.source = date.nextSource;
+  CopyText(next, taken.text);
+  taken.nextSource = media::DateSource::kNone;
+  return taken;
+}
+
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName, const media::TakeoutMatch* takeout) {
   MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout);
-  // Whatever dated it, a JPEG to be filed is looked at once more, at its end.
-  if (dated.found && type.kind == media::MediaKind::kJpeg) {
+  // Whatever dated it, a JPEG to be filed is looked at once more, at its
+  // end; where no end of image stands there, its stream is walked to its
+  // own end, which a motion photo's movie follows.
+  if (dated.found && dated.type->kind == media::MediaKind::kJpeg) {
     SourceMedia bytes(source);
-    dated.cutShort = media::JpegCutShort(bytes);
+    dated.cutShort = media::JpegCutShort(bytes) && media::JpegStreamEndsInside(bytes);
   }
   return dated;
 }

@@ -225,7 +225,13 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
   }
 
   const ShotNames names(drop_, main.time);
-  auto extensionOf = [&](size_t file) { return plan_.files[file].type->archiveExtension; };
+  // A member dated as the kind its bytes are takes that kind's extension.
+  auto extensionOf = [&](size_t file) {
+    for (size_t member : shot) {
+      if (members[member]->file == file && members[member]->ok) return members[member]->dated.extension;
+    }
+    return plan_.files[file].type->archiveExtension;
+  };
   auto companionTail = [&](size_t companion) {
     const FolderPlan::File& file = plan_.files[companion];
     return CompanionArchiveTail(file.reading, extensionOf(file.owner));
@@ -330,6 +336,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
   };
   Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), number, true);
   MarkCutShort(main.dated, &mainDecision);
+  MarkNameDisagrees(main.dated, &mainDecision);
   report(main.file, mainDecision, main.dated.kind, main.dated.dateSource);
   const bool mainFiled = mainDecision.outcome == FilingOutcome::kCopied || mainDecision.outcome == FilingOutcome::kAlreadyHeld;
   for (size_t i = 1; i < shot.size(); ++i) {
@@ -341,6 +348,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
                             ? refusal
                             : fileAt(path, member.source, extensionOf(member.file), numberOf[i], false);
     MarkCutShort(member.dated, &decision);
+    MarkNameDisagrees(member.dated, &decision);
     report(member.file, decision, member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
   for (size_t i = 0; i < companions.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "date_result.h"
 #include "png_chunk.h"
 #include "png_tail.h"
+#include "png_text_exif.h"
 #include "tiff_walk.h"
 
 namespace media {
@@ -43,8 +44,9 @@ MediaDate ReadPngDate(MediaSource& source) {
     PngChunkRead read = ReadPngChunk(reader, position, &chunk);
     if (read == PngChunkRead::kHeaderCut) return Malformed("PNG chunk broken off");
     if (read != PngChunkRead::kWhole) return Malformed("PNG chunk runs past the end of the file");
-    if (std::memcmp(chunk.type, "IEND", 4) == 0) return NoDate("no eXIf chunk");
+    if (std::memcmp(chunk.type, "IEND", 4) == 0) return NoDate("no eXIf chunk or EXIF text chunk");
     if (std::memcmp(chunk.type, "eXIf", 4) == 0) return DateFromExifChunk(reader, chunk);
+    if (IsExifTextChunk(reader, chunk)) return DateFromExifTextChunk(reader, chunk);
     if (!tailLookedAt && std::memcmp(chunk.type, "IDAT", 4) == 0) {
       tailLookedAt = true;
       PngChunk exif;

@@ -31,6 +31,7 @@ exif -CreateDate='2021:03:04 05:06:08' digitized.jpg
 heif-enc -q 50 photo.jpg -o photo.heic >/dev/null
 
 convert plain.jpg -resize 400x300 photo.png
+convert plain.jpg -resize 40x30 plain.png
 exif -DateTimeOriginal='2021:03:04 05:06:07' photo.png
 
 convert plain.jpg -resize 800x600 -define tiff:endian=lsb photo-ii.tif
