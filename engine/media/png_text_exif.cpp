@@ -16,7 +16,16 @@ namespace {
 constexpr uint32_t kMaxChunkData = 4 * kBlockSize;
 constexpr size_t kMaxText = 512 * 1024;
 constexpr size_t kMaxKeyword = 80;
-const char* const kKeywords[] = {"Raw profile type exif", "Raw profile type APP1"};
+// ImageMagick names the profile in lower case ("... app1"), others not.
+const char* const kKeywords[] = {"raw profile type exif", "raw profile type app1"};
+
+bool SameKeyword(const char* keyword, const char* wanted, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const char c = keyword[i] >= 'A' && keyword[i] <= 'Z' ? static_cast<char>(keyword[i] - 'A' + 'a') : keyword[i];
+    if (c != wanted[i]) return false;
+  }
+  return true;
+}
 
 // The keyword at the start of data, and where the rest begins.
 bool ReadKeyword(const std::string& data, std::string* keyword, size_t* rest) {
@@ -109,7 +118,7 @@ bool IsExifTextChunk(BlockReader& reader, const PngChunk& chunk) {
   if (!reader.Read(chunk.data, keyword, length)) return false;
   for (const char* wanted : kKeywords) {
     const size_t size = std::strlen(wanted) + 1;  // with its zero byte
-    if (length >= size && std::memcmp(keyword, wanted, size) == 0) return true;
+    if (length >= size && SameKeyword(keyword, wanted, size)) return true;
   }
   return false;
 }

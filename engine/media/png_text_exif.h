@@ -1,6 +1,6 @@
 // The EXIF that ImageMagick and older tools keep in a PNG text chunk
 // (tEXt, zTXt or iTXt) with the keyword "Raw profile type exif" (or
-// "... APP1"): a line with the profile's name, a line with its length in
+// "... APP1", in any letter case): a line with the profile's name, a line with its length in
 // bytes, then the bytes in hex, "Exif\0\0" and a TIFF structure. zTXt and a
 // compressed iTXt hold that text deflated (zlib).
 #pragma once

@@ -49,9 +49,9 @@ int Numbers(const char* text, size_t length, int* numbers, int max, bool* pm, in
       size_t digits = 0;
       for (; i < length && text[i] >= '0' && text[i] <= '9' && digits < 5; ++i, ++digits) value = value * 10 + (text[i] - '0');
       numbers[count++] = value;
-    } else if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && i + 3 <= length) {
-      if (!*month) *month = MonthOf(text + i);
-      if ((c | 0x20) == 'p' && (text[i + 1] | 0x20) == 'm') *pm = true;
+    } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
+      if (!*month && i + 3 <= length) *month = MonthOf(text + i);
+      if ((c | 0x20) == 'p' && i + 1 < length && (text[i + 1] | 0x20) == 'm') *pm = true;
       while (i < length && ((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z')) ++i;
     } else {
       ++i;
