@@ -25,5 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(data, size, media::CheckMovieStructure);
   Check(data, size, media::CheckPngStructure);
   Check(data, size, media::CheckTiffStructure);
+  Check(data, size, media::CheckRafStructure);
+  Check(data, size, media::CheckMrwStructure);
+  Check(data, size, media::CheckX3fStructure);
+  Check(data, size, media::CheckAviStructure);
+  Check(data, size, media::CheckWebpStructure);
+  Check(data, size, media::CheckMpegTsStructure);
   return 0;
 }

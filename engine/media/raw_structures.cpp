@@ -12,9 +12,11 @@ namespace media {
 
 namespace {
 
-// Where a part lies past the end: the file was cut short there.
+// Where a part lies past the end: the file was cut short at its start, or
+// at the file's end where the part should begin beyond it.
 Structure PartPast(uint64_t offset, uint64_t length, uint64_t size) {
-  return BlockReader::Within(offset, length, 0, size) ? WholeStructure() : CutShort("part runs past the end of the file", offset);
+  if (BlockReader::Within(offset, length, 0, size)) return WholeStructure();
+  return CutShort("part runs past the end of the file", offset < size ? offset : size);
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ Structure CheckX3fStructure(MediaSource& source) {
   for (uint32_t i = 0; i < count; ++i) {
     unsigned char entry[12];
     if (!reader.Read(directory + 12 + uint64_t{i} * 12, entry, sizeof entry)) return Broken("X3F directory cut short", directory);
-    if (!BlockReader::Within(Le32(entry), Le32(entry + 4), 0, size)) return Broken("X3F section past the end of the file", Le32(entry));
+    if (!BlockReader::Within(Le32(entry), Le32(entry + 4), 0, size)) return Broken("X3F section past the end of the file", directory);
   }
   return WholeStructure();
 }
