@@ -7,7 +7,7 @@
 
 #include "copy_owner.h"
 #include "os.h"
-#include "os_testing.h"
+#include "test_settings.h"
 
 namespace os {
 namespace {
@@ -16,12 +16,6 @@ constexpr char kTempPrefix[] = ".zorvane-";
 constexpr char kTempSuffix[] = ".tmp";
 // A host's name is cut to this, so that a temporary name stays short.
 constexpr size_t kMaxHostLength = 24;
-
-// Set by tests from static initializers of their own, so made on first use.
-std::string& HostForTesting() {
-  static std::string host;
-  return host;
-}
 
 bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
 
@@ -89,7 +83,7 @@ bool IsCopyTempName(const char* name) {
 CopyOwner ThisCopyOwner() {
   CopyOwner owner;
   static const std::string system = HostField(SystemHostName());
-  owner.host = HostForTesting().empty() ? system : HostField(HostForTesting());
+  owner.host = TestHostName().empty() ? system : HostField(TestHostName());
   owner.process = ThisProcessId();
   owner.made = static_cast<uint64_t>(std::time(nullptr));
   return owner;
@@ -101,7 +95,5 @@ bool CopyOwnerIsGone(const CopyOwner& owner, uint64_t now) {
   if (MadeLongAgo(owner.made, now)) return true;
   return owner.host == ThisCopyOwner().host && owner.process != ThisProcessId() && ProcessIsGone(owner.process);
 }
-
-void SetHostNameForTesting(const char* host) { HostForTesting() = host ? host : ""; }
 
 }  // namespace os

@@ -5,12 +5,18 @@
 // ZORVANE_TEST_HOST.
 #include <cstdlib>
 
-#include "os.h"
-#include "os_testing.h"
+#include "test_settings.h"
 
 namespace {
 
-const bool g_bNamedTemps = (os::UseNamedTempFilesForTesting(true), true);
-const bool g_bTestHost = (os::SetHostNameForTesting(std::getenv("ZORVANE_TEST_HOST")), true);
+os::TestSettings FaultTestSettings() {
+  os::TestSettings settings;
+  settings.namedTempFilesOnly = true;
+  const char* host = std::getenv("ZORVANE_TEST_HOST");
+  settings.hostName = host ? host : "";
+  return settings;
+}
+
+const bool g_bSettingsSet = (os::SetTestSettings(FaultTestSettings()), true);
 
 }  // namespace
