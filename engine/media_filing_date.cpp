@@ -72,9 +72,13 @@ std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os
 // another kind the readers take. *noKind set when they are of none.
 const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaType& named, SourceMedia& bytes,
                                    MediaFilingDate* dated, bool* noKind) {
-  const media::MediaType* content = media::ContentType(bytes);
+  bool familyAlone = false;
+  const media::MediaType* content = media::ContentType(bytes, &familyAlone);
   *noKind = content == nullptr;
   if (!content || content->kind == named.kind) return &named;
+  // An ISO file of a brand not listed is of its name's kind when that is
+  // of the family: a HEIF named so is no movie.
+  if (familyAlone && media::IsIsoKind(named.kind)) return &named;
   dated->nameDisagrees = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
                          media::MediaKindName(content->kind) + ": read and filed as " + content->archiveExtension;
   return content;

@@ -168,7 +168,9 @@ void FolderShots::FileGroup(size_t group) {
         break;
       }
     }
-    const MediaRole role = plan_.files[file].role;
+    // A file read as another kind than its name's pairs as what it is.
+    const media::MediaType* read = member->dated.nameDisagrees.empty() ? nullptr : media::FindMediaType(member->dated.extension);
+    const MediaRole role = read ? RoleOf(*read) : plan_.files[file].role;
     if (hasStill && hasMovie && (role == MediaRole::kStill || role == MediaRole::kMovie) && member->source.IsOpen()) {
       SourceMedia bytes(member->source);
       member->contentId = media::ReadContentIdentifier(plan_.files[file].type->kind, bytes);

@@ -11,7 +11,12 @@ namespace media {
 // The listed type whose format the first bytes of source begin (its own
 // archive extension's type: ".jpg" for a JPEG, ".tif" for a TIFF or a
 // TIFF-based RAW, ".mov" for QuickTime, ...); nullptr for bytes of no kind
-// the readers take, and for bytes that can't be read.
-const MediaType* ContentType(MediaSource& source);
+// the readers take, and for bytes that can't be read. *byFamilyAlone set
+// when only the family is certain: an ISO file of a brand not listed (a
+// HEIF or a movie), or a QuickTime file without ftyp.
+const MediaType* ContentType(MediaSource& source, bool* byFamilyAlone = nullptr);
+
+// True for the kinds of ISO base media files: HEIF, CR3, MP4 and QuickTime.
+bool IsIsoKind(MediaKind kind);
 
 }  // namespace media

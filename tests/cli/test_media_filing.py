@@ -145,6 +145,9 @@ class MediaFilingTest(TempCase):
              "named .nef but its bytes are jpeg"),
             ("IMG_0002.DNG", fixture("photo.jpg") + b"\0", "copied", None, "20210304-050607-01.jpg", "jpeg",
              "named .DNG but its bytes are jpeg"),
+            # An ISO file of a brand the table does not list stays of its name's family.
+            ("odd brand.heic", fixture("photo.heic")[:8] + b"MiHB" + fixture("photo.heic")[12:], "copied", None,
+             "-00.heic", "heif", ""),
             # A media name whose bytes are of no kind at all.
             ("notes.JPG", b"holiday notes\n", "passed-over", "not-media-content", None, "jpeg", "named .JPG but text"),
             ("notes.mp4", b"not a video at all", "passed-over", "not-media-content", None, "video",

@@ -92,6 +92,10 @@ CASES = {
     "an edited copy without its original files alone": (
         {"IMG_E0021.JPG": jpeg("2021:03:04 05:06:09", "edited")},
         {"IMG_E0021.JPG": ("copied", None, "2021/03/04/20210304-050609-00.jpg", "jpeg", None)}),
+    "a RAW name holding a JPEG pairs as the still it is": (
+        {"DSC_0001.NEF": jpeg("2020:01:02 03:04:05", "nef"), "DSC_0001.JPG": jpeg("2020:01:02 03:04:05", "jpg")},
+        {"DSC_0001.JPG": ("copied", None, "2020/01/02/20200102-030405-00.jpg", "jpeg", None),
+         "DSC_0001.NEF": ("copied", None, "2020/01/02/20200102-030405-01.jpg", "jpeg", None)}),
     "a camera's voice memo beside its photo": (
         {"IMG_0013.JPG": jpeg("2012:05:06 07:08:09", "memo"), "IMG_0013.WAV": b"RIFF\x04\0\0\0WAVE"},
         {"IMG_0013.JPG": ("copied", None, "2012/05/06/20120506-070809-00.jpg", "jpeg", None),
