@@ -87,7 +87,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   dated->kind = media::MediaKindName(media.type->kind);
   dated->dateSource = media::DateSourceName(media.source);
   dated->cutShort = media.cutShort;
-  dated->nameDisagrees = media.nameDisagrees;
+  dated->note = media.note;
   return true;
 }
 
@@ -123,7 +123,7 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
   MarkCutShort(dated, &decision);
-  MarkNameDisagrees(dated, &decision);
+  MarkNote(dated, &decision);
   return decision;
 }
 
@@ -229,10 +229,10 @@ void MarkCutShort(const DatedSource& dated, Decision* decision) {
   decision->detail = "cut short: no end-of-image marker where its data ends; filed as it is";
 }
 
-void MarkNameDisagrees(const DatedSource& dated, Decision* decision) {
+void MarkNote(const DatedSource& dated, Decision* decision) {
   const bool inArchive = decision->outcome == FilingOutcome::kCopied || decision->outcome == FilingOutcome::kAlreadyHeld;
-  if (dated.nameDisagrees.empty() || !inArchive) return;
-  decision->detail += (decision->detail.empty() ? "" : "; ") + dated.nameDisagrees;
+  if (dated.note.empty() || !inArchive) return;
+  decision->detail += (decision->detail.empty() ? "" : "; ") + dated.note;
 }
 
 void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf) {

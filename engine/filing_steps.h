@@ -39,7 +39,7 @@ struct DatedSource {
   const char* kind = "";
   const char* dateSource = "";
   bool cutShort = false;  // a JPEG whose data ends without its end-of-image marker
-  std::string nameDisagrees;  // a file read as another kind than its name's: both, in words
+  std::string note;  // what its report's detail adds once it is filed (media_filing_date.h)
 };
 
 // The drop's stop on a refusing archive, then a path this side can take:
@@ -79,9 +79,9 @@ Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFil
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);
 
-// A file filed as the kind its bytes are, not its name's: its report's
-// detail says so.
-void MarkNameDisagrees(const DatedSource& dated, Decision* decision);
+// A file filed with a note (read as the kind its bytes are, not its
+// name's; a camcorder's zone): its report's detail says it.
+void MarkNote(const DatedSource& dated, Decision* decision);
 
 // Hands a decision to the drop's reports; companionOf names the main file
 // of the decision's shot, or is "".

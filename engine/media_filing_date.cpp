@@ -1,6 +1,7 @@
 #include "media_filing_date.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "ansi_path.h"
 #include "archive_name.h"
@@ -55,6 +56,18 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
   return false;
 }
 
+void AddNote(MediaFilingDate* dated, const std::string& note) {
+  dated->note += (dated->note.empty() ? "" : "; ") + note;
+}
+
+// "+09:00", "-05:30".
+std::string ZoneText(int minutes) {
+  const int magnitude = minutes < 0 ? -minutes : minutes;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', magnitude / 60 % 100, magnitude % 60);
+  return text;
+}
+
 // What the reader found, in words. When the file's first bytes are of no
 // kind the readers take (empty, text, a GIF named .jpg), that says more
 // than the reader's complaint, and is the reason the file is passed over.
@@ -79,7 +92,7 @@ const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaTyp
   // An ISO file of a brand not listed is of its name's kind when that is
   // of the family: a HEIF named so is no movie.
   if (familyAlone && media::IsIsoKind(named.kind)) return &named;
-  dated->nameDisagrees = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
+  dated->note = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
                          media::MediaKindName(content->kind) + ": read and filed as " + content->archiveExtension;
   return content;
 }
@@ -99,6 +112,7 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
       CopyText(inside.text, dated.text);
       dated.source = inside.source;
       dated.found = true;
+      if (inside.hasZone) AddNote(&dated, "recorded at UTC" + ZoneText(inside.zoneMinutes) + " by the camera's clock");
       return dated;
     }
     reason = FilingReason::kDateOutOfRange;

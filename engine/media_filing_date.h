@@ -19,8 +19,10 @@ struct MediaFilingDate {
   // What the file was read as: its name's type, or where its first bytes
   // are of another kind the readers take, that kind's (content_type.h).
   const media::MediaType* type = nullptr;
-  // For a file read as another kind than its name's: the two, in words.
-  std::string nameDisagrees;
+  // What the report of the file, once filed, adds: that it was read as
+  // another kind than its name's; the zone a camcorder wrote beside its
+  // clock's time, which the name does not apply.
+  std::string note;
   bool found = false;
   char text[20] = {};  // "YYYY:MM:DD HH:MM:SS" when found
   media::DateSource source = media::DateSource::kNone;

@@ -169,8 +169,8 @@ void FolderShots::FileGroup(size_t group) {
       }
     }
     // A file read as another kind than its name's pairs as what it is.
-    const media::MediaType* read = member->dated.nameDisagrees.empty() ? nullptr : media::FindMediaType(member->dated.extension);
-    const MediaRole role = read ? RoleOf(*read) : plan_.files[file].role;
+    const media::MediaType* read = member->ok ? media::FindMediaType(member->dated.extension) : nullptr;
+    const MediaRole role = read && read->kind != plan_.files[file].type->kind ? RoleOf(*read) : plan_.files[file].role;
     if (hasStill && hasMovie && (role == MediaRole::kStill || role == MediaRole::kMovie) && member->source.IsOpen()) {
       SourceMedia bytes(member->source);
       member->contentId = media::ReadContentIdentifier(plan_.files[file].type->kind, bytes);
@@ -332,7 +332,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
   };
   Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), number, true);
   MarkCutShort(main.dated, &mainDecision);
-  MarkNameDisagrees(main.dated, &mainDecision);
+  MarkNote(main.dated, &mainDecision);
   report(main.file, mainDecision, main.dated.kind, main.dated.dateSource);
   const bool mainFiled = mainDecision.outcome == FilingOutcome::kCopied || mainDecision.outcome == FilingOutcome::kAlreadyHeld;
   for (size_t i = 1; i < shot.size(); ++i) {
@@ -344,7 +344,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
                             ? refusal
                             : fileAt(path, member.source, extensionOf(member.file), numberOf[i], false);
     MarkCutShort(member.dated, &decision);
-    MarkNameDisagrees(member.dated, &decision);
+    MarkNote(member.dated, &decision);
     report(member.file, decision, member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
   for (size_t i = 0; i < companions.size(); ++i) {

@@ -104,6 +104,10 @@ class CameraKindsTest(TempCase):
                                  record["detail"])
                 self.assertEqual(os.path.relpath(host_path(record["archive"]), archive).replace(os.sep, "/"), archived)
                 self.assertEqual(filed[archived], data())
+        # The camcorder's zone is told, not applied: the name keeps its clock's time.
+        self.assertEqual(records["PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"]["detail"],
+                         "recorded at UTC+09:00 by the camera's clock")
+        self.assertEqual(records["MVI_0016.AVI"]["detail"], "")
         self.assertNotIn("warning", result.stderr)
         verify = run(["--verify", "--archive", target_path(archive)])
         self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
