@@ -21,15 +21,9 @@ namespace media {
 
 namespace {
 
+// Some early writers kept JPEG's "Exif\0\0" in front of the TIFF header.
 MediaDate DateFromExifChunk(BlockReader& reader, const PngChunk& chunk) {
-  // Some early writers kept JPEG's "Exif\0\0" in front of the TIFF header.
-  static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};
-  char id[sizeof kExifId];
-  if (chunk.length >= sizeof id && reader.Read(chunk.data, id, sizeof id) &&
-      std::memcmp(id, kExifId, sizeof id) == 0) {
-    return WalkTiff(reader, chunk.data + sizeof id, chunk.length - sizeof id, TiffLayout::kExifInIfd0);
-  }
-  return WalkTiff(reader, chunk.data, chunk.length, TiffLayout::kExifInIfd0);
+  return WalkExifRecord(reader, chunk.data, chunk.length);
 }
 
 }  // namespace

@@ -137,11 +137,9 @@ MediaDate DateFromExifTextChunk(BlockReader& reader, const PngChunk& chunk) {
     return Malformed("EXIF text chunk broken");
   }
   if (!DecodeProfile(text, &exif)) return Malformed("EXIF text chunk holds no profile");
-  static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};
-  const size_t skip = exif.size() >= sizeof kExifId && std::memcmp(exif.data(), kExifId, sizeof kExifId) == 0 ? sizeof kExifId : 0;
-  MemoryMediaSource decoded(exif.data() + skip, exif.size() - skip);
+  MemoryMediaSource decoded(exif.data(), exif.size());
   BlockReader decodedReader(decoded);
-  return WalkTiff(decodedReader, 0, decodedReader.Size(), TiffLayout::kExifInIfd0);
+  return WalkExifRecord(decodedReader, 0, decodedReader.Size());
 }
 
 }  // namespace media

@@ -123,12 +123,7 @@ MediaDate ReadWebpDate(MediaSource& source) {
     const RiffRead read = ReadRiffChunk(reader, at, end, &chunk);
     if (read == RiffRead::kEnd) return NoDate("no EXIF chunk");
     if (read == RiffRead::kCutShort) return Malformed("WebP chunk runs past the end of the file");
-    if (Is(chunk, "EXIF")) {
-      static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};
-      const unsigned char* id = chunk.length >= sizeof kExifId ? reader.View(chunk.data, sizeof kExifId) : nullptr;
-      const uint64_t skip = id && std::memcmp(id, kExifId, sizeof kExifId) == 0 ? sizeof kExifId : 0;
-      return WalkTiff(reader, chunk.data + skip, chunk.length - skip, TiffLayout::kExifInIfd0);
-    }
+    if (Is(chunk, "EXIF")) return WalkExifRecord(reader, chunk.data, chunk.length);
     at = chunk.End();
   }
   return Malformed("too many WebP chunks");

@@ -107,6 +107,13 @@ MediaDate WalkTiff(BlockReader& reader, uint64_t start, uint64_t length, TiffLay
   return layout == TiffLayout::kExifFirst ? WalkExifIfd(tiff, first) : WalkIfd0(tiff, first);
 }
 
+MediaDate WalkExifRecord(BlockReader& reader, uint64_t start, uint64_t length) {
+  static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};
+  const unsigned char* id = length >= sizeof kExifId ? reader.View(start, sizeof kExifId) : nullptr;
+  const uint64_t skip = id && std::memcmp(id, kExifId, sizeof kExifId) == 0 ? sizeof kExifId : 0;
+  return WalkTiff(reader, start + skip, length - skip, TiffLayout::kExifInIfd0);
+}
+
 MediaDate ReadTiffDate(MediaSource& source) {
   BlockReader reader(source);
   return WalkTiff(reader, 0, reader.Size(), TiffLayout::kExifInIfd0);

@@ -70,6 +70,10 @@ enum class TiffLayout {
 // both, DateTimeDigitized rides along as the next date.
 MediaDate WalkTiff(BlockReader& reader, uint64_t start, uint64_t length, TiffLayout layout);
 
+// The same for an EXIF record that may keep JPEG's "Exif\0\0" in front of
+// its TIFF header, as some writers of PNG's eXIf and WebP's EXIF chunks do.
+MediaDate WalkExifRecord(BlockReader& reader, uint64_t start, uint64_t length);
+
 // The same from IFD0 at ifd0 of a structure whose byte order is set.
 MediaDate WalkIfd0(TiffDirectories& tiff, uint32_t ifd0);
 
