@@ -82,9 +82,10 @@ std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os
 }
 
 // The type the file is read as: its name's, unless its first bytes are of
-// another kind the readers take. *noKind set when they are of none.
+// another kind the readers take; *disagree then says both. *noKind set
+// when they are of none.
 const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaType& named, SourceMedia& bytes,
-                                   MediaFilingDate* dated, bool* noKind) {
+                                   std::string* disagree, bool* noKind) {
   bool familyAlone = false;
   const media::MediaType* content = media::ContentType(bytes, &familyAlone);
   *noKind = content == nullptr;
@@ -92,8 +93,8 @@ const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaTyp
   // An ISO file of a brand not listed is of its name's kind when that is
   // of the family: a HEIF named so is no movie.
   if (familyAlone && media::IsIsoKind(named.kind)) return &named;
-  dated->note = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
-                         media::MediaKindName(content->kind) + ": read and filed as " + content->archiveExtension;
+  *disagree = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
+              media::MediaKindName(content->kind);
   return content;
 }
 
@@ -103,7 +104,9 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
   MediaFilingDate dated;
   SourceMedia bytes(source);
   bool noKind = false;
-  dated.type = TypeToRead(sourcePath, named, bytes, &dated, &noKind);
+  std::string disagree;
+  dated.type = TypeToRead(sourcePath, named, bytes, &disagree, &noKind);
+  if (!disagree.empty()) dated.note = disagree + ": read and filed as " + dated.type->archiveExtension;
   const media::MediaDate inside = FirstUsableDate(media::ReadMediaDate(dated.type->kind, bytes));
   std::string why;
   FilingReason reason = FilingReason::kNoDate;
@@ -120,6 +123,7 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
   } else {
     why = WhatTheReaderFound(sourcePath, dated.type->kind, source, inside, noKind, &reason);
   }
+  if (!disagree.empty()) why += "; " + disagree;
   // Google Takeout's JSON beside it, before the name: it tells the time
   // the photo was taken, where a name may only tell when it was saved.
   const TakeoutDate takeout = ReadTakeoutDate(sourcePath, takeoutMatch);

@@ -130,6 +130,7 @@ class MediaFilingTest(TempCase):
             with self.subTest(name=name):
                 self.assertEqual(decided[name][:2], ("passed-over", "no-date"))
                 self.assertTrue(decided[name][5].startswith(detail), decided[name][5])
+        self.assertTrue(decided["plain.nef"][5].endswith("; named .nef but its bytes are jpeg"), decided["plain.nef"][5])
 
     def test_a_file_is_what_its_bytes_say(self):
         fixture = lambda name: read(os.path.join(MEDIA_FIXTURES, name))  # noqa: E731
