@@ -61,6 +61,8 @@ UINT FilingThreadProc(LPVOID pParam) {
   DropSettings settings;
   settings.observer = &CNotFiledNote::OnFiled;
   settings.observerContext = &pView->m_notFiledNote;
+  // The walk and the filing stop on the window's own state word.
+  settings.stop = &DropStopping;
   bool bInBatch = false;
   for (;;) {
     int32_t nState = g_nDropState;

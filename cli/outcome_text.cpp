@@ -40,8 +40,7 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
   char label[16];
   std::snprintf(label, sizeof label, "%-12s ", Label(report.outcome, dryRun));
   std::string line = label + VisibleText(report.path);
-  bool inArchive = report.outcome == FilingOutcome::kCopied || report.outcome == FilingOutcome::kAlreadyHeld;
-  if (inArchive) {
+  if (IsInArchive(report.outcome)) {
     if (report.archivePath && report.archivePath[0]) {
       line += report.outcome == FilingOutcome::kCopied ? " -> " : " = ";
       line += VisibleText(report.archivePath);

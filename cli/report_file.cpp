@@ -68,8 +68,7 @@ void ReportFile::Write(const FilingReport& report, bool dryRun) {
     line += ", \"kind\": ";
     AppendJsonString(&line, report.kind);
   }
-  bool inArchive = report.outcome == FilingOutcome::kCopied || report.outcome == FilingOutcome::kAlreadyHeld;
-  if (inArchive && report.dateSource && report.dateSource[0]) {
+  if (IsInArchive(report.outcome) && report.dateSource && report.dateSource[0]) {
     line += ", \"date_source\": ";
     AppendJsonString(&line, report.dateSource);
   }

@@ -21,7 +21,7 @@ ScopedDrop::~ScopedDrop() { End(); }
 bool ScopedDrop::End() {
   if (open_) {
     open_ = false;
-    session_->PublishLastBatch();
+    session_->FlushAndNameLastBatch();
     openDrop = outer_;
   }
   return session_->FailedCopies() == 0;

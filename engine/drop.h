@@ -7,31 +7,9 @@
 
 #include <memory>
 
-#include "filing_observer.h"
-#include "filing_rules.h"
+#include "drop_settings.h"
 
 class DropSession;
-
-// Everything a front end decides about a drop, fixed for its length.
-struct DropSettings {
-  // Called on the filing thread, once for every file that FilePhoto is
-  // given (and for every folder the walker could not list), once its
-  // outcome is known: a copy is reported only when it is durable.
-  FilingObserver observer = nullptr;
-  void* observerContext = nullptr;
-  // Decides exactly as a real drop would, counting the photos it planned
-  // earlier in the drop, and reports each decision, but makes no folder and
-  // writes no file.
-  bool dryRun = false;
-  // A copy that the archive refuses for good (its disk is full or takes no
-  // writes) ends the drop's copying: what was written is still made
-  // durable, and every later file is reported not attempted, unread. Unset,
-  // each file is tried.
-  bool stopOnFullArchive = false;
-  // Which files are filed and how they are dated; the default is the
-  // window program's.
-  FilingRules rules;
-};
 
 class ScopedDrop {
  public:

@@ -8,11 +8,6 @@
 // copies.
 #include "drop.h"
 
-// Makes the year, month and day folders below the archive root, one level
-// at a time. False at the first level that does not stand afterwards:
-// something other than a folder holds it, or the system could not make it.
-bool MakeDateFolders(int year, int month, int day);
-
 // True when the photo at sourcePath is in the archive afterwards: copied now
 // under the first free number, or found identical under a number before it.
 // Within the drop open on this thread a written copy is named with the
@@ -20,6 +15,3 @@ bool MakeDateFolders(int year, int month, int day);
 // drop, FilePhoto is a drop of its own with the default settings: the copy
 // is named and flushed before it answers, false when that failed.
 bool FilePhoto(const char* sourcePath);
-
-// FilePhoto as a drop of its own with settings, whatever drop is open.
-bool FilePhoto(const char* sourcePath, const DropSettings& settings);

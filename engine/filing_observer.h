@@ -10,6 +10,12 @@ enum class FilingOutcome {
   kNotAttempted,  // left alone: an earlier copy found the archive unable to take any
 };
 
+// True for the outcomes that leave the file in the archive: copied now, or
+// found there already.
+inline bool IsInArchive(FilingOutcome outcome) {
+  return outcome == FilingOutcome::kCopied || outcome == FilingOutcome::kAlreadyHeld;
+}
+
 // Why a file was passed over or failed; kNone for the other outcomes.
 enum class FilingReason {
   kNone,

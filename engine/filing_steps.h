@@ -1,35 +1,20 @@
-// The steps of one file's filing that a shot's filing shares with a lone
-// photo's: what a decision says, taking and dating a media file through its
-// one open, the archive name of a number, and the report.
+// The steps of one file's filing that a shot's filing shares with a photo
+// of no shot: taking and dating a media file through its one open, filing
+// it at the name of the number chosen (shot_number.h), and the report.
 #pragma once
 
 #include <string>
 
 #include "archive_name.h"
 #include "archive_path.h"
-#include "filing_failure.h"
-#include "filing_observer.h"
+#include "decision.h"
 #include "os.h"
+#include "shot_number.h"
 
 class DropSession;
 namespace media {
 struct TakeoutMatch;
 }
-
-// The outcome of one filing, with what its report says.
-struct Decision {
-  FilingOutcome outcome = FilingOutcome::kFailed;
-  FilingReason reason = FilingReason::kNone;
-  std::string detail;
-  std::string archivePath;
-  const char* kind = "";        // static strings, for the report
-  const char* dateSource = "";
-  const char* warning = "";  // "cut short", or ""
-};
-
-Decision PassedOver(FilingReason reason, std::string detail = std::string());
-Decision Failed(FilingReason reason, std::string detail, std::string archivePath = std::string());
-Decision Failed(FilingFailure failure, std::string archivePath = std::string());
 
 // What the filing of every kind needs of a file before its date is tested:
 // the date text, the archive extension, and what the report says of both.
@@ -49,7 +34,7 @@ bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal);
 // Opens the source for every later read of it. What is no regular file is
 // passed over, named by what stands there; a file that can't be opened has
 // failed.
-bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal);
+bool OpenSource(const char* sourcePath, const DropSession& drop, os::SourceFile& source, Decision* refusal);
 
 // Everything before a photo's name is chosen: the checks of MayRead, the
 // rules' judgement of its name, the one open of its source and its date
@@ -62,19 +47,23 @@ bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& sour
 // The capture time of a date text, or the refusal of a date out of range.
 bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal);
 
-// The archive's path for number within the second of t.
-bool MakeArchiveName(const CaptureTime& t, int number, const char* extension, char (&dest)[kPathBufferSize]);
-
-// Files the file at sourcePath, open in source, at dest in folder: a copy
-// where the name is free, already held where it holds the same bytes; true
-// with that decision. False when another file holds dest: nothing is done.
-// A copy that keepsNumber is named at dest or fails (a shot's files).
-bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
-                const char* folder, Decision* decision, bool keepsNumber = false);
+// Files the file at sourcePath, open in source, under name, whose path is
+// dest: a copy where the name is free, already held where it holds the
+// same bytes; true with that decision. False when another file holds dest:
+// nothing is done. A copy that keepsNumber is named at dest or fails (a
+// shot's files).
+bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
+                const char* dest, Decision* decision, bool keepsNumber = false);
 
 // FileAtName's copy, for a dest just found free (NameHolder::kNobody).
-Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* dest,
-                        const char* folder, bool keepsNumber);
+Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
+                        const char* dest, bool keepsNumber);
+
+// The main file of a shot (a photo of no shot is a shot of one) under name,
+// at the number choice found: held there already, copied to the name found
+// free, or, where the shot moved to another number, filed at that name.
+Decision FileMainAt(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
+                    const ShotNumber& choice, bool keepsNumber);
 
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);
@@ -83,6 +72,12 @@ void MarkCutShort(const DatedSource& dated, Decision* decision);
 // name's; a camcorder's zone): its report's detail says it.
 void MarkNote(const DatedSource& dated, Decision* decision);
 
+// The filing of a file on its own, a photo of no shot: its decision, made
+// and reported; then, when the drop's written copies make a whole batch,
+// their flush and naming. False when the photo is not in the archive, nor
+// on its way there, or when a copy failed meanwhile.
+bool FileOnItsOwn(DropSession& drop, const char* sourcePath);
+
 // Hands a decision to the drop's reports; companionOf names the main file
 // of the decision's shot, or is "".
-void ReportDecision(DropSession& drop, const char* sourcePath, const Decision& decision, const char* companionOf = "");
+void ReportDecision(DropSession& drop, const char* sourcePath, Decision decision, const char* companionOf = "");

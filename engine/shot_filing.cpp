@@ -6,8 +6,6 @@
 #include "ansi_path.h"
 #include "capture_seconds.h"
 #include "drop_session.h"
-#include "drop_state.h"
-#include "filing.h"
 #include "filing_steps.h"
 #include "live_photo_id.h"
 #include "media_date.h"
@@ -39,57 +37,6 @@ struct FolderShots::Member {
   std::optional<std::string> contentId;  // a Live Photo half's, where one was read
 };
 
-namespace {
-
-// The bytes found at an archive name: free, this file's, or another's.
-class ShotNames {
- public:
-  ShotNames(DropSession& drop, const CaptureTime& t) : drop_(drop), t_(t) {}
-
-  bool Name(int number, const char* extension, char (&dest)[kPathBufferSize]) const {
-    return MakeArchiveName(t_, number, extension, dest);
-  }
-
-  // True when dest is free, or holds the bytes of the file at path (open
-  // in source, or opened here when source is nullptr).
-  bool FreeOrSame(const char* dest, const char* path, os::SourceFile* source) const {
-    if (drop_.IsFree(dest)) return true;
-    os::SourceFile own;
-    if (!source) {
-      // A file that can't be read keeps no number from the shot: its own
-      // filing tells why.
-      if (!own.Open(path, DropStopping)) return true;
-      source = &own;
-    }
-    return drop_.HolderOf(dest, *source) == NameHolder::kThisPhoto;
-  }
-
- private:
-  DropSession& drop_;
-  const CaptureTime& t_;
-};
-
-// The number other than number under which the second's name of extension
-// holds the file open in source, or -1. Names are looked at upwards, up to
-// the first free one above number: a file takes the lowest number its
-// shot's names fit, so it is seldom held above a free name of its kind.
-int HeldElsewhere(const ShotNames& names, DropSession& drop, const char* extension, int number,
-                  os::SourceFile& source) {
-  for (int at = 0; at <= kLastPhotoNumber; ++at) {
-    char dest[kPathBufferSize];
-    if (at == number) continue;
-    if (!names.Name(at, extension, dest)) return -1;
-    if (drop.IsFree(dest)) {
-      if (at > number) return -1;
-      continue;
-    }
-    if (drop.HolderOf(dest, source) == NameHolder::kThisPhoto) return at;
-  }
-  return -1;
-}
-
-}  // namespace
-
 FolderShots::FolderShots(DropSession& drop, std::vector<std::string> paths)
     : drop_(drop), paths_(std::move(paths)) {
   std::vector<std::string> names;
@@ -97,6 +44,7 @@ FolderShots::FolderShots(DropSession& drop, std::vector<std::string> paths)
   for (const std::string& path : paths_) names.emplace_back(ansi_path::FileName(path.c_str()));
   plan_ = PlanFolder(names);
   groupFiled_.assign(plan_.groups.size(), false);
+  extensions_.assign(plan_.files.size(), nullptr);
 }
 
 FolderShots::~FolderShots() = default;
@@ -105,7 +53,7 @@ void FolderShots::FileAt(size_t i) {
   const FolderPlan::File& file = plan_.files[i];
   switch (file.use) {
     case FolderPlan::Use::kAlone:
-      (void)FilePhoto(paths_[i].c_str());
+      (void)FileOnItsOwn(drop_, paths_[i].c_str());
       return;
     case FolderPlan::Use::kOrphan: {
       Decision orphan = PassedOver(FilingReason::kOrphanCompanion, "looked for " + file.lookedFor + " in its folder");
@@ -154,7 +102,7 @@ void FolderShots::FileGroup(size_t group) {
         const FolderPlan::File& thumbnail = plan_.files[companion];
         if (thumbnail.owner != file || thumbnail.reading.kind != CompanionKind::kThm) continue;
         os::SourceFile source;
-        if (!os::PathFits(paths_[companion].c_str()) || !source.Open(paths_[companion].c_str(), DropStopping)) break;
+        if (!os::PathFits(paths_[companion].c_str()) || !source.Open(paths_[companion].c_str(), drop_.Stop())) break;
         SourceMedia bytes(source);
         media::MediaDate date;
         CaptureTime time;
@@ -168,9 +116,12 @@ void FolderShots::FileGroup(size_t group) {
         break;
       }
     }
-    // A file read as another kind than its name's pairs as what it is.
+    // A file read as another kind than its name's pairs as what it is, and
+    // is named so.
     const media::MediaType* read = member->ok ? media::FindMediaType(member->dated.extension) : nullptr;
-    const MediaRole role = read && read->kind != plan_.files[file].type->kind ? RoleOf(*read) : plan_.files[file].role;
+    const bool readAsOther = read && read->kind != plan_.files[file].type->kind;
+    if (readAsOther) extensions_[file] = member->dated.extension;
+    const MediaRole role = readAsOther ? RoleOf(*read) : plan_.files[file].role;
     if (hasStill && hasMovie && (role == MediaRole::kStill || role == MediaRole::kMovie) && member->source.IsOpen()) {
       SourceMedia bytes(member->source);
       member->contentId = media::ReadContentIdentifier(plan_.files[file].type->kind, bytes);
@@ -182,185 +133,157 @@ void FolderShots::FileGroup(size_t group) {
   for (const std::vector<size_t>& shot : FormShots(facts)) FileShot(shot, members);
 }
 
-void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::unique_ptr<Member>>& members) {
-  Member& main = *members[shot[0]];
-  const std::string& mainPath = paths_[main.file];
-  const size_t group = plan_.files[main.file].group;
-  std::vector<size_t> companions;
-  for (size_t companion : plan_.companions[group]) {
-    for (size_t member : shot) {
-      if (plan_.files[companion].owner == members[member]->file) companions.push_back(companion);
-    }
-  }
-  // Each file of the shot but the main one is reported with its main file.
-  auto report = [&](size_t file, Decision decision, const char* kind, const char* dateSource) {
-    decision.kind = kind;
-    decision.dateSource = dateSource;
-    ReportDecision(drop_, paths_[file].c_str(), decision, file == main.file ? "" : mainPath.c_str());
-  };
-  auto companionKind = [&](size_t file) { return CompanionKindName(plan_.files[file].reading.kind); };
-  auto reportAll = [&](const Decision& first, const Decision& rest) {
-    report(main.file, first, main.dated.kind, "");
-    for (size_t i = 1; i < shot.size(); ++i) {
-      const Member& member = *members[shot[i]];
-      report(member.file, member.ok || member.source.IsOpen() ? rest : member.refusal, member.dated.kind, "");
-    }
-    for (size_t companion : companions) report(companion, rest, companionKind(companion), "");
-  };
-
-  if (!main.ok) {
-    reportAll(main.refusal, NotFiled(main.refusal, mainPath));
-    return;
-  }
+// One shot of a group: its main file, its other media files, and the
+// companions of them all, with the archive name each asks for.
+struct FolderShots::Shot {
+  Member* main;
+  std::vector<Member*> others;
+  std::vector<size_t> companions;  // files of the plan
+  // For each companion, the one before it that asks for the same archive
+  // name (X.LRV and GL....LRV of one video), or companions.size(): the
+  // first takes the name; the second is judged against it when filed,
+  // never in the choice of a number.
+  std::vector<size_t> nameTakenBy;
   char folder[kPathBufferSize];
+
+  // A shot of more than one file shares its number, whatever a later look
+  // at the archive finds free below it.
+  bool KeepsNumber() const { return others.size() + companions.size() > 0; }
+};
+
+FolderShots::Shot FolderShots::MakeShot(const std::vector<size_t>& members, std::vector<std::unique_ptr<Member>>& all) {
+  Shot shot;
+  shot.main = all[members[0]].get();
+  for (size_t i = 1; i < members.size(); ++i) shot.others.push_back(all[members[i]].get());
+  for (size_t companion : plan_.companions[plan_.files[shot.main->file].group]) {
+    for (size_t member : members) {
+      if (plan_.files[companion].owner == all[member]->file) shot.companions.push_back(companion);
+    }
+  }
+  shot.nameTakenBy.assign(shot.companions.size(), shot.companions.size());
+  for (size_t i = 0; i < shot.companions.size(); ++i) {
+    for (size_t j = 0; j < i && shot.nameTakenBy[i] == shot.companions.size(); ++j) {
+      if (CompanionTail(shot.companions[j]) == CompanionTail(shot.companions[i])) shot.nameTakenBy[i] = j;
+    }
+  }
+  return shot;
+}
+
+const char* FolderShots::ExtensionOf(size_t file) const {
+  return extensions_[file] ? extensions_[file] : plan_.files[file].type->archiveExtension;
+}
+
+std::string FolderShots::CompanionTail(size_t companion) const {
+  const FolderPlan::File& file = plan_.files[companion];
+  return CompanionArchiveTail(file.reading, ExtensionOf(file.owner));
+}
+
+// Each file of the shot but the main one is reported with its main file.
+void FolderShots::Report(const Shot& shot, size_t file, Decision decision, const char* kind, const char* dateSource) {
+  decision.kind = kind;
+  decision.dateSource = dateSource;
+  const size_t main = shot.main->file;
+  ReportDecision(drop_, paths_[file].c_str(), std::move(decision), file == main ? "" : paths_[main].c_str());
+}
+
+void FolderShots::ReportAll(const Shot& shot, const Decision& first, const Decision& rest) {
+  Report(shot, shot.main->file, first, shot.main->dated.kind, "");
+  for (const Member* member : shot.others) {
+    Report(shot, member->file, member->ok || member->source.IsOpen() ? rest : member->refusal, member->dated.kind, "");
+  }
+  for (size_t companion : shot.companions) Report(shot, companion, rest, CompanionKindName(plan_.files[companion].reading.kind), "");
+}
+
+void FolderShots::FileShot(const std::vector<size_t>& members, std::vector<std::unique_ptr<Member>>& all) {
+  Shot shot = MakeShot(members, all);
+  Member& main = *shot.main;
+  const std::string& mainPath = paths_[main.file];
+  if (!main.ok) return ReportAll(shot, main.refusal, NotFiled(main.refusal, mainPath));
   FilingFailure failure;
-  if (!drop_.PrepareDayFolder(main.time, folder, &failure)) {
+  if (!drop_.PrepareDayFolder(main.time, shot.folder, &failure)) {
     const Decision failed = Failed(failure);
-    reportAll(failed, failed);
-    return;
+    return ReportAll(shot, failed, failed);
   }
-
-  const ShotNames names(drop_, main.time);
-  // A member dated as the kind its bytes are takes that kind's extension.
-  auto extensionOf = [&](size_t file) {
-    for (size_t member : shot) {
-      if (members[member]->file == file && members[member]->ok) return members[member]->dated.extension;
-    }
-    return plan_.files[file].type->archiveExtension;
-  };
-  auto companionTail = [&](size_t companion) {
-    const FolderPlan::File& file = plan_.files[companion];
-    return CompanionArchiveTail(file.reading, extensionOf(file.owner));
-  };
-  // Two companions whose names ask for one archive name (X.LRV and
-  // GL....LRV of one video): the first takes it; the second is judged
-  // against it when filed, never in the choice of a number.
-  std::vector<size_t> nameTakenBy(companions.size(), companions.size());
-  for (size_t i = 0; i < companions.size(); ++i) {
-    for (size_t j = 0; j < i && nameTakenBy[i] == companions.size(); ++j) {
-      if (companionTail(companions[j]) == companionTail(companions[i])) nameTakenBy[i] = j;
-    }
-  }
-  // True when at number every file of the shot but the main one is free or
-  // held already.
-  auto othersFitAt = [&](int number) {
-    char dest[kPathBufferSize];
-    for (size_t i = 1; i < shot.size(); ++i) {
-      Member& member = *members[shot[i]];
-      if (names.Name(number, extensionOf(member.file), dest) &&
-          !names.FreeOrSame(dest, paths_[member.file].c_str(), &member.source)) {
-        return false;
-      }
-    }
-    for (size_t i = 0; i < companions.size(); ++i) {
-      if (nameTakenBy[i] == companions.size() && names.Name(number, companionTail(companions[i]).c_str(), dest) &&
-          !names.FreeOrSame(dest, paths_[companions[i]].c_str(), nullptr)) {
-        return false;
-      }
-    }
-    return true;
-  };
-
-  // The lowest number at which every file of the shot is free or held
-  // already; a main file held under a number keeps the shot at it.
-  int number = 0;
-  bool mainHeld = false;
-  int mainFreeAt = -1;  // the number just found free for the main file
-  for (; number <= kLastPhotoNumber; ++number) {
-    char dest[kPathBufferSize];
-    if (!names.Name(number, extensionOf(main.file), dest)) {
-      const Decision failed = Failed(FilingReason::kCopyFailed, "the archive path is too long");
-      reportAll(failed, NotFiled(failed, mainPath));
-      return;
-    }
-    const NameHolder holder = drop_.HolderOf(dest, main.source);
-    if (holder == NameHolder::kThisPhoto) mainHeld = true;
-    if (holder != NameHolder::kNobody) {
-      if (mainHeld) break;
-      continue;
-    }
-    if (othersFitAt(number)) {
-      mainFreeAt = number;
-      break;
-    }
-  }
-  if (number > kLastPhotoNumber) {
-    const Decision failed = Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos or their companions");
-    reportAll(failed, NotFiled(failed, mainPath));
-    return;
-  }
-
-  // A media file of the shot held already under another number of the
-  // second is never copied again: the shot moves to that number when the
-  // main file is free there and the rest fit, else the file stays held
-  // where it is.
-  std::vector<int> numberOf(shot.size(), number);
-  if (!mainHeld) {
-    for (size_t i = 1; i < shot.size(); ++i) {
-      Member& member = *members[shot[i]];
-      char dest[kPathBufferSize];
-      if (!member.source.IsOpen() || !names.Name(number, extensionOf(member.file), dest) || !drop_.IsFree(dest)) continue;
-      const int held = HeldElsewhere(names, drop_, extensionOf(member.file), number, member.source);
-      if (held < 0) continue;
-      if (held > number && names.Name(held, extensionOf(main.file), dest) && drop_.IsFree(dest) && othersFitAt(held)) {
-        numberOf.assign(shot.size(), held);
-        break;
-      }
-      numberOf[i] = held;
-    }
-    number = numberOf[0];
-  }
-
-  // Each file at its name: a copy where it is free, held where it holds
-  // the same bytes. Another file under the name of a shot's member is
-  // never replaced.
-  auto fileAt = [&](const char* path, os::SourceFile& source, const char* extension, int at, bool isMain) {
-    char dest[kPathBufferSize];
-    if (!names.Name(at, extension, dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
-    Decision decision;
-    // A shot of more than one file shares its number, whatever a later look
-    // at the archive finds free below it.
-    const bool keepsNumber = shot.size() + companions.size() > 1;
-    // The main file's name was found free just now, and nothing of this
-    // drop has taken a name since; a name taken meanwhile by another run
-    // fails the copy's naming, which never replaces.
-    if (isMain && at == mainFreeAt) return CopyToFreeName(drop_, path, source, dest, folder, keepsNumber);
-    if (FileAtName(drop_, path, source, dest, folder, &decision, keepsNumber)) return decision;
-    if (isMain) return Failed(FilingReason::kCopyFailed, "another file took the archive name meanwhile", dest);
-    return Failed(FilingReason::kCompanionDiffers,
-                  std::string(dest) + " in the archive holds other bytes than " + path + ", and is kept as it is", dest);
-  };
-  Decision mainDecision = fileAt(mainPath.c_str(), main.source, extensionOf(main.file), number, true);
+  ShotNumber choice;
+  if (!ChooseNumber(shot, &choice)) return;
+  const NumberedName name{shot.folder, main.time, choice.number, ExtensionOf(main.file)};
+  Decision mainDecision = FileMainAt(drop_, mainPath.c_str(), main.source, name, choice, shot.KeepsNumber());
   MarkCutShort(main.dated, &mainDecision);
   MarkNote(main.dated, &mainDecision);
-  report(main.file, mainDecision, main.dated.kind, main.dated.dateSource);
-  const bool mainFiled = mainDecision.outcome == FilingOutcome::kCopied || mainDecision.outcome == FilingOutcome::kAlreadyHeld;
-  for (size_t i = 1; i < shot.size(); ++i) {
-    Member& member = *members[shot[i]];
+  const bool mainFiled = IsInArchive(mainDecision.outcome);
+  const Decision notFiled = mainFiled ? Decision() : NotFiled(mainDecision, mainPath);
+  Report(shot, main.file, std::move(mainDecision), main.dated.kind, main.dated.dateSource);
+  FileOthers(shot, choice, mainFiled ? nullptr : &notFiled);
+  FileCompanions(shot, name, mainFiled ? nullptr : &notFiled);
+}
+
+bool FolderShots::ChooseNumber(const Shot& shot, ShotNumber* choice) {
+  std::vector<ShotName> names{ShotName{ExtensionOf(shot.main->file), paths_[shot.main->file].c_str(), &shot.main->source, true}};
+  for (Member* member : shot.others) names.push_back(ShotName{ExtensionOf(member->file), paths_[member->file].c_str(), &member->source, true});
+  for (size_t i = 0; i < shot.companions.size(); ++i) {
+    if (shot.nameTakenBy[i] != shot.companions.size()) continue;
+    names.push_back(ShotName{CompanionTail(shot.companions[i]), paths_[shot.companions[i]].c_str(), nullptr, false});
+  }
+  *choice = ChooseShotNumber(drop_, shot.main->time, names);
+  if (choice->found == ShotNumber::Found::kNumber) return true;
+  const Decision failed = choice->found == ShotNumber::Found::kPathTooLong
+      ? Failed(FilingReason::kCopyFailed, "the archive path is too long")
+      : Failed(FilingReason::kNoFreeNumber, "numbers 00 to 999 of its second hold other photos or their companions");
+  ReportAll(shot, failed, NotFiled(failed, paths_[shot.main->file]));
+  return false;
+}
+
+// A file of the shot but its main one at its name: a copy where it is
+// free, held where it holds the same bytes. Another file under the name of
+// a shot's member is never replaced.
+Decision FolderShots::FileOtherAt(const Shot& shot, const char* path, os::SourceFile& source, const NumberedName& name) {
+  char dest[kPathBufferSize];
+  if (!name.ArchivePath(dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+  Decision decision;
+  if (FileAtName(drop_, path, source, name, dest, &decision, shot.KeepsNumber())) return decision;
+  return Failed(FilingReason::kCompanionDiffers,
+                std::string(dest) + " in the archive holds other bytes than " + path + ", and is kept as it is", dest);
+}
+
+// The shot's other media files, each at its number: the shot's, or the one
+// it is held under already. notFiled, when given, is what they are told of
+// a main file that was not filed.
+void FolderShots::FileOthers(const Shot& shot, const ShotNumber& choice, const Decision* notFiled) {
+  for (size_t i = 0; i < shot.others.size(); ++i) {
+    Member& member = *shot.others[i];
     const char* path = paths_[member.file].c_str();
-    Decision refusal;
-    Decision decision = !mainFiled ? NotFiled(mainDecision, mainPath)
-                        : !MayRead(path, drop_, &refusal)
-                            ? refusal
-                            : fileAt(path, member.source, extensionOf(member.file), numberOf[i], false);
+    Decision decision;
+    if (notFiled) {
+      decision = *notFiled;
+    } else if (MayRead(path, drop_, &decision)) {
+      const NumberedName name{shot.folder, shot.main->time, choice.numberOf[i + 1], ExtensionOf(member.file)};
+      decision = FileOtherAt(shot, path, member.source, name);
+    }
     MarkCutShort(member.dated, &decision);
     MarkNote(member.dated, &decision);
-    report(member.file, decision, member.dated.kind, member.ok ? member.dated.dateSource : "");
+    Report(shot, member.file, std::move(decision), member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
-  for (size_t i = 0; i < companions.size(); ++i) {
-    const char* path = paths_[companions[i]].c_str();
+}
+
+// The shot's companions, beside its main file at main's number.
+void FolderShots::FileCompanions(const Shot& shot, const NumberedName& main, const Decision* notFiled) {
+  for (size_t i = 0; i < shot.companions.size(); ++i) {
+    const size_t companion = shot.companions[i];
+    const char* path = paths_[companion].c_str();
     Decision decision;
     os::SourceFile source;
-    if (!mainFiled) {
-      decision = NotFiled(mainDecision, mainPath);
-    } else if (MayRead(path, drop_, &decision) && OpenSource(path, source, &decision)) {
-      decision = fileAt(path, source, companionTail(companions[i]).c_str(), number, false);
-      if (nameTakenBy[i] != companions.size() && decision.reason == FilingReason::kCompanionDiffers) {
-        decision = PassedOver(FilingReason::kCompanionNameTaken,
-                              paths_[companions[nameTakenBy[i]]] + " is filed under " + decision.archivePath +
-                                  ", the name both ask for");
+    if (notFiled) {
+      decision = *notFiled;
+    } else if (MayRead(path, drop_, &decision) && OpenSource(path, drop_, source, &decision)) {
+      NumberedName name = main;
+      name.extension = CompanionTail(companion);
+      decision = FileOtherAt(shot, path, source, name);
+      if (shot.nameTakenBy[i] != shot.companions.size() && decision.reason == FilingReason::kCompanionDiffers) {
+        decision = PassedOver(FilingReason::kCompanionNameTaken, paths_[shot.companions[shot.nameTakenBy[i]]] +
+                                                                     " is filed under " + decision.archivePath +
+                                                                     ", the name both ask for");
       }
     }
-    report(companions[i], decision, companionKind(companions[i]), "");
+    Report(shot, companion, std::move(decision), CompanionKindName(plan_.files[companion].reading.kind), "");
   }
 }

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "decision.h"
+#include "os.h"
 #include "shot_grouping.h"
+#include "shot_number.h"
 
 class DropSession;
 
@@ -28,11 +31,24 @@ class FolderShots {
 
  private:
   struct Member;
+  struct Shot;
   void FileGroup(size_t group);
-  void FileShot(const std::vector<size_t>& shot, std::vector<std::unique_ptr<Member>>& members);
+  void FileShot(const std::vector<size_t>& members, std::vector<std::unique_ptr<Member>>& all);
+  Shot MakeShot(const std::vector<size_t>& members, std::vector<std::unique_ptr<Member>>& all);
+  bool ChooseNumber(const Shot& shot, ShotNumber* choice);
+  void FileOthers(const Shot& shot, const ShotNumber& choice, const Decision* notFiled);
+  void FileCompanions(const Shot& shot, const NumberedName& main, const Decision* notFiled);
+  Decision FileOtherAt(const Shot& shot, const char* path, os::SourceFile& source, const NumberedName& name);
+  void Report(const Shot& shot, size_t file, Decision decision, const char* kind, const char* dateSource);
+  void ReportAll(const Shot& shot, const Decision& first, const Decision& rest);
+  const char* ExtensionOf(size_t file) const;
+  std::string CompanionTail(size_t companion) const;
 
   DropSession& drop_;
   std::vector<std::string> paths_;
   FolderPlan plan_;
   std::vector<bool> groupFiled_;
+  // A file read as another kind than its name's: that kind's archive
+  // extension; nullptr for every other.
+  std::vector<const char*> extensions_;
 };

@@ -8,8 +8,7 @@
 #include "archive_path.h"
 #include "drop.h"
 #include "drop_session.h"
-#include "drop_state.h"
-#include "filing.h"
+#include "filing_steps.h"
 #include "filing_observer.h"
 #include "os.h"
 #include "shot_filing.h"
@@ -26,7 +25,9 @@ bool IsArchiveRoot(const char* path) {
 bool FilesByShots(const DropSession& drop) { return drop.Rules().allKinds && drop.Rules().shots; }
 
 void ReportFolderFailure(DropSession& drop, const char* path, FilingReason reason, const char* detail) {
-  drop.Report(FilingReport{path, FilingOutcome::kFailed, reason, detail, ""});
+  Decision failed = Failed(reason, detail);
+  failed.path = path;
+  drop.Report(std::move(failed));
 }
 
 // Whether path is a folder to walk, by what its folder's listing told of it
@@ -40,6 +41,27 @@ bool IsFolderToWalk(const char* path, os::EntryKind listed) {
 void Walk(DropSession& drop, char* path, os::EntryKind listed);
 void WalkFolder(DropSession& drop, const char* path);
 
+// Hands each entry of the search's folder at path, in the listing's order,
+// to take(child path, listed kind), but the dot-names; an entry no call
+// can reach by any name is a failure, never dropped. Find-next semantics:
+// the entry made current stays valid even when no more follow.
+template <typename Take>
+void ForEachEntry(DropSession& drop, os::FolderSearch& search, const char* path, Take take) {
+  std::string child;
+  bool more;
+  do {
+    more = search.Next();
+    const char* name = search.Name();
+    if (name[0] == '.') continue;  // ".", ".." and every other dot-name
+    child.assign(path).append(1, os::kSeparator).append(name);
+    if (!search.NameReachable()) {
+      ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
+      continue;
+    }
+    take(child, search.Kind());
+  } while (more);
+}
+
 // With the rules' shots, a folder's files are filed shot by shot: the
 // folder is listed whole first, its files grouped by name, and each folder
 // walked where the listing has it, so that memory holds one folder's names.
@@ -47,27 +69,17 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
   std::vector<std::string> entries;
   std::vector<bool> isFile;
   std::vector<std::string> files;
-  bool more;
-  do {
-    more = search.Next();
-    const char* name = search.Name();
-    if (name[0] == '.') continue;  // ".", ".." and every other dot-name
-    std::string child = std::string(path).append(1, os::kSeparator).append(name);
-    // An entry no call can reach by any name is a failure, never dropped.
-    if (!search.NameReachable()) {
-      ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
-      continue;
-    }
-    if (IsArchiveRoot(child.c_str())) continue;
-    const bool file = !IsFolderToWalk(child.c_str(), search.Kind());
+  ForEachEntry(drop, search, path, [&](const std::string& child, os::EntryKind listed) {
+    if (IsArchiveRoot(child.c_str())) return;
+    const bool file = !IsFolderToWalk(child.c_str(), listed);
     if (file) files.push_back(child);
-    entries.push_back(std::move(child));
+    entries.push_back(child);
     isFile.push_back(file);
-  } while (more);
+  });
   FolderShots shots(drop, std::move(files));
   size_t nextFile = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (g_nDropState.load() == DROP_STOPPING) return;
+    if (drop.Stopping()) return;
     if (isFile[i]) {
       shots.FileAt(nextFile++);
     } else {
@@ -101,30 +113,17 @@ void WalkFolder(DropSession& drop, const char* path) {
   }
   if (FilesByShots(drop)) {
     WalkShots(drop, search, path);
-    if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
-    return;
+  } else {
+    // The stop is tested by each child's walk, not here.
+    ForEachEntry(drop, search, path, [&drop](std::string& child, os::EntryKind listed) {
+      Walk(drop, &child[0], listed);
+    });
   }
-  std::string child;
-  bool more;
-  do {
-    // Find-next semantics: the entry made current stays valid even when no
-    // more follow. The stop is tested by each child call, not here.
-    more = search.Next();
-    const char* name = search.Name();
-    if (name[0] == '.') continue;  // ".", ".." and every other dot-name
-    child.assign(path).append(1, os::kSeparator).append(name);
-    // An entry no call can reach by any name is a failure, never dropped.
-    if (!search.NameReachable()) {
-      ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");
-      continue;
-    }
-    Walk(drop, &child[0], search.Kind());
-  } while (more);
   if (!listing.ok()) ReportFolderFailure(drop, path, FilingReason::kUnreadable, listing.reason().c_str());
 }
 
 void Walk(DropSession& drop, char* path, os::EntryKind listed) {
-  if (g_nDropState.load() == DROP_STOPPING) return;
+  if (drop.Stopping()) return;
 
   // Lowering the drive letter is harmless only where case does not count.
   if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) path[0] += 'a' - 'A';
@@ -136,7 +135,7 @@ void Walk(DropSession& drop, char* path, os::EntryKind listed) {
     if (FilesByShots(drop)) {
       FolderShots(drop, {path}).FileAt(0);
     } else {
-      (void)FilePhoto(path);
+      (void)FileOnItsOwn(drop, path);
     }
     return;
   }

@@ -12,6 +12,7 @@
 #include "app_path.h"
 #include "archive_path.h"
 #include "filing.h"
+#include "filing_testing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
 #include "seam_settings.h"

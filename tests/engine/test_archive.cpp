@@ -10,6 +10,7 @@
 #include "archive_path.h"
 #include "drop_state.h"
 #include "filing.h"
+#include "filing_testing.h"
 #include "os.h"
 #include "seam_settings.h"
 

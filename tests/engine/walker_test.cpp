@@ -11,6 +11,7 @@
 
 #include "drop_state.h"
 #include "filing.h"
+#include "filing_testing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
 #include "seam_settings.h"

@@ -1,0 +1,204 @@
+#include "copy_batch.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "archive_name.h"
+#include "file_compare.h"
+#include "filing_failure.h"
+
+namespace {
+
+// Copies are held back to be flushed together: one flush of many copies
+// costs little more than a flush of one. Bounded so that a drop's copies
+// reach the disk, and are reported, as it goes, and so that the handles
+// they hold stay within the seam's budget.
+constexpr size_t kMaxPendingCopies = 256;
+constexpr uint64_t kMaxPendingBytes = uint64_t{256} << 20;
+// What writing one more copy may add: its own handle and its folder's.
+constexpr size_t kHandlesPerNewCopy = 2;
+// Where a name is flushed through its copy's handle, which keeps other runs
+// out of the file until then, at most this many named copies wait for the
+// flush: one flush of the file system's journal serves them all, and no
+// file is held for longer than a few renames and flushes.
+constexpr size_t kNamesFlushedTogether = 16;
+
+bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
+
+// The copy jobs of some lists of copies, in order, for one flush.
+std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*> lists) {
+  std::vector<os::CopyJob*> jobs;
+  for (std::vector<PendingCopy>* list : lists) {
+    for (PendingCopy& copy : *list) jobs.push_back(copy.job.get());
+  }
+  return jobs;
+}
+
+}  // namespace
+
+void CopyBatch::Add(PendingCopy copy) {
+  writtenBytes_ += copy.job->Size();
+  written_.push_back(std::move(copy));
+}
+
+bool CopyBatch::HoldBack(Decision& decision) {
+  if (!decision.copy) return false;
+  for (auto* list : {&written_, &named_}) {
+    for (PendingCopy& copy : *list) {
+      if (copy.ticket != decision.copy) continue;
+      copy.reports.push_back(std::move(decision));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CopyBatch::IsFull() const {
+  return !written_.empty() &&
+         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy());
+}
+
+void CopyBatch::Fail(PendingCopy& copy, const char* why, FilingReason reason) {
+  owner_.CopyFailed(reason);
+  for (Decision& report : copy.reports) {
+    report.outcome = FilingOutcome::kFailed;
+    report.reason = reason;
+    report.detail = why;
+  }
+}
+
+void CopyBatch::FailAll(std::vector<PendingCopy>& copies, const char* why) {
+  for (PendingCopy& copy : copies) Fail(copy, why);
+}
+
+// The file at path holds the copy's source bytes: the photo is held there
+// already, and this copy is not needed.
+void CopyBatch::HeldAt(PendingCopy& copy, const std::string& path) {
+  for (Decision& report : copy.reports) {
+    report.outcome = FilingOutcome::kAlreadyHeld;
+    report.archivePath = path;
+  }
+}
+
+bool CopyBatch::InBatch(const std::string& dest) const {
+  for (auto* list : {&written_, &named_}) {
+    for (const PendingCopy& copy : *list) {
+      if (copy.dest == dest) return true;
+    }
+  }
+  return false;
+}
+
+// Each step settles some copies, whose photos are reported at once: a copy
+// is reported only once its name is on disk, or once it is known never to
+// be.
+void CopyBatch::FlushAndName(bool last) {
+  const bool flushed = FlushWritten();
+  Settle(named_);  // their names went to disk with this flush
+  ReportSettled();
+  if (flushed) {
+    NameWritten();
+  } else {
+    Settle(written_);  // no name for a copy not on disk
+  }
+  writtenBytes_ = 0;
+  ReportSettled();
+  if ((last || !RoomForAnotherCopy() || os::kNamesFlushedByTheirCopies) && !named_.empty()) {
+    FlushNames();
+    ReportSettled();
+  }
+}
+
+// One flush for the written copies' bytes and the names given before:
+// false, with every one of them failed, when the system could not.
+bool CopyBatch::FlushWritten() {
+  std::vector<os::CopyJob*> jobs = JobsOf({&written_, &named_});
+  if (jobs.empty() || os::SyncCopies(jobs.data(), jobs.size())) return true;
+  FailAll(named_, "the copy's name could not be put on disk");
+  FailAll(written_, "the copy could not be put on disk");
+  return false;
+}
+
+// Gives each flushed copy its archive name, which never replaces a file.
+// Copies that get no name vanish with their jobs once reported.
+void CopyBatch::NameWritten() {
+  for (PendingCopy& copy : written_) {
+    NameCopy(copy);
+    if (os::kNamesFlushedByTheirCopies && named_.size() >= kNamesFlushedTogether) FlushNames();
+  }
+  written_.clear();
+}
+
+// Names copy at its number, or, for a copy that keeps none of its own, at
+// the lowest number below it found free now (ChooseShotNumber's rule,
+// shot_number.h): the numbers this drop named, which hold its other photos,
+// and those its copies still to be named were given are not looked at
+// again. A name taken meanwhile by the same photo holds it: the copy is
+// dropped, and the photo reported already held; by another, the copy fails.
+void CopyBatch::NameCopy(PendingCopy& copy) {
+  auto ours = [this](const NumberedName& name, const std::string& path) { return namedHere_.Has(name) || InBatch(path); };
+  for (int from = 0; !copy.keepsNumber;) {
+    const LowerNumber lower = FindLowerNumber(copy.name, from, copy.source.c_str(), stop_, ours);
+    if (lower.holds == LowerNumber::Holds::kNothingBelow) break;
+    const std::string path = lower.name.Path();
+    if (lower.holds == LowerNumber::Holds::kSameBytes) {
+      HeldAt(copy, path);
+      return Settle(copy);
+    }
+    os::Error error;
+    if (copy.job->Publish(path.c_str(), stop_, &error)) {
+      for (Decision& report : copy.reports) report.archivePath = path;
+      namedHere_.Note(lower.name);
+      named_.push_back(std::move(copy));
+      return;
+    }
+    if (error.kind() != os::ErrorKind::kExists) return FailUnnamed(copy, error);
+    if (TakenByThisPhoto(copy, path)) return Settle(copy);
+    from = lower.name.number + 1;
+  }
+  os::Error error;
+  if (copy.job->Publish(copy.dest.c_str(), stop_, &error)) {
+    namedHere_.Note(copy.name);
+    named_.push_back(std::move(copy));
+    return;
+  }
+  if (error.kind() != os::ErrorKind::kExists) return FailUnnamed(copy, error);
+  if (!TakenByThisPhoto(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
+  Settle(copy);
+}
+
+// After a name was found taken: what took it may be another run's
+// reservation, watched until its copy is renamed over it.
+bool CopyBatch::TakenByThisPhoto(PendingCopy& copy, const std::string& path) {
+  if (os::LookAtArchiveName(path.c_str(), stop_, true) != os::NameState::kFile ||
+      CompareFiles(copy.source.c_str(), path.c_str()) != 0) {
+    return false;
+  }
+  HeldAt(copy, path);
+  return true;
+}
+
+void CopyBatch::FailUnnamed(PendingCopy& copy, const os::Error& error) {
+  Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
+  Settle(copy);
+}
+
+// One more flush, for the names given and not yet on disk.
+void CopyBatch::FlushNames() {
+  std::vector<os::CopyJob*> jobs = JobsOf({&named_});
+  if (!os::SyncCopies(jobs.data(), jobs.size())) FailAll(named_, "the copy's name could not be put on disk");
+  Settle(named_);
+}
+
+void CopyBatch::Settle(std::vector<PendingCopy>& copies) {
+  for (PendingCopy& copy : copies) settled_.push_back(std::move(copy));
+  copies.clear();
+}
+
+void CopyBatch::Settle(PendingCopy& copy) { settled_.push_back(std::move(copy)); }
+
+void CopyBatch::ReportSettled() {
+  std::vector<PendingCopy> done;
+  done.swap(settled_);
+  for (PendingCopy& copy : done) owner_.CopySettled(copy);
+}

@@ -1,0 +1,92 @@
+// The copies a drop has written and not yet made durable, and their way to
+// the archive: written under temporary names, flushed together, each named
+// (given its archive name, never replacing a file), the names flushed, and
+// then every copy settled: on disk under its name, held already by the
+// same bytes, or failed. Only a settled copy's reports go out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decision.h"
+#include "os.h"
+#include "shot_number.h"
+
+// A copy on its way to the disk, with its own report and those of photos
+// found identical to it: they all hold only once it is there.
+struct PendingCopy {
+  CopyTicket ticket = 0;
+  NumberedName name;  // the name chosen for it
+  std::string dest;   // name's whole path
+  std::string source;
+  std::unique_ptr<os::CopyJob> job;
+  std::vector<Decision> reports;
+  // One of a shot's files, which share their number: named at dest or not
+  // at all. Any other copy may take a lower number found free when named.
+  bool keepsNumber = false;
+};
+
+class CopyBatch {
+ public:
+  // What the batch tells the drop it works for.
+  class Owner {
+   public:
+    // A copy failed, for reason.
+    virtual void CopyFailed(FilingReason reason) = 0;
+    // A copy is settled: its name is no longer the batch's to answer for,
+    // and its reports are final.
+    virtual void CopySettled(PendingCopy& copy) = 0;
+
+   protected:
+    ~Owner() = default;
+  };
+
+  CopyBatch(Owner& owner, os::StopQuery stop) : owner_(owner), stop_(stop) {}
+  CopyBatch(const CopyBatch&) = delete;
+  CopyBatch& operator=(const CopyBatch&) = delete;
+
+  // A copy just written under its temporary name joins the batch.
+  void Add(PendingCopy copy);
+
+  // Holds decision back with the copy it waits for, while that copy is in
+  // the batch: false when there is none, and the decision is final.
+  bool HoldBack(Decision& decision);
+
+  // True when the written copies make a whole batch: as many or as large as
+  // a batch may be, or one more copy would not fit the handle budget.
+  bool IsFull() const;
+
+  // Makes the written copies durable under their names, in the order
+  // durability asks for: one flush puts their bytes on disk, and with them
+  // the names given to the batch before, whose copies are then settled;
+  // then the copies are named, and their names ride on the next batch's
+  // flush. When the named copies leave no room in the handle budget, or
+  // this is the last batch, their names are flushed and settled at once.
+  void FlushAndName(bool last);
+
+ private:
+  void Fail(PendingCopy& copy, const char* why, FilingReason reason = FilingReason::kCopyFailed);
+  void FailAll(std::vector<PendingCopy>& copies, const char* why);
+  void HeldAt(PendingCopy& copy, const std::string& path);
+  bool InBatch(const std::string& dest) const;
+  bool FlushWritten();
+  void NameWritten();
+  void NameCopy(PendingCopy& copy);
+  bool TakenByThisPhoto(PendingCopy& copy, const std::string& path);
+  void FailUnnamed(PendingCopy& copy, const os::Error& error);
+  void FlushNames();
+  void Settle(std::vector<PendingCopy>& copies);
+  void Settle(PendingCopy& copy);
+  void ReportSettled();
+
+  Owner& owner_;
+  const os::StopQuery stop_;
+  NamedNumbers namedHere_;
+  std::vector<PendingCopy> written_;  // written, not yet named
+  std::vector<PendingCopy> named_;    // named, the name not yet on disk
+  std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report
+  uint64_t writtenBytes_ = 0;
+};

@@ -1,0 +1,31 @@
+// Everything a front end decides about a drop (drop.h), fixed for its length.
+#pragma once
+
+#include "drop_state.h"
+#include "filing_observer.h"
+#include "filing_rules.h"
+#include "os.h"
+
+struct DropSettings {
+  // Called on the filing thread, once for every file that FilePhoto is
+  // given (and for every folder the walker could not list), once its
+  // outcome is known: a copy is reported only when it is durable.
+  FilingObserver observer = nullptr;
+  void* observerContext = nullptr;
+  // Decides exactly as a real drop would, counting the photos it planned
+  // earlier in the drop, and reports each decision, but makes no folder and
+  // writes no file.
+  bool dryRun = false;
+  // A copy that the archive refuses for good (its disk is full or takes no
+  // writes) ends the drop's copying: what was written is still made
+  // durable, and every later file is reported not attempted, unread. Unset,
+  // each file is tried.
+  bool stopOnFullArchive = false;
+  // Which files are filed and how they are dated; the default is the
+  // window program's.
+  FilingRules rules;
+  // Asked by the walk before each path and by every wait on other runs:
+  // true once the drop is to stop. The default reads the front ends' drop
+  // state word (drop_state.h).
+  os::StopQuery stop = DropStopping;
+};
