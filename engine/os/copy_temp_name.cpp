@@ -18,9 +18,13 @@ constexpr char kTempSuffix[] = ".tmp";
 constexpr size_t kMaxHostLength = 24;
 
 // Set by tests from static initializers of their own, so made on first use.
-std::string& HostForTesting() {
-  static std::string host;
-  return host;
+struct Testing {
+  std::string host;
+  long long clockAhead = 0;
+};
+Testing& ForTesting() {
+  static Testing testing;
+  return testing;
 }
 
 bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
@@ -69,11 +73,27 @@ bool ReadCopyTempName(const char* name, CopyOwner* owner) {
   p = ReadNumber(p + 1, &made);
   if (!p || *p != '-') return false;
   p = ReadNumber(p + 1, &counter);
+  // A claim carries its target after a '+'.
+  if (p && *p == '+') p = std::strrchr(p, '.');
   if (!p || std::strcmp(p, kTempSuffix) != 0) return false;
   owner->host.assign(at, hostEnd);
   owner->process = static_cast<unsigned long>(process);
   owner->made = made;
   return true;
+}
+
+std::string CopyClaimName(const std::string& tempName, const std::string& target) {
+  const size_t suffix = sizeof kTempSuffix - 1;
+  return tempName.substr(0, tempName.size() - suffix) + '+' + target + kTempSuffix;
+}
+
+bool ReadClaimTarget(const std::string& name, std::string* target) {
+  CopyOwner owner;
+  const size_t plus = name.find('+');
+  const size_t suffix = sizeof kTempSuffix - 1;
+  if (plus == std::string::npos || !ReadCopyTempName(name.c_str(), &owner)) return false;
+  *target = name.substr(plus + 1, name.size() - suffix - plus - 1);
+  return !target->empty();
 }
 
 std::string CopyTempPattern() { return std::string(kTempPrefix) + '*' + kTempSuffix; }
@@ -89,11 +109,13 @@ bool IsCopyTempName(const char* name) {
 CopyOwner ThisCopyOwner() {
   CopyOwner owner;
   static const std::string system = HostField(SystemHostName());
-  owner.host = HostForTesting().empty() ? system : HostField(HostForTesting());
+  owner.host = ForTesting().host.empty() ? system : HostField(ForTesting().host);
   owner.process = ThisProcessId();
-  owner.made = static_cast<uint64_t>(std::time(nullptr));
+  owner.made = ClockNow();
   return owner;
 }
+
+uint64_t ClockNow() { return static_cast<uint64_t>(static_cast<long long>(std::time(nullptr)) + ForTesting().clockAhead); }
 
 bool MadeLongAgo(uint64_t made, uint64_t now) { return now > made && now - made > kStaleCopyAgeSeconds; }
 
@@ -102,6 +124,8 @@ bool CopyOwnerIsGone(const CopyOwner& owner, uint64_t now) {
   return owner.host == ThisCopyOwner().host && owner.process != ThisProcessId() && ProcessIsGone(owner.process);
 }
 
-void SetHostNameForTesting(const char* host) { HostForTesting() = host ? host : ""; }
+void SetHostNameForTesting(const char* host) { ForTesting().host = host ? host : ""; }
+
+void SetClockAheadForTesting(long long seconds) { ForTesting().clockAhead = seconds; }
 
 }  // namespace os

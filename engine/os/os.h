@@ -43,6 +43,7 @@ enum class ErrorKind {
   kExists,         // the name is taken; what stands there was left as it was
   kNotRegular,     // a FIFO, socket, device or folder, never read
   kSourceChanged,  // the source's size or write time moved during a copy
+  kCopyTaken,      // another run removed the copy as a leftover: it is to be written anew
 };
 
 // A failure, built where the failing call was made: its kind, what was
@@ -269,6 +270,15 @@ constexpr uint64_t kReservationSizeLimit = 128;
 
 // True when the file at path is a name reservation (above), not a photo.
 bool IsNameReservation(const char* path);
+
+// True when a file of size bytes that begins with text (all of it, for a
+// file shorter than kReservationSizeLimit) would be taken for a name
+// reservation under an archive name: such a file is never filed.
+bool LooksLikeReservation(const char* text, size_t size);
+
+// The paths of the reservations that killed copies left and that this
+// process removed since the last call, for a line each in the output.
+std::vector<std::string> TakeRemovedReservations();
 
 // True when the file system that path lies on is of a kind known to drop
 // flushes (fusefat, which answers fsync without writing anything out):

@@ -26,4 +26,9 @@ void UseNameReservationsForTesting(bool reserveOnly);
 // to the system's name.
 void SetHostNameForTesting(const char* host);
 
+// Tests play a machine whose clock is ahead of the others' by seconds: the
+// time written into its temporary names, and the time it judges others'
+// leftovers by.
+void SetClockAheadForTesting(long long seconds);
+
 }  // namespace os

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,9 +31,20 @@ void RemoveStaleCopies(const char* folder) {
   // hidden second name.
   std::vector<std::string> moved;
   std::set<ino_t> removed;
-  const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+  const uint64_t now = ClockNow();
   for (const std::string& name : names) {
     if (!IsCopyTempName(name.c_str())) continue;
+    // A claim whose reservation stands: both go together, as the judge of
+    // the reservation finds (name_reservation.cpp).
+    std::string target;
+    Reservation reservation;
+    if (ReadClaimTarget(name, &target)) {
+      const std::string reserved = std::string(folder) + '/' + target;
+      if (ReadReservation(reserved.c_str(), &reservation)) {
+        ReclaimIfMakerGone(reserved.c_str(), reservation);
+        continue;
+      }
+    }
     Descriptor fd(openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (!fd.ok() || !LockTempFile(dir.get(), name.c_str(), fd.get()) || fstat(fd.get(), &st) != 0) continue;
