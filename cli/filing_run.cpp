@@ -105,12 +105,12 @@ int RunFiling(const CliOptions& options) {
 
   // Said before anything is filed, and again below the summary: what is
   // reported filed there may yet be lost.
-  std::string droppingMount, droppingKind;
-  const bool flushesDropped = !options.dryRun && os::DropsFlushes(root.c_str(), &droppingMount, &droppingKind);
+  os::DroppedFlushes dropping;
+  const bool flushesDropped = !options.dryRun && os::DropsFlushes(root.c_str(), &dropping);
   if (flushesDropped) {
     std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
                  "copies are filed as everywhere, but unmount it before the drive is removed\n",
-                 VisibleText(droppingMount).c_str(), droppingKind.c_str());
+                 VisibleText(dropping.mountPoint).c_str(), dropping.kind.c_str());
   }
 
   bool quiet = options.verbosity == Verbosity::kQuiet;
@@ -176,13 +176,18 @@ int RunFiling(const CliOptions& options) {
                  Counted(t.cutShort, "JPEG").c_str(), t.cutShort == 1 ? "its" : "their",
                  dryRun ? "would be filed" : "filed", t.cutShort == 1 ? "it is" : "they are");
   }
+  for (const std::string& removed : os::TakeRemovedReservations()) {
+    std::fprintf(run.lines, "zorvane-file: removed %s, a name reservation left by a run that is gone\n",
+                 VisibleText(removed).c_str());
+  }
   if (flushesDropped) {
     std::fprintf(run.lines, "zorvane-file: %s (%s) may not have the copies on the disk until it is unmounted\n",
-                 VisibleText(droppingMount).c_str(), droppingKind.c_str());
+                 VisibleText(dropping.mountPoint).c_str(), dropping.kind.c_str());
   }
   bool allSafe = true;
   for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {
-    const WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    if (flushesDropped) RefuseOnDroppedFlushes(dropping, &verdict);
     allSafe = allSafe && verdict.safe;
     std::fprintf(run.lines, "zorvane-file: %s\n", VisibleText(verdict.line).c_str());
   }

@@ -254,7 +254,27 @@ void DropSession::NameCopy(PendingCopy& copy) {
     FailUnnamed(copy, error);
     return;
   }
-  if (!TakenByThisPhoto(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
+  if (TakenByThisPhoto(copy, copy.dest)) {
+    settled_.push_back(std::move(copy));
+    return;
+  }
+  // Written anew, the copy takes a later number that is free: its own
+  // was taken while it was stopped.
+  for (int later = number + 1; numbered && copy.writtenAnew > 0 && !copy.keepsNumber && later <= kLastPhotoNumber;
+       ++later) {
+    char name[64];
+    if (!FormatArchiveName(time, later, extension.c_str(), os::kSeparator, false, name, sizeof name)) break;
+    const std::string path = folder + name;
+    if (NamedHere(folder, time, later) || FindPending(path) || !IsFree(path.c_str())) continue;
+    if (copy.job->Publish(path.c_str(), DropStopping, &error)) {
+      for (HeldReport& report : copy.reports) report.archivePath = path;
+      NoteNamed(folder, time, later);
+      Named(copy);
+      return;
+    }
+    if (error.kind() != os::ErrorKind::kExists) break;
+  }
+  Fail(copy, "another file took the archive name meanwhile");
   settled_.push_back(std::move(copy));
 }
 
@@ -283,9 +303,27 @@ void DropSession::Named(PendingCopy& copy) {
   named_.push_back(std::move(copy));
 }
 
+// A copy another run took for a leftover while this one was stopped is
+// written anew, flushed, and named at the first free number again.
 void DropSession::FailUnnamed(PendingCopy& copy, const os::Error& error) {
+  if (error.kind() == os::ErrorKind::kCopyTaken && copy.writtenAnew < kMaxWritesAnew && WriteAnew(copy)) {
+    NameCopy(copy);
+    return;
+  }
   Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
   settled_.push_back(std::move(copy));
+}
+
+bool DropSession::WriteAnew(PendingCopy& copy) {
+  ++copy.writtenAnew;
+  const char* separator = ansi_path::FindLast(copy.dest.c_str(), os::kSeparator);
+  if (!separator) return false;
+  const std::string folder(copy.dest.c_str(), static_cast<size_t>(separator - copy.dest.c_str()));
+  std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
+  os::CopyJob* written = job.get();
+  if (!job || !job->Write(copy.source.c_str(), folder.c_str()) || !os::SyncCopies(&written, 1)) return false;
+  copy.job = std::move(job);
+  return true;
 }
 
 // One more flush, for the names given and not yet on disk.

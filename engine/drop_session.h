@@ -116,7 +116,9 @@ class DropSession {
     std::unique_ptr<os::CopyJob> job;
     std::vector<HeldReport> reports;
     bool keepsNumber = false;
+    int writtenAnew = 0;  // times its copy was taken for a leftover and written again
   };
+  static constexpr int kMaxWritesAnew = 3;
 
   void NoteFailure(FilingReason reason);
   void Fail(PendingCopy& copy, const char* why, FilingReason reason = FilingReason::kCopyFailed);
@@ -132,6 +134,7 @@ class DropSession {
   void NoteNamed(const std::string& folder, const CaptureTime& time, int number);
   void Named(PendingCopy& copy);
   void FailUnnamed(PendingCopy& copy, const os::Error& error);
+  bool WriteAnew(PendingCopy& copy);
   void FlushNames();
   void Settle(std::vector<PendingCopy>& copies);
   void ReportSettled();

@@ -154,6 +154,15 @@ bool MayRead(const char* sourcePath, DropSession& drop, Decision* refusal) {
   return true;
 }
 
+bool MayFile(os::SourceFile& source, Decision* refusal) {
+  if (source.Size() >= os::kReservationSizeLimit) return true;
+  char start[os::kReservationSizeLimit];
+  const size_t size = static_cast<size_t>(source.Size());
+  if (source.ReadAt(0, start, size) != size || !os::LooksLikeReservation(start, size)) return true;
+  *refusal = PassedOver(FilingReason::kLikeReservation, "empty, all zero bytes, or a few bytes beginning .zorvane-");
+  return false;
+}
+
 bool OpenSource(const char* sourcePath, os::SourceFile& source, Decision* refusal) {
   os::Error error;
   if (source.Open(sourcePath, DropStopping, &error)) return true;
@@ -180,7 +189,8 @@ bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& sour
   if (!TakenByName(sourcePath, rules, &type, refusal)) return false;
   if (type) dated->kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
-  if (!OpenSource(sourcePath, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal)) {
+  if (!OpenSource(sourcePath, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal) ||
+      !MayFile(source, refusal)) {
     refusal->kind = dated->kind;
     return false;
   }

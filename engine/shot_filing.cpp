@@ -349,7 +349,7 @@ void FolderShots::FileShot(const std::vector<size_t>& shot, std::vector<std::uni
     os::SourceFile source;
     if (!mainFiled) {
       decision = NotFiled(mainDecision, mainPath);
-    } else if (MayRead(path, drop_, &decision) && OpenSource(path, source, &decision)) {
+    } else if (MayRead(path, drop_, &decision) && OpenSource(path, source, &decision) && MayFile(source, &decision)) {
       decision = fileAt(path, source, companionTail(companions[i]).c_str(), number, false);
       if (nameTakenBy[i] != companions.size() && decision.reason == FilingReason::kCompanionDiffers) {
         decision = PassedOver(FilingReason::kCompanionNameTaken,

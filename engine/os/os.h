@@ -280,12 +280,21 @@ bool LooksLikeReservation(const char* text, size_t size);
 // process removed since the last call, for a line each in the output.
 std::vector<std::string> TakeRemovedReservations();
 
+// A mount whose daemon answers a flush without putting what was written on
+// the storage: where it is mounted, its kind as the mount table gives it,
+// and a way of mounting the same storage that does pass flushes on.
+struct DroppedFlushes {
+  std::string mountPoint;
+  std::string kind;
+  std::string instead;
+};
+
 // True when the file system that path lies on is of a kind known to drop
-// flushes (fusefat, which answers fsync without writing anything out):
-// nothing the run does can make its copies durable there. *mountPoint and
-// *kind then say where it is mounted and what it is. Told by the file
-// system's type, never by the path.
-bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind);
+// flushes (fusefat; gvfsd-fuse and smbnetfs, which pass no flush to the
+// SMB server; rclone, whose write cache uploads later): nothing the run
+// does can make its copies durable there. *found then says which. Told
+// by the mount table's type, never by the path.
+bool DropsFlushes(const char* path, DroppedFlushes* found);
 
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {

@@ -288,7 +288,7 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     int result = -1;
     errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    if (!reservationsOnly && !s.closed) {
+    if (!reservationsOnly && !s.closed && s.folder->RenamesExclusively()) {
       result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
     }
 #endif

@@ -17,8 +17,23 @@ namespace os {
 namespace {
 
 // FUSE types (as the mount table gives them) whose daemons answer a flush
-// without writing anything out.
-const char* const kDroppingFlushes[] = {"fuse.fusefat"};
+// without putting anything on the storage, and the mount that would.
+struct Dropping {
+  const char* type;
+  const char* instead;
+  // It takes a rename that refuses to replace but looks before it renames:
+  // two mounts of one share may both rename onto one name.
+  bool renamesOnlyAfterLooking;
+};
+const Dropping kDroppingFlushes[] = {
+    {"fuse.fusefat", "the kernel's own vfat (mount -t vfat)", false},
+    // GNOME's smb:// places: no SMB flush reaches the server.
+    {"fuse.gvfsd-fuse", "the kernel's SMB client (mount -t cifs)", true},
+    {"fuse.smbnetfs", "the kernel's SMB client (mount -t cifs)", false},
+    // Its write cache uploads a file after it is closed, not when flushed;
+    // which cache mode a mount runs is not in the mount table.
+    {"fuse.rclone", "the kernel's SMB client (mount -t cifs), or for a cloud remote, rclone copy", false},
+};
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
@@ -37,12 +52,12 @@ std::string Unescaped(const std::string& field) {
   return text;
 }
 
-}  // namespace
-
-bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind) {
+// The entry of the mount table of the mount path's device is on, of the
+// kinds above.
+const Dropping* FindDropping(const char* path, std::string* mountPoint) {
 #if defined(__linux__)
   struct stat st;
-  if (StatPath(path, &st) != 0) return false;
+  if (StatPath(path, &st) != 0) return nullptr;
   char device[32];
   std::snprintf(device, sizeof device, "%u:%u", major(st.st_dev), minor(st.st_dev));
   std::ifstream table("/proc/self/mountinfo");
@@ -56,19 +71,33 @@ bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind) 
     }
     std::string type;
     if (!(fields >> type)) continue;
-    for (const char* dropping : kDroppingFlushes) {
-      if (type != dropping) continue;
+    for (const Dropping& dropping : kDroppingFlushes) {
+      if (type != dropping.type) continue;
       *mountPoint = Unescaped(point);
-      *kind = type.compare(0, 5, "fuse.") == 0 ? type.substr(5) : type;
-      return true;
+      return &dropping;
     }
   }
 #else
   (void)path;
   (void)mountPoint;
-  (void)kind;
 #endif
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool DropsFlushes(const char* path, DroppedFlushes* found) {
+  const Dropping* dropping = FindDropping(path, &found->mountPoint);
+  if (!dropping) return false;
+  found->kind = std::string(dropping->type).substr(5);
+  found->instead = dropping->instead;
+  return true;
+}
+
+bool RenamesOnlyAfterLooking(const char* path) {
+  std::string mountPoint;
+  const Dropping* dropping = FindDropping(path, &mountPoint);
+  return dropping && dropping->renamesOnlyAfterLooking;
 }
 
 }  // namespace os

@@ -30,7 +30,10 @@ bool FlushFolder(const SharedFolder& folder, Error* error) {
 // written to.
 bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* error) {
   if (!FlushFolder(folder, error)) return false;
-  const int fd = openat(folder.fd.handle().get(), named.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = openat(folder.fd.handle().get(), named.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  // gvfsd-fuse opens no existing file for writing but to replace it: a
+  // flush through a reading handle is what it takes.
+  if (fd < 0 && errno == EOPNOTSUPP) fd = openat(folder.fd.handle().get(), named.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
   const bool flushed = fsync(fd) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
   close(fd);

@@ -4,6 +4,6 @@
 
 namespace os {
 
-bool DropsFlushes(const char*, std::string*, std::string*) { return false; }
+bool DropsFlushes(const char*, DroppedFlushes*) { return false; }
 
 }  // namespace os

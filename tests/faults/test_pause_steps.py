@@ -1,0 +1,186 @@
+"""Two machines naming one photo each into one name of a share without hard
+links (sshfs -o disable_hardlink, as on many SMB shares, where a name is
+reserved by an exclusive create), one of them stopped (SIGSTOP, by strace
+as it enters a step of the naming) for longer than every wait of the
+other, which files meanwhile, and then let go on:
+
+- before its exclusive create (its claim on the name made), after it (its
+  text not yet written), before the rename of its claim over it, and
+  after it;
+- each with the other machine's clock as it is, and 25 hours ahead, so
+  that the stopped run's claim looks a day old there and is taken.
+
+After both: every photo a run reported copied is whole under the name it
+reported, on the server; the two photos are held, each once; no run
+removed or renamed over the other's photo; nothing is left behind but
+what a later run of the stopped machine removes.
+
+Usage: test_pause_steps.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
+[unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
+sshd, sshfs and strace; skips otherwise, saying what is missing.
+"""
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+import cli_support
+import exif_jpeg
+import fault_case
+import fault_figures
+import share
+from archive_check import ArchiveState, damage
+from fault_photos import Photo
+from step_kills import traced_environment
+
+DATE = "2016:03:05 12:00:00"
+NAME = "2016/03/05/20160305-120000-00.jpg"
+# Longer than every wait of the other run: a reservation watched 5 s, a
+# mount's old view 3 s.
+STOPPED_SECONDS = 7
+DAY_AHEAD = 25 * 60 * 60
+RUN_TIMEOUT = 120
+# Each step, as the system call strace stops the run after (the signal
+# arrives as the call returns), and whether only its use on the archive
+# name counts: the first rename of a run is its temporary's to its claim.
+STEPS = [("before its exclusive create, its claim made", "renameat", False),
+         ("after its create, its text not written", "openat", True),
+         ("after its text, before the rename of its claim over it", "write", True),
+         ("after that rename, before the name's flush", "renameat", True)]
+CLOCKS = [("the other machine's clock as its own", 0), ("the other machine's clock a day ahead", DAY_AHEAD)]
+
+
+def photo(folder, label, rng):
+    os.makedirs(folder, exist_ok=True)
+    data = exif_jpeg.photo(DATE, rng.randbytes(rng.randint(16 * 1024, 64 * 1024)))
+    path = os.path.join(folder, label + ".JPG")
+    with open(path, "wb") as f:
+        f.write(data)
+    return Photo(path, DATE, hashlib.sha256(data).hexdigest())
+
+
+def stopped(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            return any(line.startswith("State:") and line.split()[1] in ("T", "t") for line in f)
+    except OSError:
+        return False
+
+
+def children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except OSError:
+        return []
+
+
+class PauseStepTest(fault_case.FaultCase):
+    maxDiff = None
+
+    def setUp(self):
+        super().setUp()
+        why = share.why_not_servable()
+        if why:
+            fault_figures.skip(self, why)
+        if not shutil.which("strace"):
+            fault_figures.skip(self, "needs strace")
+        if not fault_case.NAMED_TEMPS_PROGRAM:
+            fault_figures.skip(self, "needs the named-temps build, whose runs can name their host")
+        self.server = self.enterContext(share.ssh_server(self.path("server")))
+
+    def run_env(self, host, ahead=0):
+        env = dict(traced_environment(), ZORVANE_TEST_HOST=host)
+        if ahead:
+            env["ZORVANE_TEST_CLOCK_AHEAD"] = str(ahead)
+        return env
+
+    def command(self, archive, source, report):
+        return [fault_case.NAMED_TEMPS_PROGRAM, "-q", "--report", report, "--archive", archive, source]
+
+    def test_a_run_stopped_at_each_step_of_naming_never_loses_the_other_runs_photo(self):
+        for step, call, on_name in STEPS:
+            for clock, ahead in CLOCKS:
+                what = "stopped %s, %s" % (step, clock)
+                with self.subTest(what):
+                    self.stop_at(what, call, on_name, ahead)
+
+    def stop_at(self, what, call, on_name, ahead):
+        exported = self.path("export")
+        shutil.rmtree(exported, ignore_errors=True)
+        os.makedirs(exported)
+        truth = os.path.join(exported, "photo")
+        photos = [photo(self.path("a"), "A", self.rng), photo(self.path("b"), "B", self.rng)]
+        options = ("disable_hardlink",)
+        with self.server.mount(exported, self.path("alpha"), options) as a, \
+                self.server.mount(exported, self.path("beta"), options) as b:
+            archives = [os.path.join(a, "photo"), os.path.join(b, "photo")]
+            reports = [self.path("alpha.jsonl"), self.path("beta.jsonl")]
+            name = os.path.join(archives[0], NAME)
+            # The archive name's relative form, as the naming's *at calls give it.
+            traced = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+                      "-e", "inject=%s:signal=SIGSTOP:when=1" % call]
+            if on_name:
+                traced += ["-P", name, "-P", os.path.basename(name)]
+            first = subprocess.Popen(traced + self.command(archives[0], photos[0].path, reports[0]),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                     env=self.run_env("alpha"))
+            deadline = time.monotonic() + RUN_TIMEOUT
+            while not any(stopped(c) for c in children(first.pid)):
+                if first.poll() is not None:
+                    self.fail("%s: the first run ended before its step: %s" % (what, first.communicate()[1][-3000:]))
+                self.assertLess(time.monotonic(), deadline, what)
+                time.sleep(0.05)
+            paused = [c for c in children(first.pid) if stopped(c)]
+            time.sleep(STOPPED_SECONDS)
+            started = time.monotonic()
+            second = subprocess.run(self.command(archives[1], photos[1].path, reports[1]), capture_output=True,
+                                    text=True, timeout=RUN_TIMEOUT, env=self.run_env("beta", ahead))
+            took = time.monotonic() - started
+            # Until it runs again: a stop under strace may be taken in two steps.
+            while any(stopped(pid) for pid in paused):
+                for pid in paused:
+                    os.kill(pid, signal.SIGCONT)
+                time.sleep(0.1)
+            out, err = first.communicate(timeout=RUN_TIMEOUT)
+            self.assertIn(first.returncode, (0, 1), "%s: %s" % (what, err[-3000:]))
+            self.assertEqual(second.returncode, 0, "%s: %s" % (what, second.stderr[-3000:]))
+            copied = self.check_reports(archives, truth, photos, reports, what)
+            state = ArchiveState(truth)
+            self.assertEqual(damage(state, photos), [], what)
+            # A run that did not file its photo says why; a later run of
+            # its machine files it and removes what it left.
+            again = subprocess.run(self.command(archives[0], photos[0].path, self.path("again.jsonl")),
+                                   capture_output=True, text=True, timeout=RUN_TIMEOUT, env=self.run_env("alpha"))
+            self.assertEqual(again.returncode, 0, again.stderr[-3000:])
+        state = ArchiveState(truth)
+        fault_figures.report(self, "%s (seed %d): exits %d and %d, the other run in %.1f s, %d photos reported "
+                             "copied; first run said: %s; the other: %s" % (what, self.seed, first.returncode, second.returncode, took,
+                                copied, " | ".join(err.strip().splitlines()[-2:]),
+                                " | ".join((second.stdout + second.stderr).strip().splitlines()[-3:])))
+        self.assertEqual(damage(state, photos), [], what)
+        self.assertEqual(sorted(state.named.values()), sorted(p.digest for p in photos), what)
+        self.assertEqual(state.temps, [], what)
+
+    def check_reports(self, archives, truth, photos, reports, what):
+        """Every copy a report names is whole under that name on the server."""
+        by_path = {p.path: p for p in photos}
+        state = ArchiveState(truth)
+        copied = 0
+        for archive, report in zip(archives, reports):
+            for record in cli_support.read_report(report):
+                if record["outcome"] != "copied":
+                    continue
+                copied += 1
+                name = os.path.relpath(record["archive"], archive) if os.path.isabs(record["archive"]) \
+                    else record["archive"]
+                name = name.replace(os.sep, "/")
+                self.assertEqual(state.named.get(name), by_path[record["path"]].digest,
+                                 "%s: %s reported copied to %s" % (what, record["path"], name))
+        return copied
+
+
+if __name__ == "__main__":
+    fault_case.main(__doc__)
