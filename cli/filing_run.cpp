@@ -111,6 +111,10 @@ int RunFiling(const CliOptions& options) {
     std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
                  "copies are filed as everywhere, but unmount it before the drive is removed\n",
                  VisibleText(dropping.mountPoint).c_str(), dropping.kind.c_str());
+    if (!dropping.caution.empty()) {
+      std::fprintf(stderr, "zorvane-file: warning: %s (%s): %s\n", VisibleText(dropping.mountPoint).c_str(),
+                   dropping.kind.c_str(), dropping.caution.c_str());
+    }
   }
 
   bool quiet = options.verbosity == Verbosity::kQuiet;

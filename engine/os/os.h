@@ -287,6 +287,7 @@ struct DroppedFlushes {
   std::string mountPoint;
   std::string kind;
   std::string instead;
+  std::string caution;  // what else it does not promise, or ""
 };
 
 // True when the file system that path lies on is of a kind known to drop

@@ -13,7 +13,9 @@ machines. For each client:
 - a second run finds every photo held;
 - two machines filing at once, in the same and in reversed orders: every
   photo a run reports copied is whole under its name, none is held twice,
-  and a run after them leaves each held once;
+  and a run after them leaves each held once (but through rclone, which
+  makes a file on the server only as it is closed, so that no exclusive
+  create is exclusive across machines: its runs say so instead);
 - a run killed at a random moment, then run again: nothing held twice,
   nothing left behind;
 - the client's daemon killed after a run: mounted again, --verify passes.
@@ -113,7 +115,12 @@ class SmbShareTest(fault_case.FaultCase):
                 self.assertEqual(incompleteness(state, photos), [], client)
             held_after_kill = len(state.named)
             with server.mount(client, self.path("alpha")) as (a, _), server.mount(client, self.path("beta")) as (b, _):
+                # rclone makes a file on the server only as it is closed: it
+                # makes no name exclusive across machines, as its runs say.
                 for order, second_sources in (("same order", sources), ("reversed", sources[::-1])):
+                    if client.startswith("rclone"):
+                        self.assertIn("no name it makes is exclusive across machines", first.stderr)
+                        break
                     self.two_at_once(client, order, a, b, disk, photos, sources, second_sources)
                 self.killed_and_run_again(client, a, disk, photos, sources)
         with mounts.loop_mount(cut, self.path("cut"), "ro"):

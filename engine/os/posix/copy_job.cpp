@@ -160,8 +160,9 @@ bool CopyJob::State::NameByReservation(const char* to, Error* error) {
     return LetGo(folder, folderPath, to, claim, std::string(), tempName, error);
   }
   const std::string text = claim + '\n';
-  const bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
-  reserved.Reset();
+  bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
+  // rclone makes the file on the server only as it is closed.
+  if (close(reserved.Release()) != 0 && written) written = Fail(error, SystemError(errno, "cannot name the copy"));
   if (written && renameat(folder, claim.c_str(), folder, to) == 0) return true;
   if (written && errno == ENOENT) {
     RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0);
@@ -246,11 +247,20 @@ void CopyJob::State::Discard() {
   RemoveLinkedTemp();
   // Closed for its naming by reservation: the name is this copy's own,
   // never given to another.
-  if (closed && !published) unlinkat(folderFd(), tempName.c_str(), 0);
+  if (closed && !published) RemoveClosedTemp();
   if (!fd.ok()) return;
   const bool ours = !published && !tempName.empty() && NameLeadsTo(folderFd(), tempName.c_str(), fd.handle().get());
   fd.Reset();
   if (ours) unlinkat(folderFd(), tempName.c_str(), 0);
+}
+
+// smbnetfs may still hold the file open on the server for a moment after
+// its close, and the server refuses to remove an open file meanwhile.
+void CopyJob::State::RemoveClosedTemp() {
+  for (int pause = 0; pause < 200; ++pause) {
+    if (unlinkat(folderFd(), tempName.c_str(), 0) == 0 || (errno != EBUSY && errno != EACCES && errno != EPERM)) return;
+    PauseBriefly();
+  }
 }
 
 void CopyJob::State::CloseNamed() {

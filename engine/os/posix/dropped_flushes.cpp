@@ -24,15 +24,19 @@ struct Dropping {
   // It takes a rename that refuses to replace but looks before it renames:
   // two mounts of one share may both rename onto one name.
   bool renamesOnlyAfterLooking;
+  // What else it does not promise, for the run to say.
+  const char* caution;
 };
 const Dropping kDroppingFlushes[] = {
-    {"fuse.fusefat", "the kernel's own vfat (mount -t vfat)", false},
+    {"fuse.fusefat", "the kernel's own vfat (mount -t vfat)", false, ""},
     // GNOME's smb:// places: no SMB flush reaches the server.
-    {"fuse.gvfsd-fuse", "the kernel's SMB client (mount -t cifs)", true},
-    {"fuse.smbnetfs", "the kernel's SMB client (mount -t cifs)", false},
+    {"fuse.gvfsd-fuse", "the kernel's SMB client (mount -t cifs)", true, ""},
+    {"fuse.smbnetfs", "the kernel's SMB client (mount -t cifs)", false, ""},
     // Its write cache uploads a file after it is closed, not when flushed;
     // which cache mode a mount runs is not in the mount table.
-    {"fuse.rclone", "the kernel's SMB client (mount -t cifs), or for a cloud remote, rclone copy", false},
+    {"fuse.rclone", "the kernel's SMB client (mount -t cifs), or for a cloud remote, rclone copy", false,
+     "it makes a file on the server only as it is closed, so no name it makes is exclusive across machines: "
+     "file into this archive from one machine at a time"},
 };
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -91,6 +95,7 @@ bool DropsFlushes(const char* path, DroppedFlushes* found) {
   if (!dropping) return false;
   found->kind = std::string(dropping->type).substr(5);
   found->instead = dropping->instead;
+  found->caution = dropping->caution;
   return true;
 }
 

@@ -69,6 +69,8 @@ struct CopyJob::State {
   bool RemoveLinkedTemp();
   // Closes the copy before it is named, its name kept.
   void CloseNamed();
+  // Removes the temporary name of a copy closed unnamed.
+  void RemoveClosedTemp();
   // Names the copy to (in its folder) by a reservation, where neither a
   // link nor a rename can refuse to replace (copy_job.cpp).
   bool ReserveAndRename(const char* to, StopQuery stop, Error* error);

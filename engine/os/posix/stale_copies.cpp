@@ -45,15 +45,17 @@ void RemoveStaleCopies(const char* folder) {
         continue;
       }
     }
+    // One its name tells is live is not even opened: on an SMB share an
+    // open keeps its maker from removing it.
+    CopyOwner owner;
+    const bool owned = ReadCopyTempName(name.c_str(), &owner);
+    if (owned && !CopyOwnerIsGone(owner, now)) continue;
     Descriptor fd(openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (!fd.ok() || !LockTempFile(dir.get(), name.c_str(), fd.get()) || fstat(fd.get(), &st) != 0) continue;
     // A name without its maker (a claim on a reservation, or an older
     // form) goes by its age alone.
-    CopyOwner owner;
-    const bool gone = ReadCopyTempName(name.c_str(), &owner)
-                          ? CopyOwnerIsGone(owner, now)
-                          : st.st_ctime >= 0 && MadeLongAgo(static_cast<uint64_t>(st.st_ctime), now);
+    const bool gone = owned || (st.st_ctime >= 0 && MadeLongAgo(static_cast<uint64_t>(st.st_ctime), now));
     if (!gone) continue;
     removed.insert(st.st_ino);
     std::string own = OwnTempName();
