@@ -76,94 +76,99 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-}  // namespace
-
-int RunFiling(const CliOptions& options) {
-  // Every path is checked before anything is filed: the walker would pass a
-  // missing one over in silence, and a mistyped name deserves to be heard of.
-  std::vector<std::string> paths;
+// Every path is checked before anything is filed: the walker would pass a
+// missing one over in silence, and a mistyped name deserves to be heard of.
+bool ResolvePaths(const CliOptions& options, std::vector<std::string>* paths, std::string* error) {
   for (const char* path : options.paths) {
     // A path too long for this side can be neither tested nor resolved: the
     // walk fails it with that reason.
     if (!os::PathFits(path)) {
-      paths.push_back(path);
+      paths->push_back(path);
       continue;
     }
     std::string full;
-    if (!os::PathExists(path)) return UsageError(std::string("no such file or folder: ") + path);
-    if (!os::FullPath(path, &full)) return UsageError(std::string("cannot resolve ") + path);
-    paths.push_back(full);
+    if (!os::PathExists(path)) {
+      *error = std::string("no such file or folder: ") + path;
+      return false;
+    }
+    if (!os::FullPath(path, &full)) {
+      *error = std::string("cannot resolve ") + path;
+      return false;
+    }
+    paths->push_back(full);
   }
-  std::string error;
-  ReportFile report;
-  if (options.report && !report.Open(options.report, &error)) return UsageError(error);
-  std::string root;
-  const bool dryRun = options.dryRun || options.safeToWipe;
-  if (!SetUpArchive(options.archive, dryRun ? ArchiveUse::kDryRun : ArchiveUse::kFile, &root, &error)) {
-    return UsageError(error);
-  }
+  return true;
+}
 
-  // Said before anything is filed, and again below the summary: what is
-  // reported filed there may yet be lost.
-  os::DroppedFlushes dropping;
-  const bool flushesDropped = !options.dryRun && os::DropsFlushes(root.c_str(), &dropping);
-  if (flushesDropped) {
+// Where the archive lies on a file system that drops the flushes asked of
+// it: said before anything is filed, and again below the summary, as what
+// is reported filed there may yet be lost.
+struct ArchiveFlushes {
+  bool dropped = false;
+  os::DroppedFlushes found;
+};
+
+ArchiveFlushes WarnOfDroppedFlushes(const CliOptions& options, const std::string& root) {
+  ArchiveFlushes flushes;
+  flushes.dropped = !options.dryRun && os::DropsFlushes(root.c_str(), &flushes.found);
+  if (flushes.dropped) {
     std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
                  "copies are filed as everywhere, but unmount it before the drive is removed\n",
-                 VisibleText(dropping.mountPoint).c_str(), dropping.kind.c_str());
-    if (!dropping.caution.empty()) {
-      std::fprintf(stderr, "zorvane-file: warning: %s (%s): %s\n", VisibleText(dropping.mountPoint).c_str(),
-                   dropping.kind.c_str(), dropping.caution.c_str());
+                 VisibleText(flushes.found.mountPoint).c_str(), flushes.found.kind.c_str());
+    if (!flushes.found.caution.empty()) {
+      std::fprintf(stderr, "zorvane-file: warning: %s (%s): %s\n", VisibleText(flushes.found.mountPoint).c_str(),
+                   flushes.found.kind.c_str(), flushes.found.caution.c_str());
     }
   }
+  return flushes;
+}
 
+// What the run prints and counts, as the options ask.
+FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, ProgressLine* progress,
+                   ReportFile* report) {
   bool quiet = options.verbosity == Verbosity::kQuiet;
   bool verbose = options.verbosity == Verbosity::kVerbose;
-  ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
-  FilingRun run{FilingTally(), 0, &progress, &report, report.ToStdout() ? stderr : stdout,
-                report.ToStdout() && console::IsTerminal(stdout),
+  FilingRun run{FilingTally(), 0, progress, report, report->ToStdout() ? stderr : stdout,
+                report->ToStdout() && console::IsTerminal(stdout),
                 verbose || (options.dryRun && !options.safeToWipe && !quiet), dryRun, !quiet, false, false, {}, 0};
   run.tally.dryRun = dryRun;
   run.wipeCheck = options.safeToWipe;
   run.printNotHeld = options.safeToWipe && !quiet && !run.printEachFile;
-  run.pathTallies.resize(paths.size());
+  run.pathTallies.resize(pathCount);
   for (FilingTally& tally : run.pathTallies) tally.dryRun = dryRun;
-  g_nDropState.store(DROP_PENDING);
-  console::InstallStopHandler();
-  if (progress.Enabled()) {
-    ListingTotals total = ListFiles(paths, true, OnListed, &progress);
-    progress.SetTotal(total.files, total.bytes);
-  }
+  return run;
+}
 
+// Files every path through one drop; every copy of the run is on disk, and
+// reported, on return.
+void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, FilingRun* run) {
   DropSettings settings;
   settings.observer = OnFiled;
-  settings.observerContext = &run;
-  settings.dryRun = dryRun;
-  settings.stopOnFullArchive = !dryRun;
+  settings.observerContext = run;
+  settings.dryRun = run->dryRun;
+  settings.stopOnFullArchive = !run->dryRun;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
-    run.currentPath = static_cast<size_t>(&path - paths.data());
+    run->currentPath = static_cast<size_t>(&path - paths.data());
     // The walker takes a writable buffer: it may lower the first letter.
     std::vector<char> buffer(path.c_str(), path.c_str() + path.size() + 1);
     ProcessPath(buffer.data());
   }
-  // Every copy of the run is on disk, and reported, before the summary.
   drop.End();
-  bool stopped = g_nDropState.load() == DROP_STOPPING;
+}
 
-  progress.Clear();
-  bool reportWritten = report.Close();
-  if (!reportWritten) {
-    std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", VisibleText(options.report).c_str());
-  }
+// The summary, and what helps to read it.
+void PrintSummary(const CliOptions& options, const FilingRun& run, const std::string& root,
+                  const ArchiveFlushes& flushes, bool stopped, double elapsed) {
+  const bool quiet = options.verbosity == Verbosity::kQuiet;
   // The archive named first, as the check's summary names it.
   std::fprintf(run.lines, "zorvane-file: into %s: %s in %.2f s%s%s\n", VisibleText(root).c_str(),
-               FormatCounts(run.tally).c_str(), progress.Elapsed(), stopped ? ", stopped" : "",
-               dryRun ? "; dry run, nothing written" : "");
+               FormatCounts(run.tally).c_str(), elapsed, stopped ? ", stopped" : "",
+               run.dryRun ? "; dry run, nothing written" : "");
   const FilingTally& t = run.tally;
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
@@ -178,26 +183,71 @@ int RunFiling(const CliOptions& options) {
   if (t.cutShort > 0) {
     std::fprintf(run.lines, "zorvane-file: %s cut short (no end of image where %s data ends) %s as %s\n",
                  Counted(t.cutShort, "JPEG").c_str(), t.cutShort == 1 ? "its" : "their",
-                 dryRun ? "would be filed" : "filed", t.cutShort == 1 ? "it is" : "they are");
+                 run.dryRun ? "would be filed" : "filed", t.cutShort == 1 ? "it is" : "they are");
   }
   for (const std::string& removed : os::TakeRemovedReservations()) {
     std::fprintf(run.lines, "zorvane-file: removed %s, a name reservation left by a run that is gone\n",
                  VisibleText(removed).c_str());
   }
-  if (flushesDropped) {
+  if (flushes.dropped) {
     std::fprintf(run.lines, "zorvane-file: %s (%s) may not have the copies on the disk until it is unmounted\n",
-                 VisibleText(dropping.mountPoint).c_str(), dropping.kind.c_str());
+                 VisibleText(flushes.found.mountPoint).c_str(), flushes.found.kind.c_str());
   }
+}
+
+// --safe-to-wipe's verdict on each path; true when every one is safe.
+bool PrintWipeVerdicts(const CliOptions& options, const FilingRun& run, const std::vector<std::string>& paths,
+                       const ArchiveFlushes& flushes, bool stopped) {
   bool allSafe = true;
   for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {
     WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
-    if (flushesDropped) RefuseOnDroppedFlushes(dropping, &verdict);
+    if (flushes.dropped) RefuseOnDroppedFlushes(flushes.found, &verdict);
     allSafe = allSafe && verdict.safe;
     std::fprintf(run.lines, "zorvane-file: %s\n", VisibleText(verdict.line).c_str());
   }
-  std::fflush(run.lines);
+  return allSafe;
+}
+
+int RunExitStatus(const FilingTally& t, bool stopped, bool reportWritten, bool allSafe) {
   // A stop is told first: the summary says what failed before it.
   if (stopped && console::StopExitStatus() != 0) return console::StopExitStatus();
   if (t.failed > 0 || t.notAttempted > 0 || !reportWritten || !allSafe) return kExitFailed;
   return stopped ? kExitStopped : kExitFiled;
+}
+
+}  // namespace
+
+int RunFiling(const CliOptions& options) {
+  std::vector<std::string> paths;
+  std::string error;
+  if (!ResolvePaths(options, &paths, &error)) return UsageError(error);
+  ReportFile report;
+  if (options.report && !report.Open(options.report, &error)) return UsageError(error);
+  std::string root;
+  const bool dryRun = options.dryRun || options.safeToWipe;
+  if (!SetUpArchive(options.archive, dryRun ? ArchiveUse::kDryRun : ArchiveUse::kFile, &root, &error)) {
+    return UsageError(error);
+  }
+  const ArchiveFlushes flushes = WarnOfDroppedFlushes(options, root);
+
+  ProgressLine progress(stderr, options.verbosity != Verbosity::kQuiet && console::IsTerminal(stderr));
+  FilingRun run = StartRun(options, paths.size(), dryRun, &progress, &report);
+  g_nDropState.store(DROP_PENDING);
+  console::InstallStopHandler();
+  if (progress.Enabled()) {
+    ListingTotals total = ListFiles(paths, true, OnListed, &progress);
+    progress.SetTotal(total.files, total.bytes);
+  }
+  FilePaths(options, paths, &run);
+  bool stopped = g_nDropState.load() == DROP_STOPPING;
+
+  progress.Clear();
+  bool reportWritten = report.Close();
+  if (!reportWritten) {
+    std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", VisibleText(options.report).c_str());
+  }
+  PrintSummary(options, run, root, flushes, stopped, progress.Elapsed());
+  const bool allSafe = PrintWipeVerdicts(options, run, paths, flushes, stopped);
+  std::fflush(run.lines);
+  return RunExitStatus(run.tally, stopped, reportWritten, allSafe);
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "archive_check.h"
+#include "archive_problem_text.h"
 #include "archive_setup.h"
 #include "console.h"
 #include "exit_status.h"

@@ -319,9 +319,13 @@ bool DropSession::WriteAnew(PendingCopy& copy) {
   const char* separator = ansi_path::FindLast(copy.dest.c_str(), os::kSeparator);
   if (!separator) return false;
   const std::string folder(copy.dest.c_str(), static_cast<size_t>(separator - copy.dest.c_str()));
+  os::SourceFile source;
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   os::CopyJob* written = job.get();
-  if (!job || !job->Write(copy.source.c_str(), folder.c_str()) || !os::SyncCopies(&written, 1)) return false;
+  if (!job || !source.Open(copy.source.c_str(), DropStopping) || !job->Write(source, folder.c_str()) ||
+      !os::SyncCopies(&written, 1)) {
+    return false;
+  }
   copy.job = std::move(job);
   return true;
 }

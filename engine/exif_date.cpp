@@ -5,14 +5,12 @@
 #include "exif_date.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "ansi_path.h"
 #include "byte_source.h"
-#include "drop_state.h"
 #include "os.h"
 
 namespace {
@@ -143,19 +141,6 @@ bool IsJpegName(const char* path) {
     if (std::strcmp(extension, accepted) == 0) return true;
   }
   return false;
-}
-
-CExifDate::CExifDate(const char* path)
-    : m_bFound(false), m_bBigEndian(false), m_szDate(), status_(ExifReadStatus::kNotJpegName), error_() {
-  if (!IsJpegName(path)) return;
-  os::SourceFile source;
-  os::Error error;
-  if (!source.Open(path, DropStopping, &error)) {
-    std::snprintf(error_, sizeof error_, "%s", error.reason().c_str());
-    status_ = error.kind() == os::ErrorKind::kNotRegular ? ExifReadStatus::kNotRegularFile : ExifReadStatus::kUnreadable;
-    return;
-  }
-  Read(source);
 }
 
 CExifDate::CExifDate(os::SourceFile& source)

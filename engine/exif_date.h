@@ -23,12 +23,9 @@ enum class ExifReadStatus {
 
 class CExifDate {
  public:
-  // Does the whole read: when it returns the file is closed, every buffer is
-  // released, and m_bFound tells whether m_szDate holds the 19 date bytes.
-  explicit CExifDate(const char* path);
-
-  // The same read through a source the caller opened, which stays open for
-  // its further reads; no name test.
+  // Reads through a source the caller opened, which stays open for its
+  // further reads; no name test. m_bFound tells whether m_szDate holds the
+  // 19 date bytes.
   explicit CExifDate(os::SourceFile& source);
 
   // The same read over bytes that are already at hand, from the file's first

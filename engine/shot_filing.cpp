@@ -12,11 +12,9 @@
 #include "live_photo_id.h"
 #include "media_date.h"
 #include "source_media.h"
+#include "thumbnail_date.h"
 
 namespace {
-
-// Where the date of a video dated by its thumbnail came from.
-constexpr char kThumbnailDateSource[] = "thm:DateTimeOriginal";
 
 // What a file of a shot whose main file was not filed is told: a stop
 // leaves it alone as it left the main file; else it goes the main file's
@@ -158,14 +156,10 @@ void FolderShots::FileGroup(size_t group) {
         os::SourceFile source;
         if (!os::PathFits(paths_[companion].c_str()) || !source.Open(paths_[companion].c_str(), DropStopping)) break;
         SourceMedia bytes(source);
-        const media::MediaDate date = media::ReadJpegDate(bytes);
-        DatedSource dated = member->dated;
-        for (size_t c = 0; c < sizeof dated.date; ++c) dated.date[c] = date.text[c];
+        media::MediaDate date;
         CaptureTime time;
-        Decision outOfRange;
-        if (date.Found() && date.source == media::DateSource::kExifDateTimeOriginal &&
-            TestDate(dated, &time, &outOfRange)) {
-          member->dated = dated;
+        if (ReadThumbnailDate(bytes, &date, &time)) {
+          for (size_t c = 0; c < sizeof member->dated.date; ++c) member->dated.date[c] = date.text[c];
           member->dated.extension = plan_.files[file].type->archiveExtension;
           member->dated.dateSource = kThumbnailDateSource;
           member->time = time;

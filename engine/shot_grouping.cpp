@@ -215,8 +215,8 @@ FolderPlan PlanFolder(const std::vector<std::string>& names) {
 }
 
 bool IsLivePhotoPair(const MediaFacts& still, const MediaFacts& movie) {
-  if (still.contentId && movie.contentId) return *still.contentId == *movie.contentId;
-  return still.dated && movie.dated && Distance(still, movie) <= kLivePhotoSpan;
+  return PairsAsLivePhoto(still.contentId, movie.contentId,
+                          still.dated && movie.dated && WithinLivePhotoSpan(still.seconds, movie.seconds));
 }
 
 std::vector<std::vector<size_t>> FormShots(const std::vector<MediaFacts>& group) {

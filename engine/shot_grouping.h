@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "companion_kind.h"
+#include "live_photo_pair.h"
 #include "media_kind.h"
 #include "takeout_names.h"
 
@@ -22,10 +23,6 @@ enum class MediaRole {
 };
 
 MediaRole RoleOf(const media::MediaType& type);
-
-// A Live Photo's still and movie lie at most this far apart when neither
-// carries Apple's content identifier.
-constexpr int64_t kLivePhotoSpan = 3;
 
 // A folder's file names read for shots.
 struct FolderPlan {
@@ -65,9 +62,7 @@ struct MediaFacts {
   const std::string* contentId = nullptr;
 };
 
-// A still and a movie are one Live Photo when their content identifiers
-// are equal, or, where either lacks one, when their capture times lie
-// within kLivePhotoSpan. Identifiers that differ never pair.
+// PairsAsLivePhoto (live_photo_pair.h) on a still's and a movie's facts.
 bool IsLivePhotoPair(const MediaFacts& still, const MediaFacts& movie);
 
 // The shots of one group (its media files in the order of the names): each

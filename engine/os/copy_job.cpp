@@ -5,7 +5,6 @@
 // (file_states.h).
 #include <new>
 
-#include "fail.h"
 #include "file_states.h"
 #include "os.h"
 
@@ -36,15 +35,6 @@ bool CopyJob::Write(SourceFile& source, const char* folder, Error* error) {
   }
   copy.KeepTimesOf(in);
   return true;
-}
-
-bool CopyJob::Write(const char* source, const char* folder, Error* error) {
-  SourceFile file;
-  Error opened;
-  if (!file.Open(source, nullptr, &opened)) {
-    return Fail(error, Error(opened.kind(), "cannot open the source", opened.reason()));
-  }
-  return Write(file, folder, error);
 }
 
 uint64_t CopyJob::Size() const { return size_; }

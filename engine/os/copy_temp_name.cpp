@@ -7,7 +7,7 @@
 
 #include "copy_owner.h"
 #include "os.h"
-#include "os_testing.h"
+#include "test_settings.h"
 
 namespace os {
 namespace {
@@ -16,16 +16,6 @@ constexpr char kTempPrefix[] = ".zorvane-";
 constexpr char kTempSuffix[] = ".tmp";
 // A host's name is cut to this, so that a temporary name stays short.
 constexpr size_t kMaxHostLength = 24;
-
-// Set by tests from static initializers of their own, so made on first use.
-struct Testing {
-  std::string host;
-  long long clockAhead = 0;
-};
-Testing& ForTesting() {
-  static Testing testing;
-  return testing;
-}
 
 bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
 
@@ -109,13 +99,13 @@ bool IsCopyTempName(const char* name) {
 CopyOwner ThisCopyOwner() {
   CopyOwner owner;
   static const std::string system = HostField(SystemHostName());
-  owner.host = ForTesting().host.empty() ? system : HostField(ForTesting().host);
+  owner.host = TestHostName().empty() ? system : HostField(TestHostName());
   owner.process = ThisProcessId();
   owner.made = ClockNow();
   return owner;
 }
 
-uint64_t ClockNow() { return static_cast<uint64_t>(static_cast<long long>(std::time(nullptr)) + ForTesting().clockAhead); }
+uint64_t ClockNow() { return static_cast<uint64_t>(static_cast<long long>(std::time(nullptr)) + TestClockAhead()); }
 
 bool MadeLongAgo(uint64_t made, uint64_t now) { return now > made && now - made > kStaleCopyAgeSeconds; }
 
@@ -123,9 +113,5 @@ bool CopyOwnerIsGone(const CopyOwner& owner, uint64_t now) {
   if (MadeLongAgo(owner.made, now)) return true;
   return owner.host == ThisCopyOwner().host && owner.process != ThisProcessId() && ProcessIsGone(owner.process);
 }
-
-void SetHostNameForTesting(const char* host) { ForTesting().host = host ? host : ""; }
-
-void SetClockAheadForTesting(long long seconds) { ForTesting().clockAhead = seconds; }
 
 }  // namespace os

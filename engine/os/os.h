@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -62,13 +63,21 @@ class Error {
   const std::string& context() const { return context_; }
   const std::string& reason() const { return reason_; }
   // "context: reason", or the context alone when there is no reason.
-  std::string Message() const;
+  std::string Message() const { return reason_.empty() ? context_ : context_ + ": " + reason_; }
 
  private:
   ErrorKind kind_ = ErrorKind::kNone;
   std::string context_;
   std::string reason_;
 };
+
+// Fills *error (when given) with failure, and answers false: a failing
+// call of the seam ends with `return Fail(error, ...)`, at the line that
+// failed.
+inline bool Fail(Error* error, Error failure) {
+  if (error) *error = std::move(failure);
+  return false;
+}
 
 // Asked now and then by a call that waits for another run to let go of a
 // file or a folder: true when the caller would have the wait given up.
@@ -201,8 +210,6 @@ class CopyJob {
   // Copies source, as its size was when opened, into folder; kSourceChanged
   // when the source moved meanwhile.
   bool Write(SourceFile& source, const char* folder, Error* error = nullptr);
-  // The same for the source at path, opened for this copy alone.
-  bool Write(const char* source, const char* folder, Error* error = nullptr);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under
   // a lock on the folder, another run holding it is waited for until stop

@@ -3,7 +3,6 @@
 #include <new>
 #include <string>
 
-#include "fail.h"
 #include "file_states.h"
 #include "os.h"
 

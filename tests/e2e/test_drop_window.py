@@ -326,7 +326,10 @@ class NotFiledNoteTest(unittest.TestCase):
         wait_for(lambda: session.stable_text() == session.idle_text, "the idle text without the note",
                  timeout=60, interval=0.1)
         time.sleep(1)
-        self.assertEqual(session.stable_text(), session.idle_text)
+        # The idle loop repaints all the time: a reading taken during a paint
+        # is no reading, so take the next settled one.
+        settled = wait_for(session.stable_text, "a settled status line", timeout=10, interval=0.05)
+        self.assertEqual(settled, session.idle_text)
         screenshot("e2e-idle-normal")
         self.assertEqual(session.archive(), filed)
 

@@ -13,7 +13,7 @@
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "test_archive.h"
 #include "walker.h"
 
@@ -22,6 +22,8 @@ using testing_support::MakeFolders;
 using testing_support::MakePhoto;
 using testing_support::TempDir;
 using testing_support::TestArchive;
+using testing_support::UseProgramPath;
+using testing_support::UseShortNames;
 
 namespace {
 
@@ -99,8 +101,8 @@ TEST(AnsiNames, EntriesTheCodePageCantHoldAreWalkedByTheirShortNames) {
 
 // Takes no short names for as long as it lives, as a volume that keeps none.
 struct NoShortNames {
-  NoShortNames() { os::UseShortNamesForTesting(false); }
-  ~NoShortNames() { os::UseShortNamesForTesting(true); }
+  NoShortNames() { UseShortNames(false); }
+  ~NoShortNames() { UseShortNames(true); }
 };
 
 // Hangul and an emoji are in no ANSI code page the tests run under.
@@ -180,10 +182,10 @@ TEST(AnsiNames, ADroppedNameIsExactOrItsShortFormOrFailsWithItsReason) {
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
       ASSERT_TRUE(WriteWide(path, "x"));
     }
-    os::UseShortNamesForTesting(c.shortNames);
+    UseShortNames(c.shortNames);
     std::string text;
     const bool reached = os::ExactPathText(path.c_str(), &text);
-    os::UseShortNamesForTesting(true);
+    UseShortNames(true);
     ASSERT_EQ(reached, c.reached) << text;
     if (reached) {
       EXPECT_TRUE(SameFile(text.c_str(), path.c_str())) << text;
@@ -210,7 +212,7 @@ TEST(AnsiNames, TheProgramFolderEndsAtItsLastRealBackslash) {
   TestArchive archive(false);
   const std::string folder = archive.dir() / "\x95\x5C";
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-  os::SetProgramPathForTesting((folder + "\\\x95\x5C.exe").c_str());
+  UseProgramPath((folder + "\\\x95\x5C.exe").c_str());
 
   char joined[kPathBufferSize];
   ASSERT_TRUE(MakeAppPath("photo", joined));

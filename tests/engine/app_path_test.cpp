@@ -7,10 +7,11 @@
 
 #include "app_path.h"
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "temp_dir.h"
 
 using testing_support::TempDir;
+using testing_support::UseProgramPath;
 
 namespace {
 
@@ -41,14 +42,14 @@ TEST(AppPath, JoinsTheProgramFolderAndFailsRatherThanCut) {
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " + " + c.relative);
-    os::SetProgramPathForTesting(c.program.c_str());
+    UseProgramPath(c.program.c_str());
     char joined[kPathBufferSize];
     EXPECT_EQ(MakeAppPath(c.relative.c_str(), joined), c.made);
     if (c.made) {
       EXPECT_EQ(std::string(joined), c.joined);
     }
   }
-  os::SetProgramPathForTesting(nullptr);
+  UseProgramPath("");
 }
 
 }  // namespace

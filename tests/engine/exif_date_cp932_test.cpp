@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exif_date.h"
+#include "exif_date_at.h"
 #include "jpeg_fixture.h"
 #include "temp_dir.h"
 
@@ -16,6 +17,7 @@ using testing_support::JoinPath;
 using testing_support::MakePhoto;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+using testing_support::ExifDateAt;
 
 const char kDate[] = "2024:01:02 03:04:05";
 
@@ -48,7 +50,7 @@ TEST(ExifDateCp932, TrailBytesAreNeitherSeparatorsNorPeriods) {
     ASSERT_TRUE(WriteFile(path, MakePhoto(kDate))) << c.what;
     ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << c.what;
 
-    CExifDate date(path.c_str());
+    const CExifDate date = ExifDateAt(path.c_str());
     EXPECT_EQ(date.m_bFound, c.dated) << c.what;
     if (c.dated) {
       EXPECT_STREQ(date.m_szDate, kDate) << c.what;

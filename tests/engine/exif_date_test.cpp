@@ -10,6 +10,7 @@
 
 #include "byte_source.h"
 #include "exif_date.h"
+#include "exif_date_at.h"
 #include "jpeg_fixture.h"
 #include "temp_dir.h"
 
@@ -25,6 +26,7 @@ using testing_support::ReadFile;
 using testing_support::Target;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+using testing_support::ExifDateAt;
 
 const char kDate[] = "2024:01:02 03:04:05";
 
@@ -195,13 +197,13 @@ TEST(ExifDateFile, OpensOnlyTheFourExtensions) {
   for (const auto& c : cases) {
     std::string path = dir / c.name;
     ASSERT_TRUE(WriteFile(path, MakePhoto(kDate)));
-    CExifDate date(path.c_str());
+    const CExifDate date = ExifDateAt(path.c_str());
     EXPECT_EQ(date.m_bFound, c.dated) << c.name;
     if (c.dated) {
       EXPECT_STREQ(date.m_szDate, kDate) << c.name;
     }
   }
-  EXPECT_FALSE(CExifDate((dir / "missing.jpg").c_str()).m_bFound);
+  EXPECT_FALSE(ExifDateAt((dir / "missing.jpg").c_str()).m_bFound);
 }
 
 TEST(ExifDateFile, ReadsAFileAsItReadsMemory) {
@@ -222,7 +224,7 @@ TEST(ExifDateFile, ReadsAFileAsItReadsMemory) {
     ASSERT_TRUE(WriteFile(path, bytes));
     MemoryByteSource source(bytes.data(), bytes.size());
     CExifDate fromMemory(source);
-    CExifDate fromFile(path.c_str());
+    const CExifDate fromFile = ExifDateAt(path.c_str());
     EXPECT_EQ(fromFile.m_bFound, fromMemory.m_bFound) << bytes.size() << " bytes";
     if (fromFile.m_bFound) {
       EXPECT_STREQ(fromFile.m_szDate, fromMemory.m_szDate);

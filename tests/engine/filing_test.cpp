@@ -14,7 +14,7 @@
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "test_archive.h"
 
 #ifndef _WIN32
@@ -32,6 +32,7 @@ using testing_support::RemoveTree;
 using testing_support::TempDir;
 using testing_support::TestArchive;
 using testing_support::WriteFile;
+using testing_support::UseProgramPath;
 
 namespace {
 
@@ -261,13 +262,13 @@ TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
   const std::string home = JoinPath(disk, "prog");
   RemoveTree(home);
   ASSERT_TRUE(MakeFolders(home));
-  os::SetProgramPathForTesting(JoinPath(home, "zorvane.exe").c_str());
+  UseProgramPath(JoinPath(home, "zorvane.exe").c_str());
   EnsureFolder("photo");
   EXPECT_FALSE(FilePhoto(source.c_str()));
   const std::string day = JoinPath(home, "photo/2013/07/05");
   EXPECT_TRUE(os::IsFolder(day.c_str()));
   EXPECT_FALSE(Exists(JoinPath(day, "20130705-090807-00.jpg"))) << "a partial copy was left";
-  os::SetProgramPathForTesting(nullptr);
+  UseProgramPath("");
   RemoveTree(home);
 }
 
@@ -335,7 +336,7 @@ TEST(FilingFaults, APathTooLongForItsBufferFailsTheFiling) {
   std::string home = outer.dir().path() + os::kSeparator;
   home += std::string(kFolderLength - home.size(), 'h');
   ASSERT_TRUE(MakeFolders(home));
-  os::SetProgramPathForTesting(JoinPath(home, "zorvane.exe").c_str());
+  UseProgramPath(JoinPath(home, "zorvane.exe").c_str());
   ASSERT_TRUE(EnsureFolder("photo"));
   EXPECT_FALSE(EnsureFolder(std::string(260 - kFolderLength, 'f').c_str()));
 

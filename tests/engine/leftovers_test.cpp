@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "temp_dir.h"
 
 #ifndef _WIN32
@@ -26,6 +26,9 @@
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+using testing_support::UseHostName;
+using testing_support::UseNameReservationsOnly;
+using testing_support::WriteCopyOf;
 
 namespace {
 
@@ -80,9 +83,9 @@ TEST(CopyTempName, GivesNoMakerForNamesWithoutOne) {
 }
 
 TEST(CopyTempName, IsTheTestsHostWhereOneIsSet) {
-  os::SetHostNameForTesting("machine-b");
+  UseHostName("machine-b");
   const os::CopyOwner owner = os::ThisCopyOwner();
-  os::SetHostNameForTesting(nullptr);
+  UseHostName(nullptr);
   EXPECT_EQ(owner.host, "machine_b");
   EXPECT_NE(os::ThisCopyOwner().host, "machine_b");
 }
@@ -297,7 +300,7 @@ TEST(NameReservation, RemovedOnesAreToldOnce) {
 // to replace, the copy reserves its name and is renamed over its own
 // reservation: nothing is replaced, and nothing is left but the photo.
 TEST(NameReservation, NamesTheCopyWithoutReplacingAndLeavesNoReservation) {
-  os::UseNameReservationsForTesting(true);
+  UseNameReservationsOnly(true);
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "src", "\xFF\xD8 the photo"));
   ASSERT_TRUE(WriteFile(dir / "day/held.jpg", "\xFF\xD8 another photo"));
@@ -316,7 +319,7 @@ TEST(NameReservation, NamesTheCopyWithoutReplacingAndLeavesNoReservation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     os::CopyJob job;
-    ASSERT_TRUE(job.Write((dir / "src").c_str(), (dir / "day").c_str()));
+    ASSERT_TRUE(WriteCopyOf(job, (dir / "src").c_str(), (dir / "day").c_str()));
     os::Error error;
     EXPECT_EQ(job.Publish((dir / ("day/" + std::string(c.name))).c_str(), nullptr, &error),
               c.failure == os::ErrorKind::kNone);
@@ -325,7 +328,7 @@ TEST(NameReservation, NamesTheCopyWithoutReplacingAndLeavesNoReservation) {
     ASSERT_TRUE(ReadFile(dir / ("day/" + std::string(c.name)), &bytes));
     EXPECT_EQ(bytes, c.after);
   }
-  os::UseNameReservationsForTesting(false);
+  UseNameReservationsOnly(false);
   EXPECT_EQ(Listing(dir / "day"), (std::set<std::string>{"free.jpg", "held.jpg", "reserved.jpg"}));
 }
 

@@ -6,13 +6,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "temp_dir.h"
 
 #ifdef _WIN32
@@ -28,6 +29,8 @@
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+using testing_support::UseNamedTempFilesOnly;
+using testing_support::WriteCopyOf;
 
 namespace {
 
@@ -48,8 +51,8 @@ unsigned long GoneProcess() {
 
 class CopyJobTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { os::UseNamedTempFilesForTesting(GetParam()); }
-  void TearDown() override { os::UseNamedTempFilesForTesting(false); }
+  void SetUp() override { UseNamedTempFilesOnly(GetParam()); }
+  void TearDown() override { UseNamedTempFilesOnly(false); }
 };
 
 }  // namespace
@@ -175,7 +178,7 @@ TEST_P(CopyJobTest, NamesTheCopyOnlyWhenPublishedAndNeverReplaces) {
   {
     // The writer keeps others out of its copy until it is done with it.
     os::CopyJob job;
-    ASSERT_TRUE(job.Write((dir / "src").c_str(), day.c_str()));
+    ASSERT_TRUE(WriteCopyOf(job, (dir / "src").c_str(), day.c_str()));
     // Before it is published nothing but a dot-name may stand beside the
     // archive's files.
     for (const std::string& name : os::FolderNames(day)) {
@@ -246,11 +249,11 @@ TEST_P(CopyJobTest, LeavesNothingBehindWhenNotPublishedOrWhenTheSourceIsMissing)
   ASSERT_TRUE(testing_support::MakeFolders(dir / "day"));
   {
     os::CopyJob job;
-    ASSERT_TRUE(job.Write((dir / "src").c_str(), (dir / "day").c_str()));
+    ASSERT_TRUE(WriteCopyOf(job, (dir / "src").c_str(), (dir / "day").c_str()));
   }
   os::CopyJob missing;
   os::Error error;
-  EXPECT_FALSE(missing.Write((dir / "gone").c_str(), (dir / "day").c_str(), &error));
+  EXPECT_FALSE(WriteCopyOf(missing, (dir / "gone").c_str(), (dir / "day").c_str(), &error));
   EXPECT_EQ(error.kind(), os::ErrorKind::kOther);
   EXPECT_NE(error.Message(), "");
   EXPECT_TRUE(os::FolderNames(dir / "day").empty());
@@ -268,7 +271,7 @@ TEST_P(CopyJobTest, RemovesLeftoversButNeverALiveWritersFile) {
 
   {
     os::CopyJob live;
-    ASSERT_TRUE(live.Write((dir / "src").c_str(), day.c_str()));
+    ASSERT_TRUE(WriteCopyOf(live, (dir / "src").c_str(), day.c_str()));
     os::RemoveStaleCopies(day.c_str());
 
     std::set<std::string> left;
@@ -300,7 +303,7 @@ TEST_P(CopyJobTest, RefusesASourceThatChangesDuringTheCopy) {
   });
   os::CopyJob job;
   os::Error error;
-  const bool written = job.Write((dir / "growing.jpg").c_str(), (dir / "day").c_str(), &error);
+  const bool written = WriteCopyOf(job, (dir / "growing.jpg").c_str(), (dir / "day").c_str(), &error);
   copying = false;
   appender.join();
   std::fclose(writer);
@@ -330,7 +333,7 @@ TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
   const size_t before = os::CopyHandlesInUse();
   {
     os::CopyJob jobs[3];
-    for (os::CopyJob& job : jobs) ASSERT_TRUE(job.Write((dir / "src").c_str(), (dir / "day").c_str()));
+    for (os::CopyJob& job : jobs) ASSERT_TRUE(WriteCopyOf(job, (dir / "src").c_str(), (dir / "day").c_str()));
     EXPECT_EQ(os::CopyHandlesInUse(), before + kFolderHandles + 3);
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(jobs[i].Publish((dir / ("day/" + std::to_string(i))).c_str()));
@@ -351,6 +354,23 @@ TEST_P(CopyJobTest, CountsTheHandlesCopiesHoldAndClosesEachOnceItIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(TempFiles, CopyJobTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// A copy begun under one test setting is never finished under another: the
+// settings change only while no copy is in flight.
+TEST(TestSettings, RefuseAChangeWhileACopyIsInFlight) {
+  TempDir dir;
+  const std::string source = dir / "day/src";
+  ASSERT_TRUE(WriteFile(source, "bytes"));
+  auto job = std::make_unique<os::CopyJob>();
+  ASSERT_TRUE(WriteCopyOf(*job, source.c_str(), (dir / "day").c_str()));
+  EXPECT_DEATH(UseNamedTempFilesOnly(true), "while a copy is in flight");
+  job.reset();
+  UseNamedTempFilesOnly(true);
+  EXPECT_TRUE(os::CurrentTestSettings().namedTempFilesOnly);
+  UseNamedTempFilesOnly(false);
+}
+#endif
 
 TEST(FolderId, IsTheSameForEveryNameOfOneFolder) {
   TempDir dir;

@@ -11,18 +11,18 @@
 #include "drop_state.h"
 #include "filing.h"
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 
 namespace testing_support {
 
 TestArchive::TestArchive(bool makeRoot) {
-  os::SetProgramPathForTesting((dir_ / "zorvane.exe").c_str());
+  UseProgramPath((dir_ / "zorvane.exe").c_str());
   if (makeRoot) EnsureFolder("photo");
 }
 
 TestArchive::~TestArchive() {
   SetArchiveRoot(nullptr);
-  os::SetProgramPathForTesting(nullptr);
+  UseProgramPath("");
   g_nDropState = DROP_IDLE;
 }
 

@@ -13,7 +13,7 @@
 #include "filing.h"
 #include "jpeg_fixture.h"
 #include "os.h"
-#include "os_testing.h"
+#include "seam_settings.h"
 #include "test_archive.h"
 #include "walker.h"
 
@@ -34,6 +34,7 @@ using testing_support::MakePhoto;
 using testing_support::TestArchive;
 using testing_support::Walked;
 using testing_support::WriteFile;
+using testing_support::UseProgramPath;
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(Walker, PassesOverTheArchiveRootDroppedOrMetInsideAFolder) {
     if (upper) {
       for (char& c : program) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    os::SetProgramPathForTesting(program.c_str());
+    UseProgramPath(program.c_str());
 
     EXPECT_TRUE(Walk(archive, archive.root()).empty());
     // Inside the temporary folder only the source is met.

@@ -6,16 +6,20 @@
 // seconds.
 #include <cstdlib>
 
-#include "os.h"
-#include "os_testing.h"
+#include "test_settings.h"
 
 namespace {
 
-const bool g_bNamedTemps = (os::UseNamedTempFilesForTesting(true), true);
-const bool g_bTestHost = (os::SetHostNameForTesting(std::getenv("ZORVANE_TEST_HOST")), true);
-const bool g_bTestClock = (os::SetClockAheadForTesting(std::getenv("ZORVANE_TEST_CLOCK_AHEAD")
-                                                           ? std::atoll(std::getenv("ZORVANE_TEST_CLOCK_AHEAD"))
-                                                           : 0),
-                           true);
+os::TestSettings FaultTestSettings() {
+  os::TestSettings settings;
+  settings.namedTempFilesOnly = true;
+  const char* host = std::getenv("ZORVANE_TEST_HOST");
+  settings.hostName = host ? host : "";
+  const char* ahead = std::getenv("ZORVANE_TEST_CLOCK_AHEAD");
+  settings.clockAheadSeconds = ahead ? std::atoll(ahead) : 0;
+  return settings;
+}
+
+const bool g_bSettingsSet = (os::SetTestSettings(FaultTestSettings()), true);
 
 }  // namespace

@@ -15,17 +15,15 @@
 #include <sys/syscall.h>
 #endif
 
+#include "copy_block.h"
 #include "copy_owner.h"
 #include "errors.h"
 #include "file_states.h"
-#include "os_testing.h"
 #include "temp_file_lock.h"
+#include "test_settings.h"
 
 namespace os {
 namespace {
-
-bool namedTempsOnly = false;
-bool reservationsOnly = false;
 
 // Copies of at least this size have their write-out started as they are
 // written (see KeepTimesOf).
@@ -69,10 +67,15 @@ bool CopyBytes(int in, int out, uint64_t size, uint64_t* arrived, Error* error) 
     return true;
   }
 #endif
-  static thread_local char buffer[1 << 16];
+  CopyBlock block;
+  char* const buffer = block.get();
+  if (!buffer) {
+    *arrived = from;
+    return Fail(error, SystemError(ENOMEM, "cannot copy"));
+  }
   while (from < size) {
     const uint64_t left = size - from;
-    size_t want = left < sizeof buffer ? static_cast<size_t>(left) : sizeof buffer;
+    size_t want = left < CopyBlock::kSize ? static_cast<size_t>(left) : CopyBlock::kSize;
     ssize_t n = pread(in, buffer, want, static_cast<off_t>(from));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -194,7 +197,7 @@ bool CopyJob::State::Create(const char* folderPath, Error* error) {
 
 bool CopyJob::State::OpenUnnamed(Error* error) {
 #ifdef O_TMPFILE
-  if (namedTempsOnly) return false;
+  if (!UnnamedTempFilesAllowed()) return false;
   fd = CountedHandle<Descriptor>(Descriptor(openat(folderFd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
   return fd.ok() || Fail(error, SystemError(errno, "cannot create the copy"));
 #else
@@ -298,12 +301,12 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     int result = -1;
     errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    if (!reservationsOnly && !s.closed && s.folder->RenamesExclusively()) {
+    if (ReplacingRenameAllowed() && !s.closed && s.folder->RenamesExclusively()) {
       result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
     }
 #endif
     // Without a rename that refuses to replace, a link does the same.
-    if (result != 0 && errno != EEXIST && !reservationsOnly && !s.closed) {
+    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed() && !s.closed) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
       if (result == 0) {
         // The temporary name goes only once the file is closed (Discard);
@@ -329,9 +332,5 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
   s.fd.Reset();
   return true;
 }
-
-void UseNamedTempFilesForTesting(bool namedOnly) { namedTempsOnly = namedOnly; }
-
-void UseNameReservationsForTesting(bool reserveOnly) { reservationsOnly = namedTempsOnly = reserveOnly; }
 
 }  // namespace os

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "counted_handle.h"
 #include "descriptor.h"
+#include "handles.h"
 #include "os.h"
 #include "shared_folder.h"
 

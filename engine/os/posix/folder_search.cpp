@@ -14,7 +14,6 @@
 #include "at_path.h"
 #include "errors.h"
 #include "folder_listing.h"
-#include "os_testing.h"
 #include "read_folder.h"
 
 namespace os {
@@ -67,8 +66,5 @@ bool FolderSearch::Start(const char* pattern, Error* error) {
   }
   return true;
 }
-
-// Every POSIX name is reached by its bytes: there are no short names.
-void UseShortNamesForTesting(bool) {}
 
 }  // namespace os

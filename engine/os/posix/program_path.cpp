@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "errors.h"
-#include "program_path.h"
+#include "test_settings.h"
 
 namespace os {
 

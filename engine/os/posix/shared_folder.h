@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "counted_handle.h"
+#include "handles.h"
 #include "descriptor.h"
 #include "os.h"
 

@@ -8,18 +8,12 @@
 #include <new>
 #include <string>
 
+#include "copy_block.h"
 #include "errors.h"
 #include "file_states.h"
-#include "os_testing.h"
 #include "path_text.h"
 
 namespace os {
-namespace {
-
-// Copies pass through a block of this size.
-constexpr DWORD kCopyBlockSize = 64 * 1024;
-
-}  // namespace
 
 bool CopyJob::State::Create(const char* folder, Error* error) {
   static LONG counter = 0;
@@ -42,18 +36,19 @@ bool CopyJob::State::Create(const char* folder, Error* error) {
 
 bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, uint64_t* arrived, Error* error) {
   *arrived = 0;
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kCopyBlockSize]);
-  if (!block) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot copy"));
+  CopyBlock block;
+  char* const bytes = block.get();
+  if (!bytes) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot copy"));
   while (*arrived < size) {
     const uint64_t left = size - *arrived;
-    DWORD want = left < kCopyBlockSize ? static_cast<DWORD>(left) : kCopyBlockSize;
+    DWORD want = left < CopyBlock::kSize ? static_cast<DWORD>(left) : static_cast<DWORD>(CopyBlock::kSize);
     DWORD got = 0;
     DWORD err = 0;
-    if (!source.ReadBlock(*arrived, block.get(), want, &got, &err)) return Fail(error, SystemError(err, "cannot copy"));
+    if (!source.ReadBlock(*arrived, bytes, want, &got, &err)) return Fail(error, SystemError(err, "cannot copy"));
     if (got == 0) break;
     for (DWORD done = 0; done < got;) {
       DWORD wrote = 0;
-      if (!WriteFile(handle(), block.get() + done, got - done, &wrote, nullptr)) {
+      if (!WriteFile(handle(), bytes + done, got - done, &wrote, nullptr)) {
         return Fail(error, SystemError(GetLastError(), "cannot copy"));
       }
       if (wrote == 0) return Fail(error, SystemError(ERROR_WRITE_FAULT, "cannot copy"));
@@ -110,9 +105,5 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
   s.published = true;
   return true;
 }
-
-void UseNamedTempFilesForTesting(bool) {}
-
-void UseNameReservationsForTesting(bool) {}
 
 }  // namespace os

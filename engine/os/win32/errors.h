@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "fail.h"
+#include "os.h"
 
 namespace os {
 

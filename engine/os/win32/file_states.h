@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "counted_handle.h"
+#include "handles.h"
 #include "os.h"
 #include "owned_handle.h"
 

@@ -10,6 +10,7 @@
 #include "folder_listing.h"
 #include "owned_handle.h"
 #include "path_text.h"
+#include "test_settings.h"
 
 namespace os {
 namespace {
@@ -26,7 +27,7 @@ bool UsableName(const WIN32_FIND_DATAW& data, std::string* name) {
     if (name->empty() || (*name)[0] != '.') *name = ".";
     return true;
   }
-  if (ShortNamesUsed() && data.cAlternateFileName[0] != L'\0' && PathTextFromWide(data.cAlternateFileName, name)) {
+  if (ShortNamesTaken() && data.cAlternateFileName[0] != L'\0' && PathTextFromWide(data.cAlternateFileName, name)) {
     return true;
   }
   *name = ShownTextFromWide(data.cFileName);

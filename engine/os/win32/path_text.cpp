@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "os.h"
-#include "os_testing.h"
+#include "test_settings.h"
 
 namespace os {
 namespace {
-
-bool shortNamesUsed = true;
 
 // wide in code page cp with flags into *text; *usedDefault (when given)
 // tells whether a character had no form there.
@@ -218,16 +216,12 @@ BOOL GetFullPathNameAt(const char* path, std::string* full) {
 
 #endif
 
-void UseShortNamesForTesting(bool use) { shortNamesUsed = use; }
-
-bool ShortNamesUsed() { return shortNamesUsed; }
-
 // A path's short form names the same file in characters any code page
 // holds, where the volume keeps short names; it is taken only when it too
 // is exact.
 bool ExactPathText(const wchar_t* wide, std::string* text) {
   if (PathTextFromWide(wide, text)) return true;
-  const DWORD needed = shortNamesUsed ? GetShortPathNameW(wide, nullptr, 0) : 0;
+  const DWORD needed = ShortNamesTaken() ? GetShortPathNameW(wide, nullptr, 0) : 0;
   if (needed > 0) {
     std::vector<wchar_t> shortForm(needed);
     const DWORD length = GetShortPathNameW(wide, shortForm.data(), needed);

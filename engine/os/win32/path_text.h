@@ -23,9 +23,6 @@ bool PathTextFromWide(const wchar_t* wide, std::string* text);
 // take): what the text can't hold becomes '?', never a best-fit stand-in.
 std::string ShownTextFromWide(const wchar_t* wide);
 
-// False only while a test has the seam take no short names.
-bool ShortNamesUsed();
-
 // The UTF-16 of the engine's text as it is; false when it is not valid text.
 bool WideFromPathText(const char* text, std::wstring* wide);
 

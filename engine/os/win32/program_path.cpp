@@ -7,7 +7,7 @@
 #include <string>
 
 #include "errors.h"
-#include "program_path.h"
+#include "test_settings.h"
 
 namespace os {
 namespace {

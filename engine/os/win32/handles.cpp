@@ -1,4 +1,6 @@
-// The handle budget on the Win32 side: a fixed number of copies.
+// The copies' handles on the Win32 side: their count, and their budget, a
+// fixed number of copies.
+#include "handles.h"
 #include "os.h"
 
 namespace os {
@@ -12,6 +14,8 @@ namespace {
 constexpr size_t kCopyHandleBudget = 32;
 
 }  // namespace
+
+size_t CopyHandlesInUse() { return copyHandlesInFlight.load(); }
 
 size_t CopyHandleBudget() { return kCopyHandleBudget; }
 

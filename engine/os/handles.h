@@ -1,14 +1,16 @@
-// A handle held by a copy in flight, counted in CopyHandlesInUse for as long
-// as it is open: the count follows from who owns what, never kept by hand.
+// The handles that copies in flight hold: each held by an owner that counts
+// itself, so the count (CopyHandlesInUse) follows from who owns what, never
+// kept by hand. Each side's handles.cpp answers the count and the budget
+// (CopyHandleBudget, os.h).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <utility>
 
 namespace os {
 
-// Adds delta to the count of handles that copies in flight hold.
-void CountCopyHandles(int delta);
+inline std::atomic<size_t> copyHandlesInFlight{0};
 
 // Handle is a side's movable owner (a descriptor, a HANDLE) with ok() and
 // Reset(), which a move leaves empty.
@@ -17,7 +19,7 @@ class CountedHandle {
  public:
   CountedHandle() = default;
   explicit CountedHandle(Handle handle) : handle_(std::move(handle)) {
-    if (handle_.ok()) CountCopyHandles(1);
+    if (handle_.ok()) ++copyHandlesInFlight;
   }
   ~CountedHandle() { Reset(); }
   CountedHandle(CountedHandle&& other) noexcept : handle_(std::move(other.handle_)) {}
@@ -34,7 +36,7 @@ class CountedHandle {
   void Reset() {
     if (!handle_.ok()) return;
     handle_.Reset();
-    CountCopyHandles(-1);
+    --copyHandlesInFlight;
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "command_line_win32.h"
+#include "command_line.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line_win32.h"
+#include "command_line.h"
 #include "console.h"
 #include "drop_state.h"
 #include "os.h"

@@ -33,10 +33,6 @@ enum class ArchiveProblem {
   kNoDateInside,    // a note, not a problem: a whole file with no usable date, filed by its name's or Takeout JSON's date
 };
 
-// A short description of a problem found in a file of kind, e.g. "cut
-// short", "not a whole PNG", "no EXIF capture date".
-const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind = media::MediaKind::kJpeg);
-
 struct ArchiveFinding {
   const char* path;
   ArchiveProblem problem;

@@ -1,4 +1,5 @@
-// Putting copies on disk on the Win32 side.
+// Putting copies on disk on the Win32 side. Windows flushes through every
+// file system it mounts: none is known here to drop them.
 #include <windows.h>
 
 #include "errors.h"
@@ -23,5 +24,7 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   }
   return ok;
 }
+
+bool DropsFlushes(const char*, DroppedFlushes*) { return false; }
 
 }  // namespace os

@@ -1,5 +1,6 @@
-// The handle budget on the POSIX side: the process's descriptor limit,
-// raised as far as the system lets it, less what is held already.
+// The copies' handles on the POSIX side: their count, and their budget, the
+// process's descriptor limit, raised as far as the system lets it, less what
+// is held already.
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "at_path.h"
+#include "handles.h"
 #include "os.h"
 #include "read_folder.h"
 
@@ -42,6 +44,8 @@ size_t OpenDescriptors() {
 }
 
 }  // namespace
+
+size_t CopyHandlesInUse() { return copyHandlesInFlight.load(); }
 
 size_t CopyHandleBudget() {
   static const size_t budget = [] {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line_win32.h"
+#include "command_line.h"
 
 namespace {
 

@@ -1,0 +1,136 @@
+#include "archive_media_check.h"
+
+#include "capture_seconds.h"
+#include "media_date.h"
+#include "media_structure.h"
+#include "os.h"
+#include "shot_named_movie.h"
+#include "source_media.h"
+#include "zone_offset.h"
+
+namespace {
+
+// How a found date is named in a detail: "EXIF date", "QuickTime date".
+const char* DateWords(media::DateSource source) {
+  return source == media::DateSource::kQuickTimeCreationDate ? "QuickTime creation date" : "EXIF date";
+}
+
+class MediaCheck {
+ public:
+  MediaCheck(const std::string& path, const CaptureTime& named, media::MediaKind kind, const DayFolderNames& day,
+             ArchiveFindings& findings)
+      : path_(path), named_(named), kind_(kind), day_(day), findings_(findings) {}
+
+  // Reads the file's structure and date; false when a problem was told.
+  bool CheckFile(uint64_t* size);
+
+ private:
+  // Tells what is wrong with the file's own date against its name's.
+  void CheckDate(const media::MediaDate& date, bool whole);
+  // What a whole file without a usable date inside was filed by: the
+  // Takeout JSON filed beside it, else its name.
+  std::string DatedBy() const {
+    const std::string name = path_.substr(path_.rfind(os::kSeparator) + 1);
+    return day_.Holds(name + ".json") ? "its Takeout JSON " + name + ".json" : "its name";
+  }
+  bool NamedByItsShotIfVideo(const media::MediaDate& date) const {
+    return kind_ == media::MediaKind::kVideo && NamedByItsShot(path_, named_, date, day_);
+  }
+  void Tell(ArchiveProblem problem, const std::string& detail = "") { findings_.Tell(path_, problem, detail, kind_); }
+  // The file could not be read through: why, from the read that failed.
+  void TellUnread(const SourceMedia& source);
+
+  const std::string& path_;
+  const CaptureTime& named_;
+  media::MediaKind kind_;
+  const DayFolderNames& day_;
+  ArchiveFindings& findings_;
+};
+
+bool MediaCheck::CheckFile(uint64_t* size) {
+  os::SourceFile file;
+  os::Error error;
+  if (!file.Open(path_.c_str(), nullptr, &error)) {
+    if (error.kind() == os::ErrorKind::kNotRegular) {
+      Tell(ArchiveProblem::kStrayFile, "not a regular file: " + error.reason());
+    } else {
+      Tell(ArchiveProblem::kUnreadable, error.reason());
+    }
+    return false;
+  }
+  SourceMedia source(file);
+  *size = source.Size();
+  if (*size == 0) {
+    Tell(ArchiveProblem::kEmpty);
+    return false;
+  }
+  // The structure check reads a JPEG to its end and a container's part
+  // headers; the date reader then takes a few small reads.
+  media::Structure structure = media::CheckStructure(kind_, source);
+  if (structure.outcome == media::StructureOutcome::kUnreadable) {
+    TellUnread(source);
+    return false;
+  }
+  media::MediaDate date = media::ReadMediaDate(kind_, source);
+  if (!source.ReadError().ok()) {
+    TellUnread(source);
+    return false;
+  }
+
+  uint64_t before = findings_.Totals().problems;
+  if (structure.outcome == media::StructureOutcome::kCutShort) {
+    std::string where = structure.offset < *size ? " at byte " + std::to_string(structure.offset) + " of" : " in";
+    Tell(ArchiveProblem::kCutShort, std::string(structure.problem) + where + " its " + std::to_string(*size) + " bytes");
+  } else if (structure.outcome == media::StructureOutcome::kMalformed) {
+    Tell(ArchiveProblem::kMalformed, std::string(structure.problem) + " at byte " + std::to_string(structure.offset));
+  }
+  CheckDate(date, structure.Whole());
+  return findings_.Totals().problems == before;
+}
+
+void MediaCheck::CheckDate(const media::MediaDate& date, bool whole) {
+  if (!date.Found()) {
+    // A whole file with no date was filed by its name's date, which
+    // nothing inside it can confirm or refute.
+    if (whole && date.outcome == media::DateOutcome::kNoDate) {
+      Tell(ArchiveProblem::kNoDateInside, std::string("holds no date (") + date.reason + "), dated by " + DatedBy());
+    } else {
+      Tell(ArchiveProblem::kNoCaptureDate, date.reason);
+    }
+    return;
+  }
+  if (date.hasUtc) {
+    // How far the name's wall-clock time stands ahead of the UTC instant.
+    int64_t ahead = CaptureSeconds(named_) - date.utcSeconds;
+    if (!IsZoneOffset(ahead) && !NamedByItsShotIfVideo(date)) {
+      Tell(ArchiveProblem::kDateDiffers,
+           "the name is " + FormatOffset(ahead) + " from its movie header's UTC time, no zone's offset");
+    }
+    return;
+  }
+  CaptureTime own;
+  CaptureField badField = ReadCaptureTime(date.text, &own);
+  if (badField != CaptureField::kNone) {
+    std::string field = DescribeBadField(date.text, own, badField);
+    if (whole) {
+      Tell(ArchiveProblem::kNoDateInside, "its date is out of range (" + field + "), dated by " + DatedBy());
+    } else {
+      Tell(ArchiveProblem::kDateOutOfRange, field);
+    }
+  } else if (!(own == named_) && !NamedByItsShotIfVideo(date)) {
+    Tell(ArchiveProblem::kDateDiffers, std::string(DateWords(date.source)) + " " + date.text);
+  }
+}
+
+void MediaCheck::TellUnread(const SourceMedia& source) {
+  // No read failed: the file ended before the size it had when opened.
+  const os::Error& error = source.ReadError();
+  Tell(ArchiveProblem::kUnreadable, error.ok() ? "the file ended early" : error.reason());
+}
+
+}  // namespace
+
+bool CheckArchiveMedia(const std::string& path, const CaptureTime& named, media::MediaKind kind,
+                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size) {
+  return MediaCheck(path, named, kind, day, findings).CheckFile(size);
+}

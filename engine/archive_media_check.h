@@ -1,0 +1,18 @@
+// One photo or video of the archive's form in its day folder: its structure
+// read through, and its own date held against its name's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archive_findings.h"
+#include "archive_name.h"
+#include "day_folder_names.h"
+#include "media_kind.h"
+
+// Checks the file at path, named by named, as a file of kind; day holds
+// the names of its day folder. Tells each problem and note to findings;
+// true when no problem was told. size: the bytes it holds (0 when it could
+// not be opened).
+bool CheckArchiveMedia(const std::string& path, const CaptureTime& named, media::MediaKind kind,
+                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size);
