@@ -164,8 +164,10 @@ class SafeToWipeTest(TempCase):
         match = NOT_SAFE.search(checked.stdout)
         self.assertIsNotNone(match, checked.stdout)
         self.assertEqual((match["missing"], match["why"]), ("3", "3 too small to be told from a name reservation"))
+        # The walker lowers a drive letter; Windows names ignore case.
+        fold = (lambda text: text.lower()) if UNDER_WINE else (lambda text: text)
         for name in tiny:
-            self.assertIn(target_path(os.path.join(card, name)), checked.stdout)
+            self.assertIn(fold(target_path(os.path.join(card, name))), fold(checked.stdout))
 
     def test_an_archive_that_is_not_there_is_not_made_and_holds_nothing(self):
         card = self.card("card", {"a.jpg": photo(1)})

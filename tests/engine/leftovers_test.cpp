@@ -242,8 +242,11 @@ TEST(NameReservation, WhoseCopyIsGoneIsRemovedAndTheNameFree) {
 TEST(NameReservation, IsKnownByItsClaimFromTheMomentItExists) {
   const std::string here = os::ThisCopyOwner().host;
   const std::string name = "20160301-100001-00.jpg";
-  const auto claimOf = [&](const os::CopyOwner& owner) { return os::CopyTempName(owner, 1).insert(
-                                                            os::CopyTempName(owner, 1).size() - 4, "+" + name); };
+  // ".zorvane-<host>-<pid>-<made>-1+<name>.tmp"
+  const auto claimOf = [&](const os::CopyOwner& owner) {
+    std::string claim = os::CopyTempName(owner, 1);
+    return claim.insert(claim.size() - std::string(".tmp").size(), "+" + name);
+  };
   const os::CopyOwner elsewhere{"elsewhere", 1, Now()};
   const os::CopyOwner goneHere{here, GoneProcess(), Now()};
   const os::CopyOwner elsewhereLongAgo{"elsewhere", 1, Now() - 25 * kHour};

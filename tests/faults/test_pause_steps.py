@@ -69,6 +69,14 @@ def stopped(pid):
         return False
 
 
+def read_text(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def children(pid):
     try:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
@@ -82,14 +90,9 @@ class PauseStepTest(fault_case.FaultCase):
 
     def setUp(self):
         super().setUp()
-        why = share.why_not_servable()
-        if why:
-            fault_figures.skip(self, why)
         if not shutil.which("strace"):
             fault_figures.skip(self, "needs strace")
-        if not fault_case.NAMED_TEMPS_PROGRAM:
-            fault_figures.skip(self, "needs the named-temps build, whose runs can name their host")
-        self.server = self.enterContext(share.ssh_server(self.path("server")))
+        self.server = share.serve_for(self, fault_figures.skip, fault_case.NAMED_TEMPS_PROGRAM)
 
     def run_env(self, host, ahead=0):
         env = dict(traced_environment(), ZORVANE_TEST_HOST=host)
@@ -119,34 +122,45 @@ class PauseStepTest(fault_case.FaultCase):
             archives = [os.path.join(a, "photo"), os.path.join(b, "photo")]
             reports = [self.path("alpha.jsonl"), self.path("beta.jsonl")]
             name = os.path.join(archives[0], NAME)
-            # The archive name's relative form, as the naming's *at calls give it.
-            traced = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+            trace = self.path("trace")
+            if os.path.exists(trace):
+                os.remove(trace)
+            traced = ["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + call,
                       "-e", "inject=%s:signal=SIGSTOP:when=1" % call]
             if on_name:
+                # The name's relative form too, as the naming's *at calls give it.
                 traced += ["-P", name, "-P", os.path.basename(name)]
             first = subprocess.Popen(traced + self.command(archives[0], photos[0].path, reports[0]),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                      env=self.run_env("alpha"))
+            # Once stopped, strace is ended: the run stays stopped, as any
+            # stopped process, until it is let go on.
             deadline = time.monotonic() + RUN_TIMEOUT
-            while not any(stopped(c) for c in children(first.pid)):
+            while "stopped by SIGSTOP" not in read_text(trace):
                 if first.poll() is not None:
                     self.fail("%s: the first run ended before its step: %s" % (what, first.communicate()[1][-3000:]))
                 self.assertLess(time.monotonic(), deadline, what)
                 time.sleep(0.05)
-            paused = [c for c in children(first.pid) if stopped(c)]
+            paused = children(first.pid)
+            first.kill()
+            first.wait()
+            self.assertTrue(paused and all(stopped(pid) for pid in paused), what)
             time.sleep(STOPPED_SECONDS)
             started = time.monotonic()
             second = subprocess.run(self.command(archives[1], photos[1].path, reports[1]), capture_output=True,
                                     text=True, timeout=RUN_TIMEOUT, env=self.run_env("beta", ahead))
             took = time.monotonic() - started
-            # Until it runs again: a stop under strace may be taken in two steps.
-            while any(stopped(pid) for pid in paused):
-                for pid in paused:
-                    os.kill(pid, signal.SIGCONT)
-                time.sleep(0.1)
-            out, err = first.communicate(timeout=RUN_TIMEOUT)
-            self.assertIn(first.returncode, (0, 1), "%s: %s" % (what, err[-3000:]))
+            for pid in paused:
+                os.kill(pid, signal.SIGCONT)
+            # Its output ends with it; it is no child of this test any more.
+            _, err = first.communicate(timeout=RUN_TIMEOUT)
             self.assertEqual(second.returncode, 0, "%s: %s" % (what, second.stderr[-3000:]))
+            # The first run files its photo, or fails it for the name the
+            # other took, saying so.
+            outcomes = [(r["outcome"], r.get("detail") or "") for r in cli_support.read_report(reports[0])]
+            self.assertEqual(len(outcomes), 1, "%s: %s" % (what, err[-3000:]))
+            self.assertTrue(outcomes[0][0] == "copied" or "took the archive name" in outcomes[0][1],
+                            "%s: %s" % (what, outcomes))
             copied = self.check_reports(archives, truth, photos, reports, what)
             state = ArchiveState(truth)
             self.assertEqual(damage(state, photos), [], what)
@@ -156,10 +170,9 @@ class PauseStepTest(fault_case.FaultCase):
                                    capture_output=True, text=True, timeout=RUN_TIMEOUT, env=self.run_env("alpha"))
             self.assertEqual(again.returncode, 0, again.stderr[-3000:])
         state = ArchiveState(truth)
-        fault_figures.report(self, "%s (seed %d): exits %d and %d, the other run in %.1f s, %d photos reported "
-                             "copied; first run said: %s; the other: %s" % (what, self.seed, first.returncode, second.returncode, took,
-                                copied, " | ".join(err.strip().splitlines()[-2:]),
-                                " | ".join((second.stdout + second.stderr).strip().splitlines()[-3:])))
+        fault_figures.report(self, "%s (seed %d): the first run %s, the other exit %d in %.1f s, %d photos reported "
+                             "copied; the other said: %s" % (what, self.seed, outcomes[0][0], second.returncode, took,
+                                                              copied, " | ".join(second.stdout.strip().splitlines()[-2:])))
         self.assertEqual(damage(state, photos), [], what)
         self.assertEqual(sorted(state.named.values()), sorted(p.digest for p in photos), what)
         self.assertEqual(state.temps, [], what)

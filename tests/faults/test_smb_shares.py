@@ -17,7 +17,8 @@ machines. For each client:
   makes a file on the server only as it is closed, so that no exclusive
   create is exclusive across machines: its runs say so instead);
 - a run killed at a random moment, then run again: nothing held twice,
-  nothing left behind;
+  nothing left behind (through smbnetfs, which keeps a listing for a
+  moment, once one more run has come after the listing was new);
 - the client's daemon killed after a run: mounted again, --verify passes.
 
 Usage: test_smb_shares.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
@@ -44,6 +45,7 @@ IMAGE_MIB = 96
 CUT_AFTER_SECONDS = 1
 HOSTS = ("alpha", "beta")
 RUN_TIMEOUT = 300
+LISTING_KEPT_SECONDS = 12
 
 
 class SmbShareTest(fault_case.FaultCase):
@@ -169,8 +171,12 @@ class SmbShareTest(fault_case.FaultCase):
     def client_logs(self):
         """The ends of the server's and the clients' logs, for a failure."""
         folder = self.path("server")
-        return "".join("\n--- %s:\n%s" % (name, open(os.path.join(folder, name), errors="replace").read()[-1500:])
-                       for name in sorted(os.listdir(folder)) if name.endswith(".log"))
+        logs = []
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".log"):
+                with open(os.path.join(folder, name), errors="replace") as f:
+                    logs.append("\n--- %s:\n%s" % (name, f.read()[-1500:]))
+        return "".join(logs)
 
     def killed_and_run_again(self, client, a, disk, photos, sources):
         what = "%s, a run killed part-way" % client
@@ -181,9 +187,21 @@ class SmbShareTest(fault_case.FaultCase):
         self.finish(killed)
         again = self.run_to_end(archive, sources, host=HOSTS[0], program=fault_case.NAMED_TEMPS_PROGRAM)
         self.assertEqual(again.returncode, 0, again.stderr[-3000:])
-        state = ArchiveState(archive)
-        fault_figures.report(self, "%s (seed %d): %d held after the next run, %d left behind"
-                             % (what, self.seed, len(state.named), len(state.temps)))
+        # Read on the server (but where the cache uploads later): a client
+        # may keep what it listed for a while.
+        truth = os.path.join(disk, "photo-killed") if client != "rclone, write cache" else archive
+        state = ArchiveState(truth)
+        left = len(state.temps)
+        if left:
+            # smbnetfs lists a folder as it was a moment ago: a leftover
+            # made just before the kill may not be seen by the next run,
+            # but is by one after its listing is new.
+            time.sleep(LISTING_KEPT_SECONDS)
+            later = self.run_to_end(archive, sources, host=HOSTS[0], program=fault_case.NAMED_TEMPS_PROGRAM)
+            self.assertEqual(later.returncode, 0, later.stderr[-3000:])
+            state = ArchiveState(truth)
+        fault_figures.report(self, "%s (seed %d): %d held after the next run, %d left behind by it, %d after one more"
+                             % (what, self.seed, len(state.named), left, len(state.temps)))
         self.assertEqual(damage(state, photos) + incompleteness(state, photos), [], what)
         self.assertEqual(state.temps, [], what)
 

@@ -13,6 +13,8 @@ import socket
 import subprocess
 import time
 
+import share
+
 SMBD = "/usr/sbin/smbd"
 GVFSD = "/usr/libexec/gvfsd"
 GVFSD_FUSE = "/usr/libexec/gvfsd-fuse"
@@ -62,9 +64,17 @@ def _wait_for(check, what, process=None, log=None):
     deadline = time.monotonic() + START_TIMEOUT
     while not check():
         if (process and process.poll() is not None) or time.monotonic() > deadline:
-            text = open(log).read()[-2000:] if log and os.path.exists(log) else ""
+            text = _read(log)[-2000:] if log else ""
             raise RuntimeError("%s did not start: %s" % (what, text))
         time.sleep(0.1)
+
+
+def _read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def _unmount(mountpoint):
@@ -81,16 +91,6 @@ def _unmount(mountpoint):
             pass
         time.sleep(0.1)
     subprocess.run(["fusermount3", "-u", "-z", mountpoint], capture_output=True)
-
-
-def _end(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 class Server:
@@ -119,7 +119,7 @@ class Server:
             yield shown, daemon.pid
         finally:
             _unmount(mountpoint)
-            _end(daemon)
+            share.end(daemon)
 
     @contextlib.contextmanager
     def _smbnetfs(self, mountpoint):
@@ -176,9 +176,8 @@ class Server:
         shown = os.path.join(mountpoint, "smb-share:server=127.0.0.1,share=%s" % SHARE)
         with self._daemon(["dbus-run-session", "--", script, runtime, mountpoint], mountpoint, shown,
                           name="gvfs") as (folder, _):
-            _wait_for(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), "gvfsd-fuse")
-            with open(pid_file) as f:
-                yield folder, int(f.read())
+            _wait_for(lambda: _read(pid_file).strip(), "gvfsd-fuse")
+            yield folder, int(_read(pid_file))
 
 
 @contextlib.contextmanager
@@ -208,4 +207,4 @@ def smb_server(folder, exported):
         _wait_for(_accepts, "smbd", server, log)
         yield Server(folder, exported)
     finally:
-        _end(server)
+        share.end(server)
