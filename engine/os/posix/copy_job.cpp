@@ -129,7 +129,7 @@ Error CopyTaken() {
 bool LetGo(int folder, const char* folderPath, const char* to, const std::string& claim, const std::string& text,
            const std::string& temp, Error* error) {
   if (!text.empty()) RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0);
-  if (renameat(folder, claim.c_str(), folder, temp.c_str()) != 0 && errno == ENOENT) return Fail(error, CopyTaken());
+  if (RenameInFolder(folder, claim.c_str(), temp.c_str()) != 0 && errno == ENOENT) return Fail(error, CopyTaken());
   return false;
 }
 
@@ -151,7 +151,7 @@ bool CopyJob::State::NameByReservation(const char* to, Error* error) {
   const char* folderPath = this->folder->path.c_str();
   CloseNamed();
   const std::string claim = CopyClaimName(tempName, to);
-  if (renameat(folder, tempName.c_str(), folder, claim.c_str()) != 0) {
+  if (RenameInFolder(folder, tempName.c_str(), claim.c_str()) != 0) {
     return Fail(error, errno == ENOENT ? CopyTaken() : SystemError(errno, "cannot name the copy"));
   }
   Descriptor reserved(openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -166,7 +166,7 @@ bool CopyJob::State::NameByReservation(const char* to, Error* error) {
   bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
   // rclone makes the file on the server only as it is closed.
   if (close(reserved.Release()) != 0 && written) written = Fail(error, SystemError(errno, "cannot name the copy"));
-  if (written && renameat(folder, claim.c_str(), folder, to) == 0) return true;
+  if (written && RenameInFolder(folder, claim.c_str(), to) == 0) return true;
   if (written && errno == ENOENT) {
     RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0);
     return Fail(error, CopyTaken());
@@ -175,7 +175,7 @@ bool CopyJob::State::NameByReservation(const char* to, Error* error) {
   // away on proof that it is still this copy's, and the rename alone can't
   // replace anything either.
   if (written && errno == EEXIST && RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0)) {
-    if (renameat(folder, claim.c_str(), folder, to) == 0) return true;
+    if (RenameInFolder(folder, claim.c_str(), to) == 0) return true;
     Fail(error, errno == ENOENT ? CopyTaken() : SystemError(errno, "cannot name the copy"));
     return LetGo(folder, folderPath, to, claim, std::string(), tempName, error);
   }
@@ -248,19 +248,18 @@ void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
 // closed another run may remove its name first, which is as good.
 void CopyJob::State::Discard() {
   RemoveLinkedTemp();
-  // Closed for its naming by reservation: the name is this copy's own,
-  // never given to another.
-  if (closed && !published) RemoveClosedTemp();
-  if (!fd.ok()) return;
-  const bool ours = !published && !tempName.empty() && NameLeadsTo(folderFd(), tempName.c_str(), fd.handle().get());
+  // The temporary name is this copy's own, never given to another (a
+  // cleaner that took it moved it to a name of its own): it is removed by
+  // name, as smbnetfs gives no inode that would tell it is still this file.
+  const bool named = !published && !tempName.empty();
   fd.Reset();
-  if (ours) unlinkat(folderFd(), tempName.c_str(), 0);
+  if (named) RemoveClosedTemp();
 }
 
-// smbnetfs may still hold the file open on the server for a moment after
-// its close, and the server refuses to remove an open file meanwhile.
+// smbnetfs may still hold the file open on the server for a second or more
+// after its close, and the server refuses to remove an open file meanwhile.
 void CopyJob::State::RemoveClosedTemp() {
-  for (int pause = 0; pause < 200; ++pause) {
+  for (int pause = 0; pause < 1000; ++pause) {
     if (unlinkat(folderFd(), tempName.c_str(), 0) == 0 || (errno != EBUSY && errno != EACCES && errno != EPERM)) return;
     PauseBriefly();
   }
