@@ -69,14 +69,6 @@ def stopped(pid):
         return False
 
 
-def read_text(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
 def children(pid):
     try:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
@@ -136,7 +128,7 @@ class PauseStepTest(fault_case.FaultCase):
             # Once stopped, strace is ended: the run stays stopped, as any
             # stopped process, until it is let go on.
             deadline = time.monotonic() + RUN_TIMEOUT
-            while "stopped by SIGSTOP" not in read_text(trace):
+            while "stopped by SIGSTOP" not in share.read_text(trace):
                 if first.poll() is not None:
                     self.fail("%s: the first run ended before its step: %s" % (what, first.communicate()[1][-3000:]))
                 self.assertLess(time.monotonic(), deadline, what)

@@ -39,6 +39,15 @@ def serve_for(case, skip, named_temps_program):
     return case.enterContext(ssh_server(case.path("server")))
 
 
+def read_text(path):
+    """What the file at PATH holds, or "" while there is none."""
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def end(process):
     """Ends a server or daemon of a test: asked first, then killed."""
     if process.poll() is None:

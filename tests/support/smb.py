@@ -64,17 +64,9 @@ def _wait_for(check, what, process=None, log=None):
     deadline = time.monotonic() + START_TIMEOUT
     while not check():
         if (process and process.poll() is not None) or time.monotonic() > deadline:
-            text = _read(log)[-2000:] if log else ""
+            text = share.read_text(log)[-2000:] if log else ""
             raise RuntimeError("%s did not start: %s" % (what, text))
         time.sleep(0.1)
-
-
-def _read(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
 
 
 def _unmount(mountpoint):
@@ -176,8 +168,8 @@ class Server:
         shown = os.path.join(mountpoint, "smb-share:server=127.0.0.1,share=%s" % SHARE)
         with self._daemon(["dbus-run-session", "--", script, runtime, mountpoint], mountpoint, shown,
                           name="gvfs") as (folder, _):
-            _wait_for(lambda: _read(pid_file).strip(), "gvfsd-fuse")
-            yield folder, int(_read(pid_file))
+            _wait_for(lambda: share.read_text(pid_file).strip(), "gvfsd-fuse")
+            yield folder, int(share.read_text(pid_file))
 
 
 @contextlib.contextmanager
