@@ -61,10 +61,11 @@ def photo(folder, label, rng):
     return Photo(path, DATE, hashlib.sha256(data).hexdigest())
 
 
-def stopped(pid):
+def plainly_stopped(pid):
+    """Stopped as any process is, no tracer's stop."""
     try:
         with open("/proc/%d/status" % pid) as f:
-            return any(line.startswith("State:") and line.split()[1] in ("T", "t") for line in f)
+            return any(line.startswith("State:") and line.split()[1] == "T" for line in f)
     except OSError:
         return False
 
@@ -100,9 +101,11 @@ class PauseStepTest(fault_case.FaultCase):
             for clock, ahead in CLOCKS:
                 what = "stopped %s, %s" % (step, clock)
                 with self.subTest(what):
-                    self.stop_at(what, call, on_name, ahead)
+                    self.assertTrue(any(self.stop_at(what, call, on_name, ahead) for _ in range(3)),
+                                    "%s: the run could not be kept stopped" % what)
 
     def stop_at(self, what, call, on_name, ahead):
+        """True once the case ran with the run kept stopped."""
         exported = self.path("export")
         shutil.rmtree(exported, ignore_errors=True)
         os.makedirs(exported)
@@ -136,7 +139,12 @@ class PauseStepTest(fault_case.FaultCase):
             paused = children(first.pid)
             first.kill()
             first.wait()
-            self.assertTrue(paused and all(stopped(pid) for pid in paused), what)
+            # strace ended while the stop was still its own lets the run go
+            # on: the case is tried again.
+            time.sleep(0.3)
+            if not (paused and all(plainly_stopped(pid) for pid in paused)):
+                first.communicate(timeout=RUN_TIMEOUT)
+                return False
             time.sleep(STOPPED_SECONDS)
             started = time.monotonic()
             second = subprocess.run(self.command(archives[1], photos[1].path, reports[1]), capture_output=True,
@@ -168,6 +176,7 @@ class PauseStepTest(fault_case.FaultCase):
         self.assertEqual(damage(state, photos), [], what)
         self.assertEqual(sorted(state.named.values()), sorted(p.digest for p in photos), what)
         self.assertEqual(state.temps, [], what)
+        return True
 
     def check_reports(self, archives, truth, photos, reports, what):
         """Every copy a report names is whole under that name on the server."""
