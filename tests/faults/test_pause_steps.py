@@ -19,6 +19,7 @@ Usage: test_pause_steps.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
 [unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
 sshd, sshfs and strace; skips otherwise, saying what is missing.
 """
+import ctypes
 import hashlib
 import os
 import shutil
@@ -42,6 +43,7 @@ NAME = "2016/03/05/20160305-120000-00.jpg"
 STOPPED_SECONDS = 7
 DAY_AHEAD = 25 * 60 * 60
 RUN_TIMEOUT = 120
+PR_SET_CHILD_SUBREAPER = 36
 # Each step, as the system call strace stops the run after (the signal
 # arrives as the call returns), and whether only its use on the archive
 # name counts: the first rename of a run is its temporary's to its claim.
@@ -86,6 +88,10 @@ class PauseStepTest(fault_case.FaultCase):
         if not shutil.which("strace"):
             fault_figures.skip(self, "needs strace")
         self.server = share.serve_for(self, fault_figures.skip, fault_case.NAMED_TEMPS_PROGRAM)
+        # A stopped run whose strace ended becomes this test's child, in a
+        # process group of its own that is never orphaned: an orphaned
+        # group's stopped processes are sent SIGHUP and SIGCONT.
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
     def run_env(self, host, ahead=0):
         env = dict(traced_environment(), ZORVANE_TEST_HOST=host)
@@ -127,7 +133,7 @@ class PauseStepTest(fault_case.FaultCase):
                 traced += ["-P", name, "-P", os.path.basename(name)]
             first = subprocess.Popen(traced + self.command(archives[0], photos[0].path, reports[0]),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                     env=self.run_env("alpha"))
+                                     env=self.run_env("alpha"), process_group=0)
             # Once stopped, strace is ended: the run stays stopped, as any
             # stopped process, until it is let go on.
             deadline = time.monotonic() + RUN_TIMEOUT
@@ -144,6 +150,8 @@ class PauseStepTest(fault_case.FaultCase):
             time.sleep(0.3)
             if not (paused and all(plainly_stopped(pid) for pid in paused)):
                 first.communicate(timeout=RUN_TIMEOUT)
+                for pid in paused:
+                    os.waitpid(pid, 0)
                 return False
             time.sleep(STOPPED_SECONDS)
             started = time.monotonic()
@@ -152,8 +160,9 @@ class PauseStepTest(fault_case.FaultCase):
             took = time.monotonic() - started
             for pid in paused:
                 os.kill(pid, signal.SIGCONT)
-            # Its output ends with it; it is no child of this test any more.
             _, err = first.communicate(timeout=RUN_TIMEOUT)
+            exits = [os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]) for pid in paused]
+            self.assertTrue(all(code in (0, 1) for code in exits), "%s: exit %s: %s" % (what, exits, err[-3000:]))
             self.assertEqual(second.returncode, 0, "%s: %s" % (what, second.stderr[-3000:]))
             # The first run files its photo, or fails it for the name the
             # other took, saying so.
