@@ -103,19 +103,22 @@ bool ResolvePaths(const CliOptions& options, std::vector<std::string>* paths, st
 // Where the archive lies on a file system that drops the flushes asked of
 // it: said before anything is filed, and again below the summary, as what
 // is reported filed there may yet be lost.
-struct DroppedFlushes {
+struct ArchiveFlushes {
   bool dropped = false;
-  std::string mount;
-  std::string kind;
+  os::DroppedFlushes found;
 };
 
-DroppedFlushes WarnOfDroppedFlushes(const CliOptions& options, const std::string& root) {
-  DroppedFlushes flushes;
-  flushes.dropped = !options.dryRun && os::DropsFlushes(root.c_str(), &flushes.mount, &flushes.kind);
+ArchiveFlushes WarnOfDroppedFlushes(const CliOptions& options, const std::string& root) {
+  ArchiveFlushes flushes;
+  flushes.dropped = !options.dryRun && os::DropsFlushes(root.c_str(), &flushes.found);
   if (flushes.dropped) {
     std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
                  "copies are filed as everywhere, but unmount it before the drive is removed\n",
-                 VisibleText(flushes.mount).c_str(), flushes.kind.c_str());
+                 VisibleText(flushes.found.mountPoint).c_str(), flushes.found.kind.c_str());
+    if (!flushes.found.caution.empty()) {
+      std::fprintf(stderr, "zorvane-file: warning: %s (%s): %s\n", VisibleText(flushes.found.mountPoint).c_str(),
+                   flushes.found.kind.c_str(), flushes.found.caution.c_str());
+    }
   }
   return flushes;
 }
@@ -161,7 +164,7 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
 
 // The summary, and what helps to read it.
 void PrintSummary(const CliOptions& options, const FilingRun& run, const std::string& root,
-                  const DroppedFlushes& flushes, bool stopped, double elapsed) {
+                  const ArchiveFlushes& flushes, bool stopped, double elapsed) {
   const bool quiet = options.verbosity == Verbosity::kQuiet;
   // The archive named first, as the check's summary names it.
   std::fprintf(run.lines, "zorvane-file: into %s: %s in %.2f s%s%s\n", VisibleText(root).c_str(),
@@ -183,18 +186,23 @@ void PrintSummary(const CliOptions& options, const FilingRun& run, const std::st
                  Counted(t.cutShort, "JPEG").c_str(), t.cutShort == 1 ? "its" : "their",
                  run.dryRun ? "would be filed" : "filed", t.cutShort == 1 ? "it is" : "they are");
   }
+  for (const std::string& removed : os::TakeRemovedReservations()) {
+    std::fprintf(run.lines, "zorvane-file: removed %s, a name reservation left by a run that is gone\n",
+                 VisibleText(removed).c_str());
+  }
   if (flushes.dropped) {
     std::fprintf(run.lines, "zorvane-file: %s (%s) may not have the copies on the disk until it is unmounted\n",
-                 VisibleText(flushes.mount).c_str(), flushes.kind.c_str());
+                 VisibleText(flushes.found.mountPoint).c_str(), flushes.found.kind.c_str());
   }
 }
 
 // --safe-to-wipe's verdict on each path; true when every one is safe.
 bool PrintWipeVerdicts(const CliOptions& options, const FilingRun& run, const std::vector<std::string>& paths,
-                       bool stopped) {
+                       const ArchiveFlushes& flushes, bool stopped) {
   bool allSafe = true;
   for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {
-    const WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    if (flushes.dropped) RefuseOnDroppedFlushes(flushes.found, &verdict);
     allSafe = allSafe && verdict.safe;
     std::fprintf(run.lines, "zorvane-file: %s\n", VisibleText(verdict.line).c_str());
   }
@@ -221,7 +229,7 @@ int RunFiling(const CliOptions& options) {
   if (!SetUpArchive(options.archive, dryRun ? ArchiveUse::kDryRun : ArchiveUse::kFile, &root, &error)) {
     return UsageError(error);
   }
-  const DroppedFlushes flushes = WarnOfDroppedFlushes(options, root);
+  const ArchiveFlushes flushes = WarnOfDroppedFlushes(options, root);
 
   ProgressLine progress(stderr, options.verbosity != Verbosity::kQuiet && console::IsTerminal(stderr));
   FilingRun run = StartRun(options, paths.size(), dryRun, &progress, &report);
@@ -240,7 +248,7 @@ int RunFiling(const CliOptions& options) {
     std::fprintf(stderr, "zorvane-file: could not write the whole report %s\n", VisibleText(options.report).c_str());
   }
   PrintSummary(options, run, root, flushes, stopped, progress.Elapsed());
-  const bool allSafe = PrintWipeVerdicts(options, run, paths, stopped);
+  const bool allSafe = PrintWipeVerdicts(options, run, paths, flushes, stopped);
   std::fflush(run.lines);
   return RunExitStatus(run.tally, stopped, reportWritten, allSafe);
 }

@@ -15,6 +15,7 @@ PassedOverGroup GroupOf(FilingReason reason) {
     case FilingReason::kShotNotFiled: return PassedOverGroup::kShotNotFiled;
     case FilingReason::kTakeoutJsonShared: return PassedOverGroup::kTakeoutJsonShared;
     case FilingReason::kCompanionNameTaken: return PassedOverGroup::kCompanionNameTaken;
+    case FilingReason::kLikeReservation: return PassedOverGroup::kLikeReservation;
     default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
   }
 }
@@ -29,6 +30,7 @@ const char* GroupWords(PassedOverGroup group) {
     case PassedOverGroup::kShotNotFiled: return "companion of a file not filed";
     case PassedOverGroup::kTakeoutJsonShared: return "Takeout JSON of two files";
     case PassedOverGroup::kCompanionNameTaken: return "companion whose archive name another takes";
+    case PassedOverGroup::kLikeReservation: return "too small to be told from a name reservation";
     case PassedOverGroup::kCount: break;
   }
   return "";

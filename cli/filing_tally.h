@@ -8,7 +8,7 @@
 
 // The broad reasons a file is passed over, for the summary.
 enum class PassedOverGroup { kNotPhotoName, kNotMediaName, kNoDate, kNotRegularFile, kOrphanCompanion, kShotNotFiled,
-                             kTakeoutJsonShared, kCompanionNameTaken, kCount };
+                             kTakeoutJsonShared, kCompanionNameTaken, kLikeReservation, kCount };
 
 struct FilingTally {
   uint64_t seen = 0;

@@ -10,6 +10,7 @@
 
 #include "filing_observer.h"
 #include "filing_tally.h"
+#include "os.h"
 
 // True when a file with this decision keeps the PATH from being safe to wipe.
 bool KeepsFromWipe(const FilingReport& report);
@@ -26,3 +27,8 @@ struct WipeVerdict {
 // media are named behind, as they are not in the archive either. A check
 // that was stopped is never safe: "not known to be safe to wipe: ...".
 WipeVerdict JudgeWipe(const FilingTally& tally, const std::string& path, bool stopped);
+
+// An archive on a mount that drops flushes may not hold on its storage what
+// the check found there: never safe, and the line says why and which mount
+// of the same storage would let the check answer.
+void RefuseOnDroppedFlushes(const os::DroppedFlushes& dropping, WipeVerdict* verdict);

@@ -16,6 +16,13 @@
 
 namespace {
 
+// A mount that keeps listings (sshfs) may still list a name another machine
+// removed: what is listed is opened before it is told of.
+bool StillThere(const std::string& path) {
+  os::SourceFile file;
+  return file.OpenToCompare(path.c_str()) || os::PathExists(path.c_str());
+}
+
 constexpr int kDayDepth = 3;  // root/YYYY/MM/DD
 
 // The date field that names the folders at each depth below the root.
@@ -117,7 +124,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     return;
   }
   if (os::IsCopyTempName(name.c_str())) {
-    findings_.Tell(path, ArchiveProblem::kTemporaryFile);
+    if (StillThere(path)) findings_.Tell(path, ArchiveProblem::kTemporaryFile);
     return;
   }
   // The day folder's sums are read with the folder, and its files judged by them.
@@ -143,6 +150,7 @@ void ArchiveChecker::CheckArchiveFile(const std::string& path, const std::string
     findings_.Tell(path, ArchiveProblem::kTemporaryFile, "a name reserved by a copy that was stopped; never a photo");
     return;
   }
+  if (!StillThere(path)) return;
   char expected[64];
   FormatArchiveName(named, number, extension.c_str(), '/', true, expected, sizeof expected);
   if (relative != expected) {

@@ -7,6 +7,7 @@
 #include "archive_name.h"
 #include "file_compare.h"
 #include "filing_failure.h"
+#include "sum_manifest.h"
 
 namespace {
 
@@ -193,8 +194,29 @@ void CopyBatch::NameCopy(PendingCopy& copy) {
     return Named(copy, copy.dest);
   }
   if (error.kind() != os::ErrorKind::kExists) return FailUnnamed(copy, error);
-  if (!TakenByThisPhoto(copy, copy.dest)) Fail(copy, "another file took the archive name meanwhile");
+  if (TakenByThisPhoto(copy, copy.dest)) return Settle(copy);
+  if (NameLater(copy)) return;
+  Fail(copy, "another file took the archive name meanwhile");
   Settle(copy);
+}
+
+// A copy written anew takes a later number that is free: its own was taken
+// while it was stopped. False when none could be given.
+bool CopyBatch::NameLater(PendingCopy& copy) {
+  if (copy.writtenAnew == 0 || copy.keepsNumber) return false;
+  for (NumberedName later = copy.name; ++later.number <= kLastPhotoNumber;) {
+    const std::string path = later.Path();
+    if (namedHere_.Has(later) || InBatch(path) || os::PathExists(path.c_str())) continue;
+    os::Error error;
+    if (copy.job->Publish(path.c_str(), stop_, &error)) {
+      for (Decision& report : copy.reports) report.archivePath = path;
+      namedHere_.Note(later);
+      Named(copy, path);
+      return true;
+    }
+    if (error.kind() != os::ErrorKind::kExists) return false;
+  }
+  return false;
 }
 
 // After a name was found taken: what took it may be another run's
@@ -208,9 +230,32 @@ bool CopyBatch::TakenByThisPhoto(PendingCopy& copy, const std::string& path) {
   return true;
 }
 
+// A copy another run took for a leftover while this one was stopped is
+// written anew, flushed, and named at the first free number again.
 void CopyBatch::FailUnnamed(PendingCopy& copy, const os::Error& error) {
+  if (error.kind() == os::ErrorKind::kCopyTaken && copy.writtenAnew < kMaxWritesAnew && WriteAnew(copy)) {
+    return NameCopy(copy);
+  }
   Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
   Settle(copy);
+}
+
+bool CopyBatch::WriteAnew(PendingCopy& copy) {
+  ++copy.writtenAnew;
+  const bool summed = !copy.sum.empty();
+  os::SourceFile source;
+  std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
+  os::CopyJob* written = job.get();
+  os::Sha256 hasher;
+  os::Sha256Digest digest;
+  if (!job || !source.Open(copy.source.c_str(), stop_) ||
+      !job->Write(source, copy.name.folder.c_str(), nullptr, summed ? &hasher : nullptr) ||
+      (summed && !hasher.Finish(&digest, nullptr)) || !os::SyncCopies(&written, 1)) {
+    return false;
+  }
+  if (summed) copy.sum = Sha256Hex(digest);
+  copy.job = std::move(job);
+  return true;
 }
 
 // One more flush, for the names given and not yet on disk.

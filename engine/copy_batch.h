@@ -32,6 +32,7 @@ struct PendingCopy {
   // once named the bare name it was given there, until its sum is kept.
   std::string sum;
   std::string namedAs;
+  int writtenAnew = 0;  // times its copy was taken for a leftover and written again
 };
 
 class CopyBatch {
@@ -84,12 +85,16 @@ class CopyBatch {
   void NameCopy(PendingCopy& copy);
   bool TakenByThisPhoto(PendingCopy& copy, const std::string& path);
   void FailUnnamed(PendingCopy& copy, const os::Error& error);
+  bool WriteAnew(PendingCopy& copy);
+  bool NameLater(PendingCopy& copy);
   void FlushNames();
   void KeepSums();
   void Named(PendingCopy& copy, const std::string& path);
   void Settle(std::vector<PendingCopy>& copies);
   void Settle(PendingCopy& copy);
   void ReportSettled();
+
+  static constexpr int kMaxWritesAnew = 3;
 
   Owner& owner_;
   const os::StopQuery stop_;

@@ -40,6 +40,7 @@ enum class FilingReason {
   kNameNotRepresentable,  // the paths' text holds neither its name nor a short one
   kTakeoutJsonShared,  // a Takeout JSON that two media files lead to: neither takes it (detail: which)
   kCompanionNameTaken,  // another companion of its shot takes the same archive name, with other bytes (detail: which)
+  kLikeReservation,  // so small and plain the archive would take it for a name reservation of its own
 };
 
 struct FilingReport {

@@ -116,7 +116,14 @@ bool OpenSource(const char* sourcePath, const DropSession& drop, os::SourceFile&
   return false;
 }
 
-
+bool MayFile(os::SourceFile& source, Decision* refusal) {
+  if (source.Size() >= os::kReservationSizeLimit) return true;
+  char start[os::kReservationSizeLimit];
+  const size_t size = static_cast<size_t>(source.Size());
+  if (source.ReadAt(0, start, size) != size || !os::LooksLikeReservation(start, size)) return true;
+  *refusal = PassedOver(FilingReason::kLikeReservation, "empty, all zero bytes, or a few bytes beginning .zorvane-");
+  return false;
+}
 
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
                  Decision* refusal, const media::TakeoutMatch* takeout) {
@@ -126,7 +133,8 @@ bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& sour
   if (!TakenByName(sourcePath, rules, &type, refusal)) return false;
   if (type) dated->kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
-  if (!OpenSource(sourcePath, drop, source, refusal) || !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal)) {
+  if (!OpenSource(sourcePath, drop, source, refusal) ||
+      !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal) || !MayFile(source, refusal)) {
     refusal->kind = dated->kind;
     return false;
   }

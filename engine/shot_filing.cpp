@@ -274,7 +274,8 @@ void FolderShots::FileCompanions(const Shot& shot, const NumberedName& main, con
     os::SourceFile source;
     if (notFiled) {
       decision = *notFiled;
-    } else if (MayRead(path, drop_, &decision) && OpenSource(path, drop_, source, &decision)) {
+    } else if (MayRead(path, drop_, &decision) && OpenSource(path, drop_, source, &decision) &&
+               MayFile(source, &decision)) {
       NumberedName name = main;
       name.extension = CompanionTail(companion);
       decision = FileOtherAt(shot, path, source, name);

@@ -39,6 +39,7 @@ TEST_PACKAGES=(
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools exfat-fuse exfatprogs ntfs-3g
   openssh-server openssh-client sshfs
+  samba smbnetfs gvfs-backends gvfs-fuse rclone dbus
   lintian debootstrap bash-completion zsh
 )
 # Where this machine runs no 32-bit code, the tests run the 32-bit build in

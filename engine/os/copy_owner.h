@@ -16,6 +16,22 @@ namespace os {
 // another machine whose processes can't be asked: no copy takes a day.
 constexpr uint64_t kStaleCopyAgeSeconds = 24 * 60 * 60;
 
+// The clock leftovers are judged by, in seconds since 1970 (a test may set
+// it ahead, as another machine's clock may be).
+uint64_t ClockNow();
+
+// A copy about to be named by reservation first renames its temporary to a
+// claim: its own temporary name with the archive name it is about to
+// reserve, ".zorvane-<host>-<process>-<made>-<n>+<target>.tmp". The claim
+// exists from before the reservation does, so the reservation's maker is
+// known from the moment the name exists; and the maker's last step, the
+// rename of its claim over its reservation, fails once anyone else has
+// taken the claim away, so that taking the claim is what ends a copy's
+// hold on its reservation.
+std::string CopyClaimName(const std::string& tempName, const std::string& target);
+// The archive name a claim is for; false for a name that is no claim.
+bool ReadClaimTarget(const std::string& name, std::string* target);
+
 // True when owner's copy is certainly not in progress, as of now (seconds
 // since 1970): made on this host by a process that is gone, or made longer
 // ago than kStaleCopyAgeSeconds.
@@ -48,13 +64,23 @@ struct Reservation {
 // can't be read).
 bool ReadReservation(const char* path, Reservation* reservation);
 
-// When the file at path was last written, in seconds since 1970.
-bool ModifiedAt(const char* path, uint64_t* seconds);
+// Takes the leftover name in folder away from its maker: renamed to a name
+// of this process's own, which fails when someone else took it first (or
+// its maker renamed it), then removed. True when this call took it.
+bool TakeLeftover(const char* folder, const char* name);
 
-// Removes the reservation at path, judged stale from what it held (text),
-// only if it still holds that: claimed first by an exclusive create, so
-// that two runs never remove one reservation and then another's new one.
-// False when it was not removed.
-bool ReclaimReservation(const char* path, const std::string& text);
+// Removes the reservation at path, judged from what it held (text), only
+// on proof at that moment that it is that reservation still: under a
+// claim on its removal (an exclusive create beside it), it is moved to a
+// name of this process's own and read there; anything else found is put
+// back. olderThan, when not 0: removed only when last written that many
+// seconds or more before the claim on its removal was made, both by the
+// storage's clock. False when it was not removed.
+bool RemoveReservation(const char* path, const std::string& text, uint64_t olderThan);
+
+// Removes the reservation at path, read as reservation, when its maker is
+// certainly gone (its claim taken first, so that it can never rename a
+// photo over it); noted for TakeRemovedReservations. False when left.
+bool ReclaimIfMakerGone(const char* path, const Reservation& reservation);
 
 }  // namespace os

@@ -63,11 +63,27 @@ bool ReadCopyTempName(const char* name, CopyOwner* owner) {
   p = ReadNumber(p + 1, &made);
   if (!p || *p != '-') return false;
   p = ReadNumber(p + 1, &counter);
+  // A claim carries its target after a '+'.
+  if (p && *p == '+') p = std::strrchr(p, '.');
   if (!p || std::strcmp(p, kTempSuffix) != 0) return false;
   owner->host.assign(at, hostEnd);
   owner->process = static_cast<unsigned long>(process);
   owner->made = made;
   return true;
+}
+
+std::string CopyClaimName(const std::string& tempName, const std::string& target) {
+  const size_t suffix = sizeof kTempSuffix - 1;
+  return tempName.substr(0, tempName.size() - suffix) + '+' + target + kTempSuffix;
+}
+
+bool ReadClaimTarget(const std::string& name, std::string* target) {
+  CopyOwner owner;
+  const size_t plus = name.find('+');
+  const size_t suffix = sizeof kTempSuffix - 1;
+  if (plus == std::string::npos || !ReadCopyTempName(name.c_str(), &owner)) return false;
+  *target = name.substr(plus + 1, name.size() - suffix - plus - 1);
+  return !target->empty();
 }
 
 std::string CopyTempPattern() { return std::string(kTempPrefix) + '*' + kTempSuffix; }
@@ -85,9 +101,11 @@ CopyOwner ThisCopyOwner() {
   static const std::string system = HostField(SystemHostName());
   owner.host = TestHostName().empty() ? system : HostField(TestHostName());
   owner.process = ThisProcessId();
-  owner.made = static_cast<uint64_t>(std::time(nullptr));
+  owner.made = ClockNow();
   return owner;
 }
+
+uint64_t ClockNow() { return static_cast<uint64_t>(static_cast<long long>(std::time(nullptr)) + TestClockAhead()); }
 
 bool MadeLongAgo(uint64_t made, uint64_t now) { return now > made && now - made > kStaleCopyAgeSeconds; }
 

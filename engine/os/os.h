@@ -44,6 +44,7 @@ enum class ErrorKind {
   kExists,         // the name is taken; what stands there was left as it was
   kNotRegular,     // a FIFO, socket, device or folder, never read
   kSourceChanged,  // the source's size or write time moved during a copy
+  kCopyTaken,      // another run removed the copy as a leftover: it is to be written anew
 };
 
 // A failure, built where the failing call was made: its kind, what was
@@ -280,12 +281,31 @@ constexpr uint64_t kReservationSizeLimit = 128;
 // True when the file at path is a name reservation (above), not a photo.
 bool IsNameReservation(const char* path);
 
+// True when a file of size bytes that begins with text (all of it, for a
+// file shorter than kReservationSizeLimit) would be taken for a name
+// reservation under an archive name: such a file is never filed.
+bool LooksLikeReservation(const char* text, size_t size);
+
+// The paths of the reservations that killed copies left and that this
+// process removed since the last call, for a line each in the output.
+std::vector<std::string> TakeRemovedReservations();
+
+// A mount whose daemon answers a flush without putting what was written on
+// the storage: where it is mounted, its kind as the mount table gives it,
+// and a way of mounting the same storage that does pass flushes on.
+struct DroppedFlushes {
+  std::string mountPoint;
+  std::string kind;
+  std::string instead;
+  std::string caution;  // what else it does not promise, or ""
+};
+
 // True when the file system that path lies on is of a kind known to drop
-// flushes (fusefat, which answers fsync without writing anything out):
-// nothing the run does can make its copies durable there. *mountPoint and
-// *kind then say where it is mounted and what it is. Told by the file
-// system's type, never by the path.
-bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind);
+// flushes (fusefat; gvfsd-fuse and smbnetfs, which pass no flush to the
+// SMB server; rclone, whose write cache uploads later): nothing the run
+// does can make its copies durable there. *found then says which. Told
+// by the mount table's type, never by the path.
+bool DropsFlushes(const char* path, DroppedFlushes* found);
 
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {

@@ -44,4 +44,6 @@ bool ShortNamesTaken() { return Settings().shortNames; }
 
 std::string TestHostName() { return Settings().hostName; }
 
+long long TestClockAhead() { return Settings().clockAheadSeconds; }
+
 }  // namespace os

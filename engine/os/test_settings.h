@@ -26,6 +26,10 @@ struct TestSettings {
   // The host written into temporary names and reservations, to play two
   // machines filing into one share; empty: the system's name.
   std::string hostName;
+  // Seconds the clock of the machine played is ahead of the others': the
+  // time written into its temporary names, and the time it judges others'
+  // leftovers by.
+  long long clockAheadSeconds = 0;
 };
 
 // Replaces the settings. Ends the process when a copy is in flight: a copy
@@ -44,5 +48,7 @@ bool ReplacingRenameAllowed();
 bool ShortNamesTaken();
 // The host a test plays, or "" for the system's.
 std::string TestHostName();
+// How far ahead of the others the clock of the machine a test plays is.
+long long TestClockAhead();
 
 }  // namespace os

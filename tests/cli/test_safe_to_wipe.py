@@ -144,6 +144,31 @@ class SafeToWipeTest(TempCase):
         self.assertEqual(outcomes, {"a.jpg": ("already-held", True), "b.jpg": ("copied", True),
                                     "c.jpg": ("already-held", True)})
 
+    def test_a_few_plain_bytes_under_a_photos_name_are_never_filed_nor_safe_to_wipe(self):
+        # What the archive takes for a name reservation of its own under an
+        # archive name, and would one day remove: dated by its name alone.
+        tiny = {"IMG_20200828_101010.jpg": b"", "IMG_20200828_101011.jpg": bytes(100),
+                "IMG_20200828_101012.jpg": b".zorvane-alpha-12-1700000000-1.tmp\n"}
+        card = self.card("tiny", dict(tiny, **{"IMG_20200828_101013.jpg": photo(13)}))
+        report = self.path("tiny.jsonl")
+        result = run(["--date-from-name", "--report", target_path(report), "--archive",
+                      target_path(self.path("archive")), target_path(card)])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        reasons = {os.path.basename(host_path(r["path"])): (r["outcome"], r.get("reason")) for r in read_report(report)}
+        self.assertEqual({name: reasons[name] for name in tiny},
+                         {name: ("passed-over", "like-reservation") for name in tiny})
+        self.assertEqual(reasons["IMG_20200828_101013.jpg"][0], "copied")
+        self.assertIn("3 too small to be told from a name reservation", result.stdout)
+        checked = self.check(card, options=["--date-from-name"])
+        self.assertEqual(checked.returncode, 1, checked.stdout + checked.stderr)
+        match = NOT_SAFE.search(checked.stdout)
+        self.assertIsNotNone(match, checked.stdout)
+        self.assertEqual((match["missing"], match["why"]), ("3", "3 too small to be told from a name reservation"))
+        # The walker lowers a drive letter; Windows names ignore case.
+        fold = (lambda text: text.lower()) if UNDER_WINE else (lambda text: text)
+        for name in tiny:
+            self.assertIn(fold(target_path(os.path.join(card, name))), fold(checked.stdout))
+
     def test_an_archive_that_is_not_there_is_not_made_and_holds_nothing(self):
         card = self.card("card", {"a.jpg": photo(1)})
         result = self.check(card)

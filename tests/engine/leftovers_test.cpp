@@ -233,28 +233,70 @@ TEST(NameReservation, WhoseCopyIsGoneIsRemovedAndTheNameFree) {
   }
 }
 
-// A live copy writes its name into its reservation right after making it:
-// one that still names no maker when the whole wait is over was left by a
-// kill, and is removed; one naming a live maker elsewhere stays.
-TEST(NameReservation, OneNamingNoMakerAfterTheWholeWaitIsRemoved) {
+// A copy renames its temporary to a claim naming the archive name before it
+// reserves the name, and writes the claim's name into the reservation: the
+// maker of a reservation is known from the moment it exists, by the claim
+// the reservation names or, before its text is written, by the claims for
+// its name. Only a maker certainly gone loses its reservation, and its
+// claim is taken first, so that it can never rename a photo over it.
+TEST(NameReservation, IsKnownByItsClaimFromTheMomentItExists) {
+  const std::string here = os::ThisCopyOwner().host;
+  const std::string name = "20160301-100001-00.jpg";
+  // ".zorvane-<host>-<pid>-<made>-1+<name>.tmp"
+  const auto claimOf = [&](const os::CopyOwner& owner) {
+    std::string claim = os::CopyTempName(owner, 1);
+    return claim.insert(claim.size() - std::string(".tmp").size(), "+" + name);
+  };
+  const os::CopyOwner elsewhere{"elsewhere", 1, Now()};
+  const os::CopyOwner goneHere{here, GoneProcess(), Now()};
+  const os::CopyOwner elsewhereLongAgo{"elsewhere", 1, Now() - 25 * kHour};
   struct Case {
     const char* what;
     std::string text;
+    std::vector<std::string> claims;  // made beside it
     os::NameState seen;
+    std::set<std::string> left;
   };
   const Case cases[] = {
-      {"empty: killed before its name was written", "", os::NameState::kFree},
-      {"cut short: killed while its name was written", ".zorvane-", os::NameState::kFree},
-      {"another machine's, made now", os::CopyTempName({"elsewhere", 1, Now()}, 1), os::NameState::kReserved},
+      {"naming a live claim elsewhere", claimOf(elsewhere) + "\n", {claimOf(elsewhere)}, os::NameState::kReserved,
+       {name, claimOf(elsewhere)}},
+      {"empty, a live claim elsewhere: made, its text not yet written", "", {claimOf(elsewhere)},
+       os::NameState::kReserved, {name, claimOf(elsewhere)}},
+      {"cut short, a live claim elsewhere", ".zorvane-", {claimOf(elsewhere)}, os::NameState::kReserved,
+       {name, claimOf(elsewhere)}},
+      {"empty, no claim: its maker not known", "", {}, os::NameState::kReserved, {name}},
+      {"naming a claim that is gone: nothing can take it any more", claimOf(elsewhere) + "\n", {},
+       os::NameState::kFree, {}},
+      {"naming a claim of an ended process here", claimOf(goneHere) + "\n", {claimOf(goneHere)},
+       os::NameState::kFree, {}},
+      {"empty, the claim of an ended process here: killed before its text", "", {claimOf(goneHere)},
+       os::NameState::kFree, {}},
+      {"naming a claim elsewhere a day old", claimOf(elsewhereLongAgo) + "\n", {claimOf(elsewhereLongAgo)},
+       os::NameState::kFree, {}},
+      {"empty, a claim elsewhere a day old, the reservation new", "", {claimOf(elsewhereLongAgo)},
+       os::NameState::kReserved, {name}},
   };
-  TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = dir / "20160301-100001-00.jpg";
+    TempDir dir;
+    const std::string path = dir / name;
     ASSERT_TRUE(WriteFile(path, c.text));
-    EXPECT_EQ(os::LookAtArchiveName(path.c_str()), c.seen);
-    EXPECT_EQ(Listing(dir / "").size(), c.seen == os::NameState::kFree ? 0u : 1u);
+    for (const std::string& claim : c.claims) ASSERT_TRUE(WriteFile(dir / claim, "\xFF\xD8 a photo's copy"));
+    EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce), c.seen);
+    EXPECT_EQ(Listing(dir / ""), c.left);
   }
+  os::TakeRemovedReservations();
+}
+
+// A reservation removed is said: the run's output has a line for it.
+TEST(NameReservation, RemovedOnesAreToldOnce) {
+  TempDir dir;
+  const std::string path = dir / "20160301-100001-00.jpg";
+  os::TakeRemovedReservations();
+  ASSERT_TRUE(WriteFile(path, os::CopyTempName({os::ThisCopyOwner().host, GoneProcess(), Now()}, 1) + "\n"));
+  EXPECT_EQ(os::LookAtArchiveName(path.c_str(), StopAtOnce), os::NameState::kFree);
+  EXPECT_EQ(os::TakeRemovedReservations(), std::vector<std::string>{path});
+  EXPECT_EQ(os::TakeRemovedReservations(), std::vector<std::string>{});
 }
 
 // Where the file system has neither hard links nor a rename that refuses

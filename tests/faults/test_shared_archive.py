@@ -79,12 +79,7 @@ class SharedArchiveTest(fault_case.FaultCase):
 
     def setUp(self):
         super().setUp()
-        why = share.why_not_servable()
-        if why:
-            fault_figures.skip(self, why)
-        if not fault_case.NAMED_TEMPS_PROGRAM:
-            fault_figures.skip(self, "needs the named-temps build, whose runs can name their host")
-        self.server = self.enterContext(share.ssh_server(self.path("server")))
+        self.server = share.serve_for(self, fault_figures.skip, fault_case.NAMED_TEMPS_PROGRAM)
 
     def start(self, host, archive, sources, report):
         env = dict(os.environ, ZORVANE_TEST_HOST=host)

@@ -27,6 +27,38 @@ def why_not_servable():
     return None
 
 
+def serve_for(case, skip, named_temps_program):
+    """An sshd for the fault test CASE, ended with it; CASE is skipped by
+    SKIP(case, why) where no share can be served, or without the
+    named-temps build, whose runs can name their host."""
+    why = why_not_servable()
+    if not why and not named_temps_program:
+        why = "needs the named-temps build, whose runs can name their host"
+    if why:
+        skip(case, why)
+    return case.enterContext(ssh_server(case.path("server")))
+
+
+def read_text(path):
+    """What the file at PATH holds, or "" while there is none."""
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def end(process):
+    """Ends a server or daemon of a test: asked first, then killed."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def _free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
@@ -103,11 +135,6 @@ def ssh_server(folder):
             time.sleep(0.05)
         yield Server(folder, port, user_key)
     finally:
-        server.terminate()
-        try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        end(server)
         log.close()
 

@@ -110,13 +110,6 @@ bool LockFolder(int folder, StopQuery stop, Error* error) {
   }
 }
 
-// For file systems with neither a rename that refuses to replace nor hard
-// links (FAT and exFAT through FUSE, sshfs without hard links, many SMB
-// shares): the name is first reserved by an exclusive create, which the
-// file system (a share's server) grants to one caller only, holding the
-// temporary's name, which tells whose reservation it is (os.h); the copy
-// is then renamed over its own reservation. The folder's lock keeps this
-// program's runs on this machine from even trying one name at once.
 // True when name comes to be seen in folder within a moment: a mount may
 // show a name another machine has just made as free for about a second.
 bool NameAppears(int folder, const char* name) {
@@ -128,36 +121,77 @@ bool NameAppears(int folder, const char* name) {
   return false;
 }
 
-bool ReserveAndRename(int folder, const char* from, const char* to, StopQuery stop, Error* error) {
-  if (!LockFolder(folder, stop, error)) return false;
-  bool renamed = false;
+Error CopyTaken() {
+  return Error(ErrorKind::kCopyTaken, "cannot name the copy",
+               "another run took its temporary file for a leftover while this one was stopped");
+}
+
+// The reservation at to, this copy's own by the text it holds, removed
+// when a step after its making failed; the claim goes back to being the
+// copy's temporary name, for another name to be tried.
+bool LetGo(int folder, const char* folderPath, const char* to, const std::string& claim, const std::string& text,
+           const std::string& temp, Error* error) {
+  if (!text.empty()) RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0);
+  if (RenameInFolder(folder, claim.c_str(), temp.c_str()) != 0 && errno == ENOENT) return Fail(error, CopyTaken());
+  return false;
+}
+
+}  // namespace
+
+// For file systems with neither a rename that refuses to replace nor hard
+// links (FAT and exFAT through FUSE, sshfs without hard links, many SMB
+// shares): the copy's temporary is renamed to its claim on the name
+// (copy_owner.h), the name is reserved by an exclusive create, which the
+// file system (a share's server) grants to one caller only, holding the
+// claim's name, and the claim is then renamed over its own reservation.
+// That rename fails once another run has taken the claim, having found its
+// maker gone: then the name is no longer this copy's, and nothing there is
+// touched. The folder's lock keeps this program's runs on this machine
+// from even trying one name at once. The copy is closed first: some
+// shares refuse to rename an open file.
+bool CopyJob::State::NameByReservation(const char* to, Error* error) {
+  const int folder = folderFd();
+  const char* folderPath = this->folder->path.c_str();
+  CloseNamed();
+  const std::string claim = CopyClaimName(tempName, to);
+  if (RenameInFolder(folder, tempName.c_str(), claim.c_str()) != 0) {
+    return Fail(error, errno == ENOENT ? CopyTaken() : SystemError(errno, "cannot name the copy"));
+  }
   Descriptor reserved(openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!reserved.ok()) {
     // sshfs answers an exclusive create that the server refused because
     // the name exists with EPERM, when this mount still saw the name free.
     const int refused = errno;
     Fail(error, SystemError(refused == EPERM && NameAppears(folder, to) ? EEXIST : refused, "cannot name the copy"));
-  } else {
-    const std::string text = std::string(from) + '\n';
-    const bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
-    reserved.Reset();
-    if (written && renameat(folder, from, folder, to) == 0) {
-      renamed = true;
-    } else if (written && errno == EEXIST) {
-      // A file system whose rename never replaces: the reservation is let
-      // go, and the rename alone can't replace anything either.
-      unlinkat(folder, to, 0);
-      renamed = renameat(folder, from, folder, to) == 0 || Fail(error, SystemError(errno, "cannot name the copy"));
-    } else {
-      if (written) Fail(error, SystemError(errno, "cannot name the copy"));
-      unlinkat(folder, to, 0);  // still this copy's own: no one removes a live reservation
-    }
+    return LetGo(folder, folderPath, to, claim, std::string(), tempName, error);
   }
-  flock(folder, LOCK_UN);
-  return renamed;
+  const std::string text = claim + '\n';
+  bool written = WriteAll(reserved.get(), text.data(), text.size(), error);
+  // rclone makes the file on the server only as it is closed.
+  if (close(reserved.Release()) != 0 && written) written = Fail(error, SystemError(errno, "cannot name the copy"));
+  if (written && RenameInFolder(folder, claim.c_str(), to) == 0) return true;
+  if (written && errno == ENOENT) {
+    RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0);
+    return Fail(error, CopyTaken());
+  }
+  // A file system whose rename never replaces: the reservation is moved
+  // away on proof that it is still this copy's, and the rename alone can't
+  // replace anything either.
+  if (written && errno == EEXIST && RemoveReservation((std::string(folderPath) + '/' + to).c_str(), text, 0)) {
+    if (RenameInFolder(folder, claim.c_str(), to) == 0) return true;
+    Fail(error, errno == ENOENT ? CopyTaken() : SystemError(errno, "cannot name the copy"));
+    return LetGo(folder, folderPath, to, claim, std::string(), tempName, error);
+  }
+  if (written) Fail(error, SystemError(errno, "cannot name the copy"));
+  return LetGo(folder, folderPath, to, claim, written ? text : std::string(), tempName, error);
 }
 
-}  // namespace
+bool CopyJob::State::ReserveAndRename(const char* to, StopQuery stop, Error* error) {
+  if (!LockFolder(folderFd(), stop, error)) return false;
+  const bool named = NameByReservation(to, error);
+  flock(folderFd(), LOCK_UN);
+  return named;
+}
 
 bool CopyJob::State::Create(const char* folderPath, Error* error) {
   folder = OpenSharedFolder(folderPath, error);
@@ -218,10 +252,27 @@ void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
 // closed another run may remove its name first, which is as good.
 void CopyJob::State::Discard() {
   RemoveLinkedTemp();
-  if (!fd.ok()) return;
-  const bool ours = !published && !tempName.empty() && NameLeadsTo(folderFd(), tempName.c_str(), fd.handle().get());
+  // The temporary name is this copy's own, never given to another (a
+  // cleaner that took it moved it to a name of its own): it is removed by
+  // name, as smbnetfs gives no inode that would tell it is still this file.
+  const bool named = !published && !tempName.empty();
   fd.Reset();
-  if (ours) unlinkat(folderFd(), tempName.c_str(), 0);
+  if (named) RemoveClosedTemp();
+}
+
+// smbnetfs may still hold the file open on the server for a second or more
+// after its close, and the server refuses to remove an open file meanwhile.
+void CopyJob::State::RemoveClosedTemp() {
+  for (int pause = 0; pause < 1000; ++pause) {
+    if (unlinkat(folderFd(), tempName.c_str(), 0) == 0 || (errno != EBUSY && errno != EACCES && errno != EPERM)) return;
+    PauseBriefly();
+  }
+}
+
+void CopyJob::State::CloseNamed() {
+  if (!fd.ok()) return;
+  fd.Reset();
+  closed = true;
 }
 
 bool CopyJob::State::RemoveLinkedTemp() {
@@ -232,14 +283,16 @@ bool CopyJob::State::RemoveLinkedTemp() {
 }
 
 bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
-  if (!state_ || !state_->fd.ok()) return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "it was not written"));
+  if (!state_ || !(state_->fd.ok() || state_->closed)) {
+    return Fail(error, Error(ErrorKind::kOther, "cannot name the copy", "it was not written"));
+  }
   State& s = *state_;
   const int folder = s.folderFd();
-  const int self = s.fd.handle().get();
   const char* slash = std::strrchr(dest, '/');
   const char* name = slash ? slash + 1 : dest;
   if (s.tempName.empty()) {
     // linkat never replaces: an existing name fails it with EEXIST.
+    const int self = s.fd.handle().get();
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", self);
     int result = linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW);
@@ -251,10 +304,12 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     int result = -1;
     errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    if (ReplacingRenameAllowed()) result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+    if (ReplacingRenameAllowed() && !s.closed && s.folder->RenamesExclusively()) {
+      result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+    }
 #endif
     // Without a rename that refuses to replace, a link does the same.
-    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed()) {
+    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed() && !s.closed) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
       if (result == 0) {
         // The temporary name goes only once the file is closed (Discard);
@@ -267,8 +322,10 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
         if (s.folder->FileSystem(&device, &batchFlushes) && batchFlushes) s.RemoveLinkedTemp();
       }
     }
-    if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK)) {
-      if (!ReserveAndRename(folder, s.tempName.c_str(), name, stop, error)) return false;
+    // rclone answers a link it does not implement with EIO.
+    const bool refused = errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK || errno == EIO;
+    if (result != 0 && (refused || s.closed)) {
+      if (!s.ReserveAndRename(name, stop, error)) return false;
     } else if (result != 0) {
       return Fail(error, SystemError(errno, "cannot name the copy"));
     }

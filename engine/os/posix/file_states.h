@@ -43,6 +43,9 @@ struct CopyJob::State {
   // Named by a link, its temporary name still a second name of the copy.
   bool tempLinked = false;
   std::string name;  // its archive name in folder, once published
+  // Closed before it was named, under tempName still (a reservation's
+  // naming, which some shares refuse for an open file).
+  bool closed = false;
 
   ~State() { Discard(); }
 
@@ -64,12 +67,20 @@ struct CopyJob::State {
   // folder has passed through the daemon (SyncCopies). True when there was
   // one.
   bool RemoveLinkedTemp();
+  // Closes the copy before it is named, its name kept.
+  void CloseNamed();
+  // Removes the temporary name of a copy closed unnamed.
+  void RemoveClosedTemp();
+  // Names the copy to (in its folder) by a reservation, where neither a
+  // link nor a rename can refuse to replace (copy_job.cpp).
+  bool ReserveAndRename(const char* to, StopQuery stop, Error* error);
 
   int folderFd() const { return folder ? folder->fd.handle().get() : -1; }
 
  private:
   bool OpenUnnamed(Error* error);
   bool OpenNamed(Error* error);
+  bool NameByReservation(const char* to, Error* error);
 };
 
 }  // namespace os

@@ -27,8 +27,27 @@ namespace os {
 namespace {
 
 // FUSE types (as the mount table gives them) whose daemons answer a flush
-// without writing anything out.
-const char* const kDroppingFlushes[] = {"fuse.fusefat"};
+// without putting anything on the storage, and the mount that would.
+struct Dropping {
+  const char* type;
+  const char* instead;
+  // It takes a rename that refuses to replace but looks before it renames:
+  // two mounts of one share may both rename onto one name.
+  bool renamesOnlyAfterLooking;
+  // What else it does not promise, for the run to say.
+  const char* caution;
+};
+const Dropping kDroppingFlushes[] = {
+    {"fuse.fusefat", "the kernel's own vfat (mount -t vfat)", false, ""},
+    // GNOME's smb:// places: no SMB flush reaches the server.
+    {"fuse.gvfsd-fuse", "the kernel's SMB client (mount -t cifs)", true, ""},
+    {"fuse.smbnetfs", "the kernel's SMB client (mount -t cifs)", false, ""},
+    // Its write cache uploads a file after it is closed, not when flushed;
+    // which cache mode a mount runs is not in the mount table.
+    {"fuse.rclone", "the kernel's SMB client (mount -t cifs), or for a cloud remote, rclone copy", false,
+     "it makes a file on the server only as it is closed, so no name it makes is exclusive across machines: "
+     "file into this archive from one machine at a time"},
+};
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
@@ -58,11 +77,46 @@ bool FlushFolder(const SharedFolder& folder, Error* error) {
 // written to.
 bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* error) {
   if (!FlushFolder(folder, error)) return false;
-  const int fd = openat(folder.fd.handle().get(), named.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = openat(folder.fd.handle().get(), named.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  // gvfsd-fuse opens no existing file for writing but to replace it: a
+  // flush through a reading handle is what it takes.
+  if (fd < 0 && errno == EOPNOTSUPP) fd = openat(folder.fd.handle().get(), named.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
   const bool flushed = fsync(fd) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
   close(fd);
   return flushed;
+}
+
+// The entry of the mount table of the mount path's device is on, of the
+// kinds above.
+const Dropping* FindDropping(const char* path, std::string* mountPoint) {
+#if defined(__linux__)
+  struct stat st;
+  if (StatPath(path, &st) != 0) return nullptr;
+  char device[32];
+  std::snprintf(device, sizeof device, "%u:%u", major(st.st_dev), minor(st.st_dev));
+  std::ifstream table("/proc/self/mountinfo");
+  std::string line;
+  // "id parent major:minor root mount-point options [optional...] - type source ..."
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers, root, point, word;
+    if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != device) continue;
+    while (fields >> word && word != "-") {
+    }
+    std::string type;
+    if (!(fields >> type)) continue;
+    for (const Dropping& dropping : kDroppingFlushes) {
+      if (type != dropping.type) continue;
+      *mountPoint = Unescaped(point);
+      return &dropping;
+    }
+  }
+#else
+  (void)path;
+  (void)mountPoint;
+#endif
+  return nullptr;
 }
 
 }  // namespace
@@ -149,36 +203,19 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   return ok;
 }
 
-bool DropsFlushes(const char* path, std::string* mountPoint, std::string* kind) {
-#if defined(__linux__)
-  struct stat st;
-  if (StatPath(path, &st) != 0) return false;
-  char device[32];
-  std::snprintf(device, sizeof device, "%u:%u", major(st.st_dev), minor(st.st_dev));
-  std::ifstream table("/proc/self/mountinfo");
-  std::string line;
-  // "id parent major:minor root mount-point options [optional...] - type source ..."
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, numbers, root, point, word;
-    if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != device) continue;
-    while (fields >> word && word != "-") {
-    }
-    std::string type;
-    if (!(fields >> type)) continue;
-    for (const char* dropping : kDroppingFlushes) {
-      if (type != dropping) continue;
-      *mountPoint = Unescaped(point);
-      *kind = type.compare(0, 5, "fuse.") == 0 ? type.substr(5) : type;
-      return true;
-    }
-  }
-#else
-  (void)path;
-  (void)mountPoint;
-  (void)kind;
-#endif
-  return false;
+bool DropsFlushes(const char* path, DroppedFlushes* found) {
+  const Dropping* dropping = FindDropping(path, &found->mountPoint);
+  if (!dropping) return false;
+  found->kind = std::string(dropping->type).substr(5);
+  found->instead = dropping->instead;
+  found->caution = dropping->caution;
+  return true;
+}
+
+bool RenamesOnlyAfterLooking(const char* path) {
+  std::string mountPoint;
+  const Dropping* dropping = FindDropping(path, &mountPoint);
+  return dropping && dropping->renamesOnlyAfterLooking;
 }
 
 }  // namespace os

@@ -64,6 +64,11 @@ bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
   return true;
 }
 
+bool SharedFolder::RenamesExclusively() {
+  if (renamesExclusively_ < 0) renamesExclusively_ = RenamesOnlyAfterLooking(path.c_str()) ? 0 : 1;
+  return renamesExclusively_ == 1;
+}
+
 SharedFolder::~SharedFolder() {
   fd.Reset();
   std::lock_guard<std::mutex> hold(sharedFoldersLock);

@@ -24,13 +24,21 @@ struct SharedFolder {
   // FUSE, network shares and any kind not known (their copies and folders
   // are flushed one by one, through the mount).
   bool FileSystem(dev_t* device, bool* batchFlushes);
+  // True when a rename that refuses to replace is exclusive there, asked once.
+  bool RenamesExclusively();
   ~SharedFolder();
 
  private:
   bool known_ = false;
   dev_t device_ = 0;
   bool batchFlushes_ = false;
+  int renamesExclusively_ = -1;  // not asked yet
 };
+
+// True when the mount path lies on takes a rename that refuses to replace
+// but does not make it exclusive (gvfsd-fuse): told by the mount table
+// (dropped_flushes.cpp).
+bool RenamesOnlyAfterLooking(const char* path);
 
 // The handle of the folder at path, opened now or shared with the copies
 // already in flight into it.

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "copy_owner.h"
 #include "os.h"
 #include "read_folder.h"
 
@@ -17,6 +19,14 @@ namespace os {
 std::string OwnTempName() {
   static std::atomic<unsigned long> counter{0};
   return CopyTempName(ThisCopyOwner(), ++counter);
+}
+
+int RenameInFolder(int dir, const char* from, const char* to) {
+  for (int pause = 0;; ++pause) {
+    if (renameat(dir, from, dir, to) == 0) return 0;
+    if (errno != EBUSY || pause == 200) return -1;
+    PauseBriefly();
+  }
 }
 
 bool NameLeadsTo(int dir, const char* name, int fd) {

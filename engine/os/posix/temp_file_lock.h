@@ -13,6 +13,11 @@ namespace os {
 // A temporary name of this process's own, never given out twice by it.
 std::string OwnTempName();
 
+// renameat within dir, tried again for a moment while it fails with EBUSY:
+// an SMB server refuses to rename a file another client has open, as one
+// does to read a reservation. 0, or -1 with errno set.
+int RenameInFolder(int dir, const char* from, const char* to);
+
 // True when fd is the file that name in dir leads to.
 bool NameLeadsTo(int dir, const char* name, int fd);
 

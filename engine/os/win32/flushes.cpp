@@ -25,6 +25,6 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   return ok;
 }
 
-bool DropsFlushes(const char*, std::string*, std::string*) { return false; }
+bool DropsFlushes(const char*, DroppedFlushes*) { return false; }
 
 }  // namespace os
