@@ -16,6 +16,7 @@
 #include "at_path.h"
 #include "errors.h"
 #include "shared_folder.h"
+#include "temp_file_lock.h"
 #include "sum_journal.h"
 
 namespace os {
@@ -80,6 +81,9 @@ bool FlushName(SharedFolder& folder, const std::string& name, const char* path, 
   const int dir = folder.fd.handle().get();
   if (fsync(dir) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
   Descriptor named(openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  // gvfsd-fuse opens no existing file for writing but to replace it: a
+  // flush through a reading handle is what it takes.
+  if (!named.ok() && errno == EOPNOTSUPP) named = Descriptor(openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!named.ok() || fsync(named.get()) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
   return true;
 }
@@ -136,8 +140,16 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
     if (ftruncate(fd.get(), st.st_size) == 0) (void)fsync(fd.get());
     return Fail(error, failure);
   }
-  // A syncfs has put the new name on disk with the bytes.
-  return !made || SyncfsReaches(*folder) || FlushName(*folder, name, path, error);
+  // A syncfs has put a new name on disk with the bytes; elsewhere the
+  // folder's flush, then this handle's own, which is open for writing: a
+  // second handle for writing would end rclone's upload of this one.
+  if (made && !SyncfsReaches(*folder) && (fsync(dir) != 0 || fsync(fd.get()) != 0)) {
+    return Fail(error, SystemError(errno, "cannot flush", path));
+  }
+  // rclone writes the file to the server only as it is closed, and says
+  // there whether it could.
+  if (close(fd.Release()) != 0) return Fail(error, SystemError(errno, "cannot write", path));
+  return true;
 }
 
 bool ReplaceDurably(const char* folderPath, const char* name, const std::string& bytes, Error* error) {
@@ -153,13 +165,18 @@ bool ReplaceDurably(const char* folderPath, const char* name, const std::string&
   } while (!fd.ok() && errno == EEXIST);
   if (!fd.ok()) return Fail(error, SystemError(errno, "cannot write", path.c_str()));
   Error flushError;
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || !FlushFile(*folder, fd.get(), path.c_str(), &flushError) ||
-      renameat(dir, temp.c_str(), dir, name) != 0) {
-    const Error failure = flushError.ok() ? SystemError(errno, "cannot write", path.c_str()) : flushError;
+  const bool flushed =
+      WriteAll(fd.get(), bytes.data(), bytes.size()) && FlushFile(*folder, fd.get(), path.c_str(), &flushError);
+  // Closed before its rename: an SMB server refuses to rename a file that
+  // is still open.
+  const int writeErrno = errno;
+  fd.Reset();
+  if (!flushed || RenameInFolder(dir, temp.c_str(), name) != 0) {
+    const Error failure =
+        flushError.ok() ? SystemError(flushed ? errno : writeErrno, "cannot write", path.c_str()) : flushError;
     (void)unlinkat(dir, temp.c_str(), 0);
     return Fail(error, failure);
   }
-  fd.Reset();
   return FlushName(*folder, name, path.c_str(), error);
 }
 
