@@ -1,0 +1,34 @@
+#include "dated_by_every_kind.h"
+
+#include "ansi_path.h"
+#include "drop_state.h"
+#include "media_filing_date.h"
+#include "media_kind.h"
+#include "os.h"
+
+namespace {
+
+// The window's reasons for passing over a file that another reader may
+// still date.
+bool ReasonLeavesADate(FilingReason reason) {
+  switch (reason) {
+    case FilingReason::kNotJpegName:
+    case FilingReason::kNoExifFirst:
+    case FilingReason::kNoCaptureDate:
+    case FilingReason::kDateOutOfRange:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool DatedByEveryKind(const FilingReport& report) {
+  if (report.outcome != FilingOutcome::kPassedOver || !ReasonLeavesADate(report.reason)) return false;
+  const media::MediaType* type = media::FindMediaType(ansi_path::Extension(report.path));
+  if (type == nullptr || type->kind != media::MediaKind::kJpeg) return false;
+  os::SourceFile source;
+  if (!source.OpenToCompare(report.path, DropStopping)) return false;
+  return ReadMediaFilingDate(report.path, *type, source, false).found;
+}
