@@ -172,10 +172,10 @@ void PrintSummary(const CliOptions& options, const FilingRun& run, const std::st
   }
   if (!quiet && t.undatedWithNameDate > 0) {
     const bool one = t.undatedWithNameDate == 1;
-    std::fprintf(run.lines, "zorvane-file: %s passed over without a date %s a full date and time in %s: "
+    std::fprintf(run.lines, "zorvane-file: %s passed over without a date %s one in %s: "
                  "--date-from-name takes %s\n",
-                 Counted(t.undatedWithNameDate, "file").c_str(), one ? "holds" : "hold", one ? "its name" : "their names",
-                 one ? "it" : "them");
+                 Counted(t.undatedWithNameDate, "file").c_str(), one ? "holds" : "hold",
+                 one ? "its name or its folder's" : "their names or their folders'", one ? "it" : "them");
   }
   if (t.cutShort > 0) {
     std::fprintf(run.lines, "zorvane-file: %s cut short (no end of image where %s data ends) %s as %s\n",

@@ -1,7 +1,6 @@
 #include "filing_tally.h"
 
-#include "ansi_path.h"
-#include "name_date.h"
+#include "media_filing_date.h"
 #include "plural.h"
 
 namespace {
@@ -45,8 +44,7 @@ void FilingTally::Count(const FilingReport& report) {
     case FilingOutcome::kPassedOver:
       ++passedOver;
       ++passedOverBy[static_cast<int>(GroupOf(report.reason))];
-      if (report.reason == FilingReason::kNoDate &&
-          media::ParseNameDate(ansi_path::FileName(report.path)).outcome == media::NameDateOutcome::kDateTime) {
+      if (report.reason == FilingReason::kNoDate && NameOrFolderHoldsDate(report.path)) {
         ++undatedWithNameDate;
       }
       break;

@@ -30,7 +30,11 @@ struct MediaFilingDate {
 // type, with its kind's reader. A file whose inside holds no usable date
 // (none, or one out of range) takes the photoTakenTime of the Google Takeout
 // JSON beside it, if any (engine/takeout_date.h); else with fromName its
-// name's date and time. takeout, where given, is the match of the file's
+// name's date and time, a day alone at 00:00:00, or else its folder's. takeout, where given, is the match of the file's
 // folder already made for it.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName, const media::TakeoutMatch* takeout = nullptr);
+
+// True when the name of the file at sourcePath, or else its folder's name,
+// holds a date that fromName would take (range aside).
+bool NameOrFolderHoldsDate(const char* sourcePath);
