@@ -28,10 +28,14 @@ class MediaCheck {
   // Tells what is wrong with the file's own date against its name's.
   void CheckDate(const media::MediaDate& date, bool whole);
   // What a whole file without a usable date inside was filed by: the
-  // Takeout JSON filed beside it, else its name.
+  // Takeout JSON filed beside it, else its name; at 00:00:00 perhaps a day
+  // alone, its name's or its folder's.
   std::string DatedBy() const {
     const std::string name = path_.substr(path_.rfind(os::kSeparator) + 1);
-    return day_.Holds(name + ".json") ? "its Takeout JSON " + name + ".json" : "its name";
+    if (day_.Holds(name + ".json")) return "its Takeout JSON " + name + ".json";
+    const bool midnight = named_[CaptureField::kHour] == 0 && named_[CaptureField::kMinute] == 0 &&
+                          named_[CaptureField::kSecond] == 0;
+    return midnight ? "its name, or its folder's: a day without a time, taken at 00:00:00" : "its name";
   }
   bool NamedByItsShotIfVideo(const media::MediaDate& date) const {
     return kind_ == media::MediaKind::kVideo && NamedByItsShot(path_, named_, date, day_);

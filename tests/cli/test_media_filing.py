@@ -195,6 +195,16 @@ class MediaFilingTest(TempCase):
             self.assertEqual(record[:3], ("copied", None, archived))
             self.assertEqual(record[4], "exif:DateTimeOriginal")
         self.assertIn("neither its name nor its folder's", decided["holiday.jpg"][5])
+        # The archive check notes what each JPEG was dated by (the .png names
+        # hold JPEG bytes, a problem of their own).
+        result = run(["--verify", "--archive", target_path(self.path("archive"))])
+        notes = {os.path.relpath(host_path(line.partition(": ")[0]), self.path("archive")).replace(os.sep, "/"):
+                 line.partition(": ")[2] for line in result.stdout.splitlines() if ": note: " in line}
+        for name, archived, source in [c for c in cases if c[1] and c[1].endswith(".jpg")]:
+            if source != "name":
+                self.assertIn("a day without a time, taken at 00:00:00", notes[archived], name)
+            else:
+                self.assertTrue(notes[archived].endswith("dated by its name"), notes[archived])
         # Without the option, a name's date is never taken.
         shutil.rmtree(self.path("archive"))
         self.assertEqual({d[0] for d in self.file().values() if d[4] != "exif:DateTimeOriginal"}, {"passed-over"})
