@@ -166,6 +166,12 @@ void PrintSummary(const CliOptions& options, const FilingRun& run, const std::st
   std::fprintf(run.lines, "zorvane-file: into %s: %s in %.2f s%s%s\n", VisibleText(root).c_str(),
                FormatCounts(run.tally).c_str(), elapsed, stopped ? ", stopped" : "",
                run.dryRun ? "; dry run, nothing written" : "");
+  // Nothing held is copied again, so the same command takes up where this
+  // one stopped.
+  if (stopped && !run.dryRun) {
+    std::fprintf(run.lines, "zorvane-file: stopped; the same command continues it, copying only what the archive "
+                 "does not hold yet\n");
+  }
   const FilingTally& t = run.tally;
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
