@@ -101,6 +101,10 @@ class DropSession : private CopyBatch::Owner {
   };
 
   void NoteFailure(FilingReason reason);
+  // A copy that could not be written leaves no day folder behind that this
+  // drop made for it, if nothing else is in it and no copy of this drop is
+  // on its way there (the system removes no folder that holds anything).
+  void RemoveDayFolderIfEmpty(const NumberedName& name);
   void CopyFailed(FilingReason reason) override;
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
@@ -110,6 +114,7 @@ class DropSession : private CopyBatch::Owner {
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
   DateFolderMarks readyFolders_;  // day folders made and cleaned
+  DateFolderMarks madeDays_;      // day folders this drop made
   // The day folder filed into last, ready: photos of one day come together.
   CaptureTime lastReadyDay_{};
   std::string lastReadyFolder_;
