@@ -12,6 +12,9 @@ constexpr KindWords kKindWords[] = {
     {media::MediaKind::kJpeg, "not a whole JPEG"},  {media::MediaKind::kHeif, "not a whole HEIF file"},
     {media::MediaKind::kPng, "not a whole PNG"},    {media::MediaKind::kTiff, "not a whole TIFF or RAW file"},
     {media::MediaKind::kCr3, "not a whole CR3"},    {media::MediaKind::kVideo, "not a whole video"},
+    {media::MediaKind::kRaf, "not a whole RAF"},    {media::MediaKind::kMrw, "not a whole MRW"},
+    {media::MediaKind::kX3f, "not a whole X3F"},    {media::MediaKind::kWebp, "not a whole WebP"},
+    {media::MediaKind::kAvi, "not a whole AVI"},    {media::MediaKind::kMpegTs, "not a whole transport stream"},
 };
 
 const char* MalformedWords(media::MediaKind kind) {

@@ -2,6 +2,7 @@
 
 #include "capture_seconds.h"
 #include "media_date.h"
+#include "media_filing_date.h"
 #include "media_structure.h"
 #include "os.h"
 #include "shot_named_movie.h"
@@ -81,7 +82,7 @@ bool MediaCheck::CheckFile(uint64_t* size) {
     TellUnread(source);
     return false;
   }
-  media::MediaDate date = media::ReadMediaDate(kind_, source);
+  media::MediaDate date = FirstUsableDate(media::ReadMediaDate(kind_, source));
   if (!source.ReadError().ok()) {
     TellUnread(source);
     return false;

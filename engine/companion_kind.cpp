@@ -14,6 +14,7 @@ enum class NameForm {
   kPlain,          // the owner's name (or stem) itself
   kVersion,        // darktable's X_NN.EXT: version NN of X.EXT
   kAppleOriginal,  // IMG_O1234: the edits of IMG_1234's original
+  kAppleEdit,      // IMG_E1234: IMG_1234's edited copy, or its edits
   kGoProProxy,     // GL010123: the proxy of GX010123 or GH010123
 };
 
@@ -32,6 +33,8 @@ constexpr CompanionRule kRules[] = {
     {CompanionKind::kXmp, ".xmp", CompanionOwner::kStem, NameForm::kPlain},
     {CompanionKind::kAae, ".aae", CompanionOwner::kStill, NameForm::kPlain},
     {CompanionKind::kAae, ".aae", CompanionOwner::kStill, NameForm::kAppleOriginal},
+    {CompanionKind::kAae, ".aae", CompanionOwner::kStill, NameForm::kAppleEdit},
+    {CompanionKind::kWav, ".wav", CompanionOwner::kStill, NameForm::kPlain},
     {CompanionKind::kThm, ".thm", CompanionOwner::kVideo, NameForm::kPlain},
     {CompanionKind::kLrv, ".lrv", CompanionOwner::kVideo, NameForm::kPlain},
     {CompanionKind::kLrv, ".lrv", CompanionOwner::kVideo, NameForm::kGoProProxy},
@@ -57,9 +60,10 @@ bool SplitVersion(const std::string& rest, std::string* owner, std::string* tag)
   return true;
 }
 
-// Apple's IMG_O1234 for IMG_1234: "_O" (either case) and a digit.
-bool SplitAppleOriginal(const std::string& rest, std::string* owner) {
-  const size_t at = FoldedName(rest.c_str()).find("_o");
+// Apple's IMG_O1234 (or IMG_E1234) for IMG_1234: "_O" (either case) and a
+// digit.
+bool SplitAppleLetter(const std::string& rest, char letter, std::string* owner) {
+  const size_t at = FoldedName(rest.c_str()).find(std::string("_") + letter);
   if (at == std::string::npos || at + 2 >= rest.size() || !IsDigit(rest[at + 2])) return false;
   *owner = rest.substr(0, at + 1) + rest.substr(at + 2);
   return true;
@@ -78,7 +82,11 @@ void AddReadings(const CompanionRule& rule, const std::string& rest, std::vector
       return;
     case NameForm::kAppleOriginal:
       reading.tag = "_o";
-      if (SplitAppleOriginal(rest, &reading.ownerName)) readings->push_back(reading);
+      if (SplitAppleLetter(rest, 'o', &reading.ownerName)) readings->push_back(reading);
+      return;
+    case NameForm::kAppleEdit:
+      reading.tag = "_e";
+      if (SplitAppleLetter(rest, 'e', &reading.ownerName)) readings->push_back(reading);
       return;
     case NameForm::kGoProProxy:
       if (rest.size() < 3 || FoldedName(rest.substr(0, 2).c_str()) != "gl") return;
@@ -101,6 +109,8 @@ const char* CompanionKindName(CompanionKind kind) {
     case CompanionKind::kSrt: return "srt";
     case CompanionKind::kPp3: return "pp3";
     case CompanionKind::kTakeoutJson: return "takeout-json";
+    case CompanionKind::kWav: return "wav";
+    case CompanionKind::kEdit: return "edit";
   }
   return "";
 }
@@ -115,6 +125,19 @@ std::vector<CompanionReading> ReadCompanionName(const char* name) {
     if (folded == rule.suffix) AddReadings(rule, rest, &readings);
   }
   return readings;
+}
+
+bool ReadAppleEditName(const char* name, CompanionReading* reading) {
+  const char* extension = ansi_path::Extension(name);
+  const media::MediaType* type = media::FindMediaType(extension);
+  const std::string rest(name, static_cast<size_t>(extension - name));
+  std::string owner;
+  if (!type || !SplitAppleLetter(rest, 'e', &owner)) return false;
+  const bool still = type->kind == media::MediaKind::kJpeg || type->kind == media::MediaKind::kHeif;
+  if (!still && !media::IsVideoKind(type->kind)) return false;
+  *reading = CompanionReading{CompanionKind::kEdit, still ? CompanionOwner::kStill : CompanionOwner::kVideo, owner, "_e",
+                              type->archiveExtension};
+  return true;
 }
 
 CompanionReading TakeoutJsonReading(const std::string& ownerName) {
@@ -137,8 +160,8 @@ bool ParseCompanionArchiveName(const char* name, std::string* base, CompanionKin
   if (!ParseArchiveFileName((whole.substr(0, end) + ".jpg").c_str(), &time, &number, &extension)) return false;
   std::string tail = whole.substr(end);
   std::string tag;
-  if (tail.compare(0, 3, "_o.") == 0) {
-    tag = "_o";
+  if (tail.compare(0, 3, "_o.") == 0 || tail.compare(0, 3, "_e.") == 0) {
+    tag = tail.substr(0, 2);
   } else if (tail[0] == '_') {
     size_t digits = 1;
     while (digits < tail.size() && IsDigit(tail[digits])) ++digits;
@@ -161,8 +184,14 @@ bool ParseCompanionArchiveName(const char* name, std::string* base, CompanionKin
     return good;
   };
   *base = whole.substr(0, end);
+  // An edited copy: its own archive extension behind "_e".
+  if (tag == "_e" && media::IsArchiveExtension(rest.c_str())) {
+    *kind = CompanionKind::kEdit;
+    ownerExtension->clear();
+    return true;
+  }
   for (const CompanionRule& rule : kRules) {
-    const char* wantedTag = rule.form == NameForm::kAppleOriginal ? "_o" : "";
+    const char* wantedTag = rule.form == NameForm::kAppleOriginal ? "_o" : rule.form == NameForm::kAppleEdit ? "_e" : "";
     if (rule.form == NameForm::kVersion) {
       if (tag.size() > 2 && tag != "_o" && matches(rule.kind, rule.owner, rule.suffix, tag)) return true;
       continue;

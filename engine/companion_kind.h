@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-enum class CompanionKind { kXmp, kAae, kThm, kLrv, kSrt, kPp3, kTakeoutJson };
+enum class CompanionKind { kXmp, kAae, kThm, kLrv, kSrt, kPp3, kTakeoutJson, kWav, kEdit };
 
-// "xmp", "aae", "thm", "lrv", "srt", "pp3", "takeout-json".
+// "xmp", "aae", "thm", "lrv", "srt", "pp3", "takeout-json", "wav", "edit".
 const char* CompanionKindName(CompanionKind kind);
 
 // Whom a companion's name asks for in its folder.
@@ -28,14 +28,19 @@ struct CompanionReading {
   CompanionKind kind;
   CompanionOwner owner;
   std::string ownerName;  // kMediaFile: the owner's whole name; else its stem
-  std::string tag;        // "_01" for darktable's version 01, "_o" for the edits of Apple's original
-  const char* suffix;     // ".xmp", ".aae", ...: lower case
+  std::string tag;        // "_01" for darktable's version 01, "_o" for the edits of Apple's original, "_e" for its edited copy
+  const char* suffix;     // ".xmp", ".aae", ...: lower case; an edited copy's own archive extension
 };
 
 // Every reading the table allows of a file's name, in the order they are
 // tried; empty for a name of no companion. Names are matched in any letter
 // case. A Takeout JSON is matched against its folder (takeout_names.h).
 std::vector<CompanionReading> ReadCompanionName(const char* name);
+
+// The reading of an iPhone's edited copy IMG_E1234.HEIC (or .JPG, .MOV) as
+// a companion of its original IMG_1234 of its own role, a still or a video,
+// archived as B_e.heic: false for any other name.
+bool ReadAppleEditName(const char* name, CompanionReading* reading);
 
 // The reading of a Takeout JSON that belongs to the media file ownerName.
 CompanionReading TakeoutJsonReading(const std::string& ownerName);

@@ -27,7 +27,7 @@ enum class NameHolder {
   kAnotherPhoto,  // anything else: another photo, a folder
 };
 
-class DropSession : private CopyBatch::Owner {
+class DropSession final : private CopyBatch::Owner {
  public:
   // Opened by ScopedDrop (drop.h), which ends it.
   explicit DropSession(const DropSettings& settings) : settings_(settings), batch_(*this, settings.stop) {}

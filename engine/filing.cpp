@@ -45,6 +45,7 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
   MarkCutShort(dated, &decision);
+  MarkNote(dated, &decision);
   return decision;
 }
 

@@ -17,6 +17,7 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kPathTooLong: return "path too long for this system";
     case FilingReason::kNotMediaName: return "not a photo or video name";
     case FilingReason::kNoDate: return "no date";
+    case FilingReason::kNotMediaContent: return "its bytes are no photo or video";
     case FilingReason::kOrphanCompanion: return "no photo or video of its own beside it";
     case FilingReason::kCompanionDiffers: return "the archive holds another file of its kind for its shot";
     case FilingReason::kShotNotFiled: return "its photo or video was not filed";
@@ -44,6 +45,7 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kPathTooLong: return "path-too-long";
     case FilingReason::kNotMediaName: return "not-media-name";
     case FilingReason::kNoDate: return "no-date";
+    case FilingReason::kNotMediaContent: return "not-media-content";
     case FilingReason::kOrphanCompanion: return "orphan-companion";
     case FilingReason::kCompanionDiffers: return "companion-differs";
     case FilingReason::kShotNotFiled: return "shot-not-filed";

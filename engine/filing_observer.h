@@ -33,6 +33,7 @@ enum class FilingReason {
   kPathTooLong,      // longer than this side of the system can take
   kNotMediaName,     // every kind: the name's extension is no media kind's
   kNoDate,           // every kind: the file holds no usable date (detail: what the reader found)
+  kNotMediaContent,  // every kind: a media name whose bytes are of no kind the readers take (detail: what they are)
   kOrphanCompanion,  // a companion's name, with no photo or video of its own beside it (detail: the names looked for)
   kCompanionDiffers,  // the archive holds other bytes under the name of its shot's kind (detail: both files)
   kShotNotFiled,     // its shot's main file was not filed (detail: which, and why)

@@ -79,9 +79,11 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
     return false;
   }
   for (size_t i = 0; i < sizeof dated->date; ++i) dated->date[i] = media.text[i];
-  dated->extension = type->archiveExtension;
+  dated->extension = media.type->archiveExtension;
+  dated->kind = media::MediaKindName(media.type->kind);
   dated->dateSource = media::DateSourceName(media.source);
   dated->cutShort = media.cutShort;
+  dated->note = media.note;
   return true;
 }
 
@@ -186,6 +188,11 @@ void MarkCutShort(const DatedSource& dated, Decision* decision) {
   if (!dated.cutShort || !IsInArchive(decision->outcome)) return;
   decision->warning = "cut short";
   decision->detail = "cut short: no end-of-image marker where its data ends; filed as it is";
+}
+
+void MarkNote(const DatedSource& dated, Decision* decision) {
+  if (dated.note.empty() || !IsInArchive(decision->outcome)) return;
+  decision->detail += (decision->detail.empty() ? "" : "; ") + dated.note;
 }
 
 void ReportDecision(DropSession& drop, const char* sourcePath, Decision decision, const char* companionOf) {

@@ -24,6 +24,7 @@ struct DatedSource {
   const char* kind = "";
   const char* dateSource = "";
   bool cutShort = false;  // a JPEG whose data ends without its end-of-image marker
+  std::string note;  // what its report's detail adds once it is filed (media_filing_date.h)
 };
 
 // The drop's stop on a refusing archive, then a path this side can take:
@@ -66,6 +67,10 @@ Decision FileMainAt(DropSession& drop, const char* sourcePath, os::SourceFile& s
 
 // A JPEG cut short is filed as the user has it, and its report says so.
 void MarkCutShort(const DatedSource& dated, Decision* decision);
+
+// A file filed with a note (read as the kind its bytes are, not its
+// name's; a camcorder's zone): its report's detail says it.
+void MarkNote(const DatedSource& dated, Decision* decision);
 
 // The filing of a file on its own, a photo of no shot: its decision, made
 // and reported; then, when the drop's written copies make a whole batch,

@@ -1,10 +1,12 @@
 #include "media_filing_date.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "content_type.h"
 #include "file_start.h"
 #include "jpeg_tail.h"
 #include "name_date.h"
@@ -83,37 +85,58 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
   return true;
 }
 
-// The container family of kind, as DescribeFileStart names them.
-const char* FamilyOf(media::MediaKind kind) {
-  switch (kind) {
-    case media::MediaKind::kJpeg: return "jpeg";
-    case media::MediaKind::kPng: return "png";
-    case media::MediaKind::kTiff: return "tiff";
-    default: return "iso";
-  }
+void AddNote(MediaFilingDate* dated, const std::string& note) {
+  dated->note += (dated->note.empty() ? "" : "; ") + note;
 }
 
-// What the reader found, in words. When the file's first bytes show that it
-// is no file of its name's kind at all (empty, text, a PNG named .jpg), that
-// says more than the reader's complaint.
+// "+09:00", "-05:30".
+std::string ZoneText(int minutes) {
+  const int magnitude = minutes < 0 ? -minutes : minutes;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', magnitude / 60 % 100, magnitude % 60);
+  return text;
+}
+
+// What the reader found, in words. When the file's first bytes are of no
+// kind the readers take (empty, text, a GIF named .jpg), that says more
+// than the reader's complaint, and is the reason the file is passed over.
 std::string WhatTheReaderFound(const char* sourcePath, media::MediaKind kind, os::SourceFile& source,
-                               const media::MediaDate& inside) {
-  const char* family = "";
-  const std::string start = DescribeFileStart(source, &family);
-  const bool otherFamily = family[0] != '\0' && std::string(family) != FamilyOf(kind);
-  const bool noMediaAtAll = family[0] == '\0' && start != "unknown data";
-  if (start == "empty file") return start;
-  if (otherFamily || noMediaAtAll) return std::string("named ") + ansi_path::Extension(sourcePath) + " but " + start;
+                               const media::MediaDate& inside, bool noKind, FilingReason* reason) {
+  const std::string start = DescribeFileStart(source);
+  if (start == "empty file") return start;  // no bytes at all: no date
+  if (noKind) *reason = FilingReason::kNotMediaContent;
+  if (noKind && start != "unknown data") return std::string("named ") + ansi_path::Extension(sourcePath) + " but " + start;
   return std::string(media::MediaKindName(kind)) +
          (inside.outcome == media::DateOutcome::kMalformed ? " damaged: " : ": ") + inside.reason;
 }
 
+// The type the file is read as: its name's, unless its first bytes are of
+// another kind the readers take; *disagree then says both. *noKind set
+// when they are of none.
+const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaType& named, SourceMedia& bytes,
+                                   std::string* disagree, bool* noKind) {
+  bool familyAlone = false;
+  const media::MediaType* content = media::ContentType(bytes, &familyAlone);
+  *noKind = content == nullptr;
+  if (!content || content->kind == named.kind) return &named;
+  // An ISO file of a brand not listed is of its name's kind when that is
+  // of the family: a HEIF named so is no movie.
+  if (familyAlone && media::IsIsoKind(named.kind)) return &named;
+  *disagree = std::string("named ") + ansi_path::Extension(sourcePath) + " but its bytes are " +
+              media::MediaKindName(content->kind);
+  return content;
+}
+
 // The date of the file, from inside it, else from beside it or its name.
-MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source, bool fromName,
+MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, os::SourceFile& source, bool fromName,
                          const media::TakeoutMatch* takeoutMatch) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
-  const media::MediaDate inside = media::ReadMediaDate(type.kind, bytes);
+  bool noKind = false;
+  std::string disagree;
+  dated.type = TypeToRead(sourcePath, named, bytes, &disagree, &noKind);
+  if (!disagree.empty()) dated.note = disagree + ": read and filed as " + dated.type->archiveExtension;
+  const media::MediaDate inside = FirstUsableDate(media::ReadMediaDate(dated.type->kind, bytes));
   std::string why;
   FilingReason reason = FilingReason::kNoDate;
   if (inside.Found()) {
@@ -121,13 +144,15 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, o
       CopyText(inside.text, dated.text);
       dated.source = inside.source;
       dated.found = true;
+      if (inside.hasZone) AddNote(&dated, "recorded at UTC" + ZoneText(inside.zoneMinutes) + " by the camera's clock");
       return dated;
     }
     reason = FilingReason::kDateOutOfRange;
     why = std::string(media::DateSourceName(inside.source)) + " " + why;
   } else {
-    why = WhatTheReaderFound(sourcePath, type.kind, source, inside);
+    why = WhatTheReaderFound(sourcePath, dated.type->kind, source, inside, noKind, &reason);
   }
+  if (!disagree.empty()) why += "; " + disagree;
   // Google Takeout's JSON beside it, before the name: it tells the time
   // the photo was taken, where a name may only tell when it was saved.
   const TakeoutDate takeout = ReadTakeoutDate(sourcePath, takeoutMatch);
@@ -155,13 +180,31 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& type, o
 
 }  // namespace
 
+media::MediaDate FirstUsableDate(const media::MediaDate& date) {
+  std::string why;
+  if (!date.Found() || date.nextSource == media::DateSource::kNone) return date;
+  char text[20];
+  CopyText(date.text, text);
+  if (UsableDate(text, &why)) return date;
+  char next[20];
+  CopyText(date.nextText, next);
+  if (!UsableDate(next, &why)) return date;
+  media::MediaDate taken = date;
+  taken.source = date.nextSource;
+  CopyText(next, taken.text);
+  taken.nextSource = media::DateSource::kNone;
+  return taken;
+}
+
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName, const media::TakeoutMatch* takeout) {
   MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout);
-  // Whatever dated it, a JPEG to be filed is looked at once more, at its end.
-  if (dated.found && type.kind == media::MediaKind::kJpeg) {
+  // Whatever dated it, a JPEG to be filed is looked at once more, at its
+  // end; where no end of image stands there, its stream is walked to its
+  // own end, which a motion photo's movie follows.
+  if (dated.found && dated.type->kind == media::MediaKind::kJpeg) {
     SourceMedia bytes(source);
-    dated.cutShort = media::JpegCutShort(bytes);
+    dated.cutShort = media::JpegCutShort(bytes) && media::JpegStreamEndsInside(bytes);
   }
   return dated;
 }

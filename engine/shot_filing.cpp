@@ -44,6 +44,7 @@ FolderShots::FolderShots(DropSession& drop, std::vector<std::string> paths)
   for (const std::string& path : paths_) names.emplace_back(ansi_path::FileName(path.c_str()));
   plan_ = PlanFolder(names);
   groupFiled_.assign(plan_.groups.size(), false);
+  extensions_.assign(plan_.files.size(), nullptr);
 }
 
 FolderShots::~FolderShots() = default;
@@ -115,7 +116,12 @@ void FolderShots::FileGroup(size_t group) {
         break;
       }
     }
-    const MediaRole role = plan_.files[file].role;
+    // A file read as another kind than its name's pairs as what it is, and
+    // is named so.
+    const media::MediaType* read = member->ok ? media::FindMediaType(member->dated.extension) : nullptr;
+    const bool readAsOther = read && read->kind != plan_.files[file].type->kind;
+    if (readAsOther) extensions_[file] = member->dated.extension;
+    const MediaRole role = readAsOther ? RoleOf(*read) : plan_.files[file].role;
     if (hasStill && hasMovie && (role == MediaRole::kStill || role == MediaRole::kMovie) && member->source.IsOpen()) {
       SourceMedia bytes(member->source);
       member->contentId = media::ReadContentIdentifier(plan_.files[file].type->kind, bytes);
@@ -163,7 +169,9 @@ FolderShots::Shot FolderShots::MakeShot(const std::vector<size_t>& members, std:
   return shot;
 }
 
-const char* FolderShots::ExtensionOf(size_t file) const { return plan_.files[file].type->archiveExtension; }
+const char* FolderShots::ExtensionOf(size_t file) const {
+  return extensions_[file] ? extensions_[file] : plan_.files[file].type->archiveExtension;
+}
 
 std::string FolderShots::CompanionTail(size_t companion) const {
   const FolderPlan::File& file = plan_.files[companion];
@@ -201,6 +209,7 @@ void FolderShots::FileShot(const std::vector<size_t>& members, std::vector<std::
   const NumberedName name{shot.folder, main.time, choice.number, ExtensionOf(main.file)};
   Decision mainDecision = FileMainAt(drop_, mainPath.c_str(), main.source, name, choice, shot.KeepsNumber());
   MarkCutShort(main.dated, &mainDecision);
+  MarkNote(main.dated, &mainDecision);
   const bool mainFiled = IsInArchive(mainDecision.outcome);
   const Decision notFiled = mainFiled ? Decision() : NotFiled(mainDecision, mainPath);
   Report(shot, main.file, std::move(mainDecision), main.dated.kind, main.dated.dateSource);
@@ -251,6 +260,7 @@ void FolderShots::FileOthers(const Shot& shot, const ShotNumber& choice, const D
       decision = FileOtherAt(shot, path, member.source, name);
     }
     MarkCutShort(member.dated, &decision);
+    MarkNote(member.dated, &decision);
     Report(shot, member.file, std::move(decision), member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
 }

@@ -48,4 +48,7 @@ class FolderShots {
   std::vector<std::string> paths_;
   FolderPlan plan_;
   std::vector<bool> groupFiled_;
+  // A file read as another kind than its name's: that kind's archive
+  // extension; nullptr for every other.
+  std::vector<const char*> extensions_;
 };

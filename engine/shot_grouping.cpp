@@ -42,7 +42,7 @@ int StemRank(const FolderPlan::File& file) {
     case MediaRole::kMovie: return 2;
     case MediaRole::kOther: break;
   }
-  return file.type->kind == media::MediaKind::kVideo ? 2 : 3;
+  return media::IsVideoKind(file.type->kind) ? 2 : 3;
 }
 
 class OwnerIndex {
@@ -71,7 +71,7 @@ class OwnerIndex {
       const FolderPlan::File& file = plan_.files[i];
       const bool fits = reading.owner == CompanionOwner::kStem ||
                         (reading.owner == CompanionOwner::kStill && file.role == MediaRole::kStill) ||
-                        (reading.owner == CompanionOwner::kVideo && file.type->kind == media::MediaKind::kVideo);
+                        (reading.owner == CompanionOwner::kVideo && media::IsVideoKind(file.type->kind));
       if (fits && StemRank(file) < best) {
         best = StemRank(file);
         *owner = i;
@@ -161,18 +161,39 @@ MediaRole RoleOf(const media::MediaType& type) {
     case media::MediaKind::kTiff: return std::strcmp(type.archiveExtension, ".tif") == 0 ? MediaRole::kOther : MediaRole::kRaw;
     case media::MediaKind::kJpeg:
     case media::MediaKind::kHeif: return MediaRole::kStill;
-    case media::MediaKind::kVideo: return std::strcmp(type.archiveExtension, ".mov") == 0 ? MediaRole::kMovie : MediaRole::kOther;
+    // A Live Photo's movie, or the .MP4 a Takeout export gives beside a
+    // motion photo.
+    case media::MediaKind::kVideo:
+      return std::strcmp(type.archiveExtension, ".mov") == 0 || std::strcmp(type.archiveExtension, ".mp4") == 0
+                 ? MediaRole::kMovie
+                 : MediaRole::kOther;
     default: return MediaRole::kOther;
   }
+}
+
+// The media names that are an iPhone's edited copies of an original in the
+// folder (IMG_E1234.HEIC beside IMG_1234.HEIC): they go with its shot.
+std::vector<bool> AppleEdits(const std::vector<std::string>& names) {
+  std::map<std::string, bool> stems;
+  for (const std::string& name : names) {
+    if (media::FindMediaType(ansi_path::Extension(name.c_str()))) stems.emplace(FoldedStem(name.c_str()), true);
+  }
+  std::vector<bool> edits(names.size(), false);
+  for (size_t i = 0; i < names.size(); ++i) {
+    CompanionReading reading;
+    edits[i] = ReadAppleEditName(names[i].c_str(), &reading) && stems.count(FoldedName(reading.ownerName.c_str())) > 0;
+  }
+  return edits;
 }
 
 FolderPlan PlanFolder(const std::vector<std::string>& names) {
   FolderPlan plan;
   plan.files.resize(names.size());
   std::map<std::string, size_t> groupOf;
+  const std::vector<bool> edits = AppleEdits(names);
   for (size_t i = 0; i < names.size(); ++i) {
     const media::MediaType* type = media::FindMediaType(ansi_path::Extension(names[i].c_str()));
-    if (!type) continue;
+    if (!type || edits[i]) continue;
     FolderPlan::File& file = plan.files[i];
     file.use = FolderPlan::Use::kMedia;
     file.type = type;
@@ -194,7 +215,9 @@ FolderPlan PlanFolder(const std::vector<std::string>& names) {
       takeout.Place(i, names, &plan);
       continue;
     }
-    const std::vector<CompanionReading> readings = ReadCompanionName(name);
+    std::vector<CompanionReading> readings = ReadCompanionName(name);
+    CompanionReading edit;
+    if (edits[i] && ReadAppleEditName(name, &edit)) readings.assign(1, edit);
     if (readings.empty()) continue;
     size_t owner = 0;
     std::string lookedFor;
@@ -205,6 +228,7 @@ FolderPlan PlanFolder(const std::vector<std::string>& names) {
       }
       lookedFor += (lookedFor.empty() ? "" : ", ") + DescribeOwner(reading);
     }
+    if (plan.files[i].use != FolderPlan::Use::kCompanion && edits[i]) continue;  // an edit of no original of its role files alone
     if (plan.files[i].use != FolderPlan::Use::kCompanion) {
       plan.files[i].use = FolderPlan::Use::kOrphan;
       plan.files[i].reading = readings.front();

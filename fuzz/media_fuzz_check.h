@@ -3,6 +3,8 @@
 // see to those), a few reads of at most 64 KiB, and a result that is
 // whole: a date text of 19 bytes taken from the input itself (a movie
 // header's time is computed, so only its length is checked), or a reason.
+// A reader that decodes (hex, deflate, BCD) or rewrites the date it finds
+// is checked for a whole text only: derived.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,8 @@
 #include "media_date.h"
 #include "media_source.h"
 
-inline void CheckMediaReader(const uint8_t* data, size_t size, media::MediaDate (*reader)(media::MediaSource&)) {
+inline void CheckMediaReader(const uint8_t* data, size_t size, media::MediaDate (*reader)(media::MediaSource&),
+                             bool derived = false) {
   media::MemoryMediaSource source(data, size);
   media::MediaDate date = reader(source);
   if (source.Reads() > 8 || source.LargestRead() > 64 * 1024) std::abort();
@@ -21,6 +24,7 @@ inline void CheckMediaReader(const uint8_t* data, size_t size, media::MediaDate 
     return;
   }
   if (date.text[19] != '\0') std::abort();
+  if (derived) return;
   if (date.source == media::DateSource::kMvhd) {
     if (std::strlen(date.text) != 19) std::abort();
     return;

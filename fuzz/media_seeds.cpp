@@ -1,6 +1,6 @@
 // Writes the media fuzzers' seed corpora, one folder per target: files of
 // each layout the readers take, made with the tests' builders.
-// Usage: media_seeds FOLDER   (makes FOLDER/jpeg, bmff, png and tiff)
+// Usage: media_seeds FOLDER   (makes FOLDER/jpeg, bmff, png, tiff, raw, riff and ts)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   v1.mvhdVersion = 1;
   v1.moovLast = false;
   std::string jfif = JpegSegment(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+  std::string jpeg = BuildJpegFile({}, le);
+  const std::string mdpm = MdpmSei(std::string("\x18\x12\x20\x24\x03\x19\x15\x10\x30\x45", 10));
 
   struct Seeds {
     const char* folder;
@@ -49,7 +51,13 @@ int main(int argc, char** argv) {
                 BuildJpegFile({jfif}, "")}},
       {"bmff", {BuildHeif(le, false, 0), BuildHeif(be, true, 1), BuildHeif(le, false, 2), BuildCr3(BuildTiff(first)),
                 BuildMovie(movie), BuildMovie(apple), BuildMovie(v1)}},
-      {"png", {BuildPng(le, false), BuildPng(be, true), BuildPng(std::string("Exif\0\0", 6) + le, true)}},
+      {"png", {BuildPng(le, false), BuildPng(be, true), BuildPng(std::string("Exif\0\0", 6) + le, true),
+               BuildPngWithExifText("tEXt", "Raw profile type exif", std::string("Exif\0\0", 6) + le),
+               BuildPngWithExifText("iTXt", "raw profile type app1", be)}},
+      {"raw", {BuildRaf(jpeg), BuildMrw(be), BuildX3f(jpeg)}},
+      {"riff", {BuildAvi("Mon Mar 10 15:04:43 2003\n"), BuildAvi("", "AVIF" + std::string(4, '\0') + le.substr(8)),
+                BuildRiff("WEBP", RiffChunk("VP8 ", "frame") + RiffChunk("EXIF", le))}},
+      {"ts", {BuildTransportStream(mdpm, false), BuildTransportStream(std::string(170, '\0') + mdpm, true)}},
       {"tiff", {le, be, BuildTiff(Recipe(false, 42, 16)), BuildTiff(Recipe(false, 0x55, 24)),
                 BuildTiff(Recipe(false, 0x4F52)), BuildTiff(Recipe(true, 0x4F52))}},
   };

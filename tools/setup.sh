@@ -14,11 +14,12 @@ case "${1:-}" in
 esac
 
 # Building (googletest: every build of the sources configures the tests;
-# groff: the release archive's manual), the Debian package (dpkg-shlibdeps),
+# groff: the release archive's manual; zlib for PNG's compressed text
+# chunks, and MinGW's static zlib for the Windows programs), the Debian package (dpkg-shlibdeps),
 # Wine's build test (32-bit libraries: tools/wine/wine-arch.sh), Wine, the
 # private display, the drop and keys, the screenshot, and the fonts.
 RUN_PACKAGES=(
-  cmake ninja-build g++ gcc googletest groff-base dpkg-dev
+  cmake ninja-build g++ gcc googletest groff-base dpkg-dev zlib1g-dev libz-mingw-w64-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libc6-dev-i386 lib32gcc-12-dev

@@ -25,17 +25,19 @@ JpegExifSegment Missing(JpegExifOutcome outcome, const char* reason) {
 
 }  // namespace
 
-JpegExifSegment FindJpegExifSegment(BlockReader& reader) {
+JpegExifSegment FindJpegExifSegment(BlockReader& reader, uint64_t start, uint64_t end) {
+  if (end > reader.Size()) end = reader.Size();
   unsigned char soi[2];
-  if (!reader.Read(0, soi, sizeof soi) || soi[0] != 0xFF || soi[1] != 0xD8) {
+  if (start > end || end - start < sizeof soi || !reader.Read(start, soi, sizeof soi) || soi[0] != 0xFF || soi[1] != 0xD8) {
     return Missing(JpegExifOutcome::kMalformed, "no JPEG start-of-image marker");
   }
-  uint64_t position = 2;
+  uint64_t position = start + 2;
   for (int segment = 0; segment < kMaxSegments; ++segment) {
     unsigned char marker[2];
     int fill = 0;
     do {
-      if (!reader.Read(position, marker, sizeof marker) || marker[0] != 0xFF) {
+      if (!BlockReader::Within(position, sizeof marker, start, end) || !reader.Read(position, marker, sizeof marker) ||
+          marker[0] != 0xFF) {
         return Missing(JpegExifOutcome::kMalformed, "JPEG segment broken off");
       }
       ++position;
@@ -48,11 +50,12 @@ JpegExifSegment FindJpegExifSegment(BlockReader& reader) {
     if (JpegMarkerStandsAlone(marker[1])) continue;
 
     unsigned char lengthBytes[2];
-    if (!reader.Read(position, lengthBytes, sizeof lengthBytes)) {
+    if (!BlockReader::Within(position, sizeof lengthBytes, start, end) ||
+        !reader.Read(position, lengthBytes, sizeof lengthBytes)) {
       return Missing(JpegExifOutcome::kMalformed, "JPEG segment broken off");
     }
     uint16_t length = Be16(lengthBytes);
-    if (length < 2 || !BlockReader::Within(position, length, 0, reader.Size())) {
+    if (length < 2 || !BlockReader::Within(position, length, start, end)) {
       return Missing(JpegExifOutcome::kMalformed, "JPEG segment runs past the end of the file");
     }
     static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "block_reader.h"
+#include "media_date.h"
 
 namespace media {
 
@@ -23,6 +24,12 @@ struct JpegExifSegment {
   uint64_t length = 0;
 };
 
-JpegExifSegment FindJpegExifSegment(BlockReader& reader);
+// The segment of the JPEG that begins at start and lies within
+// [start, end): the whole source, or an image embedded in another kind.
+JpegExifSegment FindJpegExifSegment(BlockReader& reader, uint64_t start = 0, uint64_t end = UINT64_MAX);
+
+// The capture date of the JPEG embedded at start, length bytes long (a
+// RAW's preview, an MPO's first image), by its EXIF segment.
+MediaDate ReadEmbeddedJpegDate(BlockReader& reader, uint64_t start, uint64_t length);
 
 }  // namespace media

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "block_reader.h"
+#include "jpeg_stream_scan.h"
 
 namespace media {
 
@@ -19,6 +20,19 @@ bool JpegCutShort(MediaSource& source) {
     if (tail[i - 1] == 0xFF && tail[i] == 0xD9) return false;
   }
   return true;
+}
+
+bool JpegStreamEndsInside(MediaSource& source) {
+  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kBlockSize]);
+  if (!block) return false;
+  const uint64_t size = source.Size();
+  JpegScan scan;
+  for (uint64_t at = 0; at < size && !scan.Settled(); at += kBlockSize) {
+    const size_t length = size - at < kBlockSize ? static_cast<size_t>(size - at) : kBlockSize;
+    if (!source.ReadAt(at, block.get(), length)) return false;
+    scan.Feed(block.get(), length);
+  }
+  return scan.Shape() != JpegShape::kWhole;
 }
 
 }  // namespace media

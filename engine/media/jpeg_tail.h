@@ -15,4 +15,11 @@ namespace media {
 // can't be read.
 bool JpegCutShort(MediaSource& source);
 
+// True when the JPEG stream that begins the file, walked segment by
+// segment and through its scans, ends without its end-of-image marker (or
+// breaks): the check for a file JpegCutShort doubts, since a motion photo
+// carries its movie behind its image. Reads the image, block by block, up
+// to its end, and nothing behind it; false when it can't be read.
+bool JpegStreamEndsInside(MediaSource& source);
+
 }  // namespace media

@@ -14,6 +14,8 @@ const char* DateSourceName(DateSource source) {
     case DateSource::kNameDay: return "name:day";
     case DateSource::kFolderName: return "folder-name";
     case DateSource::kTakeoutPhotoTakenTime: return "takeout:photoTakenTime";
+    case DateSource::kAviIdit: return "avi:IDIT";
+    case DateSource::kMdpm: return "mdpm:DateTimeOriginal";
     case DateSource::kNone: break;
   }
   return "";
@@ -27,6 +29,12 @@ MediaDate ReadMediaDate(MediaKind kind, MediaSource& source) {
     case MediaKind::kTiff: return ReadTiffDate(source);
     case MediaKind::kCr3: return ReadCr3Date(source);
     case MediaKind::kVideo: return ReadVideoDate(source);
+    case MediaKind::kRaf: return ReadRafDate(source);
+    case MediaKind::kMrw: return ReadMrwDate(source);
+    case MediaKind::kX3f: return ReadX3fDate(source);
+    case MediaKind::kWebp: return ReadWebpDate(source);
+    case MediaKind::kAvi: return ReadAviDate(source);
+    case MediaKind::kMpegTs: return ReadMpegTsDate(source);
     case MediaKind::kNone: break;
   }
   return NoDate("not a media file");

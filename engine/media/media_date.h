@@ -21,11 +21,13 @@ enum class DateSource {
   kNameDay,                 // the file's name, a day without a time: taken at 00:00:00
   kFolderName,              // its folder's name, for a file whose own holds no date (a day alone at 00:00:00)
   kTakeoutPhotoTakenTime,   // Google Takeout's JSON beside it, photoTakenTime as local time
+  kAviIdit,                 // an AVI's IDIT chunk, the camera's clock
+  kMdpm,                    // the recording time in an AVCHD video stream's MDPM block, the camcorder's clock
 };
 
 // "exif:DateTimeOriginal", "exif:DateTimeDigitized", "quicktime:creationdate",
-// "mvhd", "name", "name:day", "folder-name", "takeout:photoTakenTime"; ""
-// for kNone.
+// "mvhd", "name", "name:day", "folder-name", "takeout:photoTakenTime",
+// "avi:IDIT", "mdpm:DateTimeOriginal"; "" for kNone.
 const char* DateSourceName(DateSource source);
 
 enum class DateOutcome {
@@ -41,6 +43,14 @@ struct MediaDate {
   const char* reason = "";    // for kNoDate and kMalformed: why, in a few words
   bool hasUtc = false;        // for kMvhd: the instant, in seconds since 1970 UTC
   int64_t utcSeconds = 0;
+  // The date that comes next in the order, where the file holds one: for
+  // the filing when the first is no date at all (blanks, zeros, a day out
+  // of range), as DateTimeDigitized stands behind DateTimeOriginal.
+  DateSource nextSource = DateSource::kNone;
+  char nextText[20] = {};
+  // For kMdpm, where the camcorder wrote its zone: minutes ahead of UTC.
+  bool hasZone = false;
+  int zoneMinutes = 0;
 
   bool Found() const { return outcome == DateOutcome::kFound; }
 };
@@ -54,6 +64,12 @@ MediaDate ReadPngDate(MediaSource& source);
 MediaDate ReadTiffDate(MediaSource& source);  // TIFF and the TIFF-based RAW formats
 MediaDate ReadCr3Date(MediaSource& source);
 MediaDate ReadVideoDate(MediaSource& source);
+MediaDate ReadRafDate(MediaSource& source);     // the EXIF of its embedded JPEG
+MediaDate ReadMrwDate(MediaSource& source);     // the TIFF structure of its TTW block
+MediaDate ReadX3fDate(MediaSource& source);     // the EXIF of its embedded JPEG
+MediaDate ReadWebpDate(MediaSource& source);    // its EXIF chunk
+MediaDate ReadAviDate(MediaSource& source);     // IDIT, else a stream header's EXIF
+MediaDate ReadMpegTsDate(MediaSource& source);  // the MDPM block of its H.264 stream
 
 // The reader for kind; kNoDate for MediaKind::kNone.
 MediaDate ReadMediaDate(MediaKind kind, MediaSource& source);

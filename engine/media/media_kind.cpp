@@ -12,6 +12,8 @@ namespace {
 // TIFF spellings as .tif and MPEG-4's as .mp4. Every other format keeps its
 // own extension, which tells its readers (a RAW developer, a video player)
 // what it is: AVIF is AV1, not HEVC, and a 3GP or a MOV is a format apart.
+// An MPO is a JPEG with more images behind the first, kept whole under its
+// own extension; AVCHD's .MTS and Blu-ray's .m2ts are one format, .mts.
 constexpr MediaType kTypes[] = {
     {".jpg", MediaKind::kJpeg, ".jpg"},    {".jpeg", MediaKind::kJpeg, ".jpg"},
     {".jpe", MediaKind::kJpeg, ".jpg"},    {".jfif", MediaKind::kJpeg, ".jpg"},
@@ -26,6 +28,11 @@ constexpr MediaType kTypes[] = {
     {".srw", MediaKind::kTiff, ".srw"},    {".cr3", MediaKind::kCr3, ".cr3"},
     {".mp4", MediaKind::kVideo, ".mp4"},   {".mov", MediaKind::kVideo, ".mov"},
     {".m4v", MediaKind::kVideo, ".mp4"},   {".3gp", MediaKind::kVideo, ".3gp"},
+    {".3g2", MediaKind::kVideo, ".3g2"},   {".mpo", MediaKind::kJpeg, ".mpo"},
+    {".iiq", MediaKind::kTiff, ".iiq"},    {".raf", MediaKind::kRaf, ".raf"},
+    {".mrw", MediaKind::kMrw, ".mrw"},     {".x3f", MediaKind::kX3f, ".x3f"},
+    {".webp", MediaKind::kWebp, ".webp"},  {".avi", MediaKind::kAvi, ".avi"},
+    {".mts", MediaKind::kMpegTs, ".mts"},  {".m2ts", MediaKind::kMpegTs, ".mts"},
 };
 
 // ASCII letters only: a byte of a double-byte character is never folded.
@@ -48,9 +55,19 @@ const char* MediaKindName(MediaKind kind) {
     case MediaKind::kTiff: return "tiff";
     case MediaKind::kCr3: return "cr3";
     case MediaKind::kVideo: return "video";
+    case MediaKind::kRaf: return "raf";
+    case MediaKind::kMrw: return "mrw";
+    case MediaKind::kX3f: return "x3f";
+    case MediaKind::kWebp: return "webp";
+    case MediaKind::kAvi: return "avi";
+    case MediaKind::kMpegTs: return "mpeg-ts";
     case MediaKind::kNone: break;
   }
   return "";
+}
+
+bool IsVideoKind(MediaKind kind) {
+  return kind == MediaKind::kVideo || kind == MediaKind::kAvi || kind == MediaKind::kMpegTs;
 }
 
 const MediaType* FindMediaType(const char* extension) {

@@ -4,10 +4,16 @@
 
 namespace media {
 
-enum class MediaKind { kNone, kJpeg, kHeif, kPng, kTiff, kCr3, kVideo };
+// One value per reader: a kind is what its bytes are read as.
+enum class MediaKind { kNone, kJpeg, kHeif, kPng, kTiff, kCr3, kVideo, kRaf, kMrw, kX3f, kWebp, kAvi, kMpegTs };
 
-// "jpeg", "heif", "png", "tiff", "cr3", "video"; "" for kNone.
+// "jpeg", "heif", "png", "tiff", "cr3", "video", "raf", "mrw", "x3f",
+// "webp", "avi", "mpeg-ts"; "" for kNone.
 const char* MediaKindName(MediaKind kind);
+
+// True for the kinds that hold a video: ISO movies, AVI, MPEG transport
+// streams.
+bool IsVideoKind(MediaKind kind);
 
 struct MediaType {
   const char* extension;         // as listed: lower case, with its period

@@ -12,6 +12,12 @@ Structure CheckStructure(MediaKind kind, MediaSource& source) {
     case MediaKind::kVideo: return CheckMovieStructure(source);
     case MediaKind::kPng: return CheckPngStructure(source);
     case MediaKind::kTiff: return CheckTiffStructure(source);
+    case MediaKind::kRaf: return CheckRafStructure(source);
+    case MediaKind::kMrw: return CheckMrwStructure(source);
+    case MediaKind::kX3f: return CheckX3fStructure(source);
+    case MediaKind::kAvi: return CheckAviStructure(source);
+    case MediaKind::kWebp: return CheckWebpStructure(source);
+    case MediaKind::kMpegTs: return CheckMpegTsStructure(source);
     case MediaKind::kNone: break;
   }
   return Broken("not a media file", 0);

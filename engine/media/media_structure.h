@@ -35,5 +35,11 @@ Structure CheckHeifStructure(MediaSource& source);
 Structure CheckMovieStructure(MediaSource& source);  // video and CR3
 Structure CheckPngStructure(MediaSource& source);
 Structure CheckTiffStructure(MediaSource& source);  // TIFF and the TIFF-based RAW formats
+Structure CheckRafStructure(MediaSource& source);
+Structure CheckMrwStructure(MediaSource& source);
+Structure CheckX3fStructure(MediaSource& source);
+Structure CheckAviStructure(MediaSource& source);
+Structure CheckWebpStructure(MediaSource& source);
+Structure CheckMpegTsStructure(MediaSource& source);  // reads every packet's sync byte
 
 }  // namespace media

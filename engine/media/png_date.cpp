@@ -14,21 +14,16 @@
 #include "date_result.h"
 #include "png_chunk.h"
 #include "png_tail.h"
+#include "png_text_exif.h"
 #include "tiff_walk.h"
 
 namespace media {
 
 namespace {
 
+// Some early writers kept JPEG's "Exif\0\0" in front of the TIFF header.
 MediaDate DateFromExifChunk(BlockReader& reader, const PngChunk& chunk) {
-  // Some early writers kept JPEG's "Exif\0\0" in front of the TIFF header.
-  static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};
-  char id[sizeof kExifId];
-  if (chunk.length >= sizeof id && reader.Read(chunk.data, id, sizeof id) &&
-      std::memcmp(id, kExifId, sizeof id) == 0) {
-    return WalkTiff(reader, chunk.data + sizeof id, chunk.length - sizeof id, TiffLayout::kExifInIfd0);
-  }
-  return WalkTiff(reader, chunk.data, chunk.length, TiffLayout::kExifInIfd0);
+  return WalkExifRecord(reader, chunk.data, chunk.length);
 }
 
 }  // namespace
@@ -43,8 +38,9 @@ MediaDate ReadPngDate(MediaSource& source) {
     PngChunkRead read = ReadPngChunk(reader, position, &chunk);
     if (read == PngChunkRead::kHeaderCut) return Malformed("PNG chunk broken off");
     if (read != PngChunkRead::kWhole) return Malformed("PNG chunk runs past the end of the file");
-    if (std::memcmp(chunk.type, "IEND", 4) == 0) return NoDate("no eXIf chunk");
+    if (std::memcmp(chunk.type, "IEND", 4) == 0) return NoDate("no eXIf chunk or EXIF text chunk");
     if (std::memcmp(chunk.type, "eXIf", 4) == 0) return DateFromExifChunk(reader, chunk);
+    if (IsExifTextChunk(reader, chunk)) return DateFromExifTextChunk(reader, chunk);
     if (!tailLookedAt && std::memcmp(chunk.type, "IDAT", 4) == 0) {
       tailLookedAt = true;
       PngChunk exif;

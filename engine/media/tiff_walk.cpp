@@ -1,5 +1,7 @@
 #include "tiff_walk.h"
 
+#include <cstring>
+
 #include "date_result.h"
 
 namespace media {
@@ -64,29 +66,52 @@ bool TiffDirectories::Read(uint64_t position, void* buffer, size_t size) {
   return BlockReader::Within(position, size, 0, length_) && reader_.Read(start_ + position, buffer, size);
 }
 
+namespace {
+
+MediaDate WalkExifIfd(TiffDirectories& tiff, uint32_t exifIfd) {
+  size_t count = 0;
+  const char* problem = tiff.ReadDirectory(exifIfd, &count);
+  if (problem) return Malformed(problem);
+  const unsigned char* original = tiff.FindEntry(count, kTagDateTimeOriginal);
+  const unsigned char* digitized = tiff.FindEntry(count, kTagDateTimeDigitized);
+  if (!original && !digitized) return NoDate("no DateTimeOriginal or DateTimeDigitized in the Exif IFD");
+  if (!original) return ReadDate(tiff, digitized, DateSource::kExifDateTimeDigitized);
+  MediaDate date = ReadDate(tiff, original, DateSource::kExifDateTimeOriginal);
+  if (!date.Found() || !digitized) return date;
+  // DateTimeDigitized comes next, for an original of blanks or zeros.
+  const MediaDate next = ReadDate(tiff, digitized, DateSource::kExifDateTimeDigitized);
+  if (next.Found()) {
+    date.nextSource = next.source;
+    std::memcpy(date.nextText, next.text, sizeof date.nextText);
+  }
+  return date;
+}
+
+}  // namespace
+
+MediaDate WalkIfd0(TiffDirectories& tiff, uint32_t ifd0) {
+  size_t count = 0;
+  const char* problem = tiff.ReadDirectory(ifd0, &count);
+  if (problem) return Malformed(problem);
+  const unsigned char* pointer = tiff.FindEntry(count, kTagExifIfd);
+  const uint32_t exifIfd = pointer ? tiff.U32(pointer + 8) : 0;
+  if (exifIfd == 0) return NoDate("no Exif IFD");
+  return WalkExifIfd(tiff, exifIfd);
+}
+
 MediaDate WalkTiff(BlockReader& reader, uint64_t start, uint64_t length, TiffLayout layout) {
   TiffDirectories tiff(reader, start, length);
-  uint32_t exifIfd = 0;
-  const char* problem = tiff.ReadHeader(&exifIfd);
+  uint32_t first = 0;
+  const char* problem = tiff.ReadHeader(&first);
   if (problem) return Malformed(problem);
-  size_t count = 0;
-  if (layout == TiffLayout::kExifInIfd0) {
-    problem = tiff.ReadDirectory(exifIfd, &count);
-    if (problem) return Malformed(problem);
-    const unsigned char* pointer = tiff.FindEntry(count, kTagExifIfd);
-    exifIfd = pointer ? tiff.U32(pointer + 8) : 0;
-    if (exifIfd == 0) return NoDate("no Exif IFD");
-  }
+  return layout == TiffLayout::kExifFirst ? WalkExifIfd(tiff, first) : WalkIfd0(tiff, first);
+}
 
-  problem = tiff.ReadDirectory(exifIfd, &count);
-  if (problem) return Malformed(problem);
-  if (const unsigned char* original = tiff.FindEntry(count, kTagDateTimeOriginal)) {
-    return ReadDate(tiff, original, DateSource::kExifDateTimeOriginal);
-  }
-  if (const unsigned char* digitized = tiff.FindEntry(count, kTagDateTimeDigitized)) {
-    return ReadDate(tiff, digitized, DateSource::kExifDateTimeDigitized);
-  }
-  return NoDate("no DateTimeOriginal or DateTimeDigitized in the Exif IFD");
+MediaDate WalkExifRecord(BlockReader& reader, uint64_t start, uint64_t length) {
+  static const char kExifId[6] = {'E', 'x', 'i', 'f', '\0', '\0'};
+  const unsigned char* id = length >= sizeof kExifId ? reader.View(start, sizeof kExifId) : nullptr;
+  const uint64_t skip = id && std::memcmp(id, kExifId, sizeof kExifId) == 0 ? sizeof kExifId : 0;
+  return WalkTiff(reader, start + skip, length - skip, TiffLayout::kExifInIfd0);
 }
 
 MediaDate ReadTiffDate(MediaSource& source) {

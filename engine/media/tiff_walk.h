@@ -32,6 +32,9 @@ class TiffDirectories {
   // Reads the header; sets the byte order and *first, the first directory's
   // position. Answers what is wrong with it, or nullptr.
   const char* ReadHeader(uint32_t* first);
+  // For a structure of directories with no header, in a byte order known
+  // from elsewhere (an AVI stream header's EXIF).
+  void SetBigEndian(bool bigEndian) { bigEndian_ = bigEndian; }
 
   // Reads the directory at position: *count entries, kept until the next
   // call, and when next is given the link to the directory behind it.
@@ -63,7 +66,15 @@ enum class TiffLayout {
 };
 
 // Reads the TIFF structure at start, length bytes long, to its capture
-// date: DateTimeOriginal (0x9003), else DateTimeDigitized (0x9004).
+// date: DateTimeOriginal (0x9003), else DateTimeDigitized (0x9004); with
+// both, DateTimeDigitized rides along as the next date.
 MediaDate WalkTiff(BlockReader& reader, uint64_t start, uint64_t length, TiffLayout layout);
+
+// The same for an EXIF record that may keep JPEG's "Exif\0\0" in front of
+// its TIFF header, as some writers of PNG's eXIf and WebP's EXIF chunks do.
+MediaDate WalkExifRecord(BlockReader& reader, uint64_t start, uint64_t length);
+
+// The same from IFD0 at ifd0 of a structure whose byte order is set.
+MediaDate WalkIfd0(TiffDirectories& tiff, uint32_t ifd0);
 
 }  // namespace media

@@ -118,14 +118,11 @@ class MediaFilingTest(TempCase):
         fixture = lambda name: read(os.path.join(MEDIA_FIXTURES, name))  # noqa: E731
         cases = [  # name, bytes, the detail it is passed over with
             ("empty.jpg", b"", "empty file"),
-            ("a png.jpg", fixture("photo.png"), "named .jpg but PNG image"),
-            ("notes.JPG", b"holiday notes\n", "named .JPG but text"),
-            ("a jpeg.png", fixture("photo.jpg"), "named .png but JPEG with JFIF first, EXIF after it"),
-            ("a tiff.heic", fixture("photo-ii.tif"), "named .heic but TIFF or raw image"),
-            ("notes.mp4", b"not a video at all", "named .mp4 but text"),
             # Of its name's kind: the reader says what it missed.
             ("plain.jpg", fixture("plain.jpg"), "jpeg: no EXIF segment"),
             ("cut.heic", fixture("photo.heic")[:200], "heif damaged: "),
+            # Of another kind the readers take, with no date of that kind.
+            ("plain.nef", fixture("plain.jpg"), "jpeg: no EXIF segment"),
         ]
         for name, data, _ in cases:
             write(self.path("src", name), data)
@@ -134,6 +131,43 @@ class MediaFilingTest(TempCase):
             with self.subTest(name=name):
                 self.assertEqual(decided[name][:2], ("passed-over", "no-date"))
                 self.assertTrue(decided[name][5].startswith(detail), decided[name][5])
+        self.assertTrue(decided["plain.nef"][5].endswith("; named .nef but its bytes are jpeg"), decided["plain.nef"][5])
+
+    def test_a_file_is_what_its_bytes_say(self):
+        fixture = lambda name: read(os.path.join(MEDIA_FIXTURES, name))  # noqa: E731
+        cases = [  # name, bytes, outcome, reason, archive name's end, kind, words the detail begins with
+            ("a png.jpg", fixture("photo.png"), "copied", None, "-00.png", "png",
+             "named .jpg but its bytes are png: read and filed as .png"),
+            ("a jpeg.png", fixture("photo.jpg"), "copied", None, "-00.jpg", "jpeg",
+             "named .png but its bytes are jpeg: read and filed as .jpg"),
+            ("a tiff.heic", fixture("photo-ii.tif"), "copied", None, "-00.tif", "tiff",
+             "named .heic but its bytes are tiff"),
+            # A Nikon's JPEG named .nef, an iPhone backup's .dng that is a JPEG.
+            ("DSC_0001.nef", fixture("digitized.jpg"), "copied", None, "20210304-050608-00.jpg", "jpeg",
+             "named .nef but its bytes are jpeg"),
+            ("IMG_0002.DNG", fixture("photo.jpg") + b"\0", "copied", None, "20210304-050607-01.jpg", "jpeg",
+             "named .DNG but its bytes are jpeg"),
+            # An ISO file of a brand the table does not list stays of its name's family.
+            ("odd brand.heic", fixture("photo.heic")[:8] + b"MiHB" + fixture("photo.heic")[12:], "copied", None,
+             "-00.heic", "heif", ""),
+            # A media name whose bytes are of no kind at all.
+            ("notes.JPG", b"holiday notes\n", "passed-over", "not-media-content", None, "jpeg", "named .JPG but text"),
+            ("notes.mp4", b"not a video at all", "passed-over", "not-media-content", None, "video",
+             "named .mp4 but text"),
+            ("noise.raf", bytes(range(256)) * 4, "passed-over", "not-media-content", None, "raf", "raf damaged"),
+        ]
+        for name, data, *_ in cases:
+            write(self.path("src", name), data)
+        decided = self.file()
+        for name, _, outcome, reason, archived, kind, detail in cases:
+            with self.subTest(name=name):
+                self.assertEqual(decided[name][:2], (outcome, reason))
+                self.assertEqual(decided[name][2] and decided[name][2][-len(archived):], archived)
+                self.assertEqual(decided[name][3], kind)
+                self.assertTrue(decided[name][5].startswith(detail), decided[name][5])
+        # What the name said is kept nowhere: --verify finds every copy whole and rightly named.
+        verify = run(["--verify", "--archive", target_path(self.path("archive"))])
+        self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
 
     def test_window_rules_decide_as_the_window_does(self):
         make_media_corpus(self.path("src"), MEDIA_FIXTURES)
@@ -176,8 +210,10 @@ class MediaFilingTest(TempCase):
              "name"),
             ("holiday.jpg", None, None),
         ]
+        undated_png = read(os.path.join(MEDIA_FIXTURES, "plain.png"))
         for name, _, _ in cases:
-            write(self.path("src", name), plain + name.encode())  # bytes of its own: none held already
+            # Bytes of its own kind and its own: none held already.
+            write(self.path("src", name), (undated_png if name.endswith(".png") else plain) + name.encode())
         # A date inside comes before any name's or folder's.
         write(self.path("src", "2019-07-14 Holiday", "dated.jpg"), exif_jpeg.photo("2018:01:02 03:04:05"))
         write(self.path("src", "2019-07-14 Holiday", "Screenshot_20190101-080911.jpg"),

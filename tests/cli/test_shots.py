@@ -80,6 +80,32 @@ CASES = {
          "IMG_0001.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", "IMG_0001.HEIC"),
          "IMG_0001.AAE": ("copied", None, "2021/03/04/20210304-050607-00.aae", "aae", "IMG_0001.HEIC"),
          "IMG_O0001.AAE": ("copied", None, "2021/03/04/20210304-050607-00_o.aae", "aae", "IMG_0001.HEIC")}),
+    "an iPhone export's edited copies join their original's shot, its edits with them": (
+        {"IMG_0020.HEIC": fixture("photo.heic"), "IMG_E0020.HEIC": fixture("live-still.heic"),
+         "IMG_0020.MOV": fixture("live.mov"), "IMG_E0020.MOV": fixture("live-id.mov"),
+         "IMG_0020.AAE": b"<?xml version='1.0'?><plist><dict/></plist>"},
+        {"IMG_0020.HEIC": ("copied", None, "2021/03/04/20210304-050607-00.heic", "heif", None),
+         "IMG_E0020.HEIC": ("copied", None, "2021/03/04/20210304-050607-00_e.heic", "edit", "IMG_0020.HEIC"),
+         "IMG_0020.MOV": ("copied", None, "2021/03/04/20210304-050607-00.mov", "video", "IMG_0020.HEIC"),
+         "IMG_E0020.MOV": ("copied", None, "2021/03/04/20210304-050607-00_e.mov", "edit", "IMG_0020.HEIC"),
+         "IMG_0020.AAE": ("copied", None, "2021/03/04/20210304-050607-00.aae", "aae", "IMG_0020.HEIC")}),
+    "an edited copy without its original files alone": (
+        {"IMG_E0021.JPG": jpeg("2021:03:04 05:06:09", "edited")},
+        {"IMG_E0021.JPG": ("copied", None, "2021/03/04/20210304-050609-00.jpg", "jpeg", None)}),
+    "a RAW name holding a JPEG pairs as the still it is": (
+        {"DSC_0001.NEF": jpeg("2020:01:02 03:04:05", "nef"), "DSC_0001.JPG": jpeg("2020:01:02 03:04:05", "jpg")},
+        {"DSC_0001.JPG": ("copied", None, "2020/01/02/20200102-030405-00.jpg", "jpeg", None),
+         "DSC_0001.NEF": ("copied", None, "2020/01/02/20200102-030405-01.jpg", "jpeg", None)}),
+    "a camera's voice memo beside its photo": (
+        {"IMG_0013.JPG": jpeg("2012:05:06 07:08:09", "memo"), "IMG_0013.WAV": b"RIFF\x04\0\0\0WAVE"},
+        {"IMG_0013.JPG": ("copied", None, "2012/05/06/20120506-070809-00.jpg", "jpeg", None),
+         "IMG_0013.WAV": ("copied", None, "2012/05/06/20120506-070809-00.wav", "wav", "IMG_0013.JPG")}),
+    "a Takeout motion photo and the movie it gives beside it": (
+        {"PXL_20200827_231612000.MP.jpg": lambda: jpeg("2020:08:27 23:16:12", "motion") + fixture("clip.mp4")(),
+         "PXL_20200827_231612000.MP.mp4": fixture("clip-apple.mov")},
+        {"PXL_20200827_231612000.MP.jpg": ("copied", None, "2020/08/27/20200827-231612-00.jpg", "jpeg", None),
+         "PXL_20200827_231612000.MP.mp4": ("copied", None, "2020/08/27/20200827-231612-00.mp4", "video",
+                                           "PXL_20200827_231612000.MP.jpg")}),
     "a Live Photo's movie 2 s after its still takes the still's date": (
         {"IMG_0003.JPG": jpeg("2021:03:04 05:06:05", "still"), "IMG_0003_HEVC.MOV": fixture("live.mov")},
         {"IMG_0003.JPG": ("copied", None, "2021/03/04/20210304-050605-00.jpg", "jpeg", None),

@@ -15,6 +15,10 @@ from cli_support import target_path, host_path, run, write, read_report, summary
 WHOLE = exif_jpeg.photo("2021:06:07 08:09:10", b"whole " * 400)
 CUT = exif_jpeg.photo("2021:06:07 08:09:11", b"cut " * 400)[:-300]
 NO_DATE = exif_jpeg.jpeg(exif_jpeg.jfif_app0(), b"no date inside")
+# A motion photo's movie behind its JPEG: more than a block, with no end of
+# image in its last 64 KiB; once with a stray FF D9 near its start.
+MOVIE = b"\0\0\0\x18ftypmp42\0\0\0\0mp42isom" + b"\0\0\x10\0mdat" + b"m" * 100000
+STRAY_MOVIE = MOVIE[:40] + b"\xff\xd9" + MOVIE[42:]
 CUT_SUMMARY = "zorvane-file: 1 JPEG cut short (no end of image where its data ends) %s as it is"
 
 
@@ -50,6 +54,34 @@ class CutShortTest(TempCase):
         again = run(["--archive", target_path(self.path("archive")), target_path(self.path("src"))])
         self.assertEqual(summary_counts(again)[0][2], len(cases))
         self.assertIn(CUT_SUMMARY % "filed", again.stdout)
+
+
+class MotionPhotoTest(TempCase):
+    def test_a_motion_photo_is_judged_by_its_own_jpeg_stream_in_filing_and_verify_alike(self):
+        cases = [  # name, bytes, cut short
+            ("PXL_20210607_080910000.MP.jpg", WHOLE.replace(b"whole", b"movie") + MOVIE, False),
+            ("motion-stray.jpg", WHOLE.replace(b"whole", b"stray") + STRAY_MOVIE, False),
+            ("motion-cut.jpg", CUT + MOVIE, True),
+        ]
+        for name, data, _ in cases:
+            write(self.path("src", name), data)
+        report = self.path("report.jsonl")
+        result = run(["--report", target_path(report), "--archive", target_path(self.path("archive")),
+                      target_path(self.path("src"))])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        records = {os.path.basename(host_path(r["path"])): r for r in read_report(report)}
+        for name, _, cut in cases:
+            with self.subTest(name=name):
+                self.assertEqual(records[name]["outcome"], "copied")
+                self.assertEqual("cut short" in records[name]["detail"], cut, records[name]["detail"])
+        warnings = [line for line in result.stderr.splitlines() if "warning" in line]
+        self.assertEqual(len(warnings), 1, result.stderr)
+        self.assertIn("motion-cut.jpg", warnings[0])
+        # --verify agrees: the one cut short, and no motion photo, is not whole.
+        verify = run(["--verify", "--archive", target_path(self.path("archive"))])
+        problems = [line for line in verify.stdout.splitlines() + verify.stderr.splitlines() if "cut short" in line]
+        self.assertEqual(len(problems), 1, verify.stdout + verify.stderr)
+        self.assertIn(os.path.basename(host_path(records["motion-cut.jpg"]["archive"])), problems[0])
 
 
 class DateFromNameHintTest(TempCase):

@@ -31,6 +31,7 @@ exif -CreateDate='2021:03:04 05:06:08' digitized.jpg
 heif-enc -q 50 photo.jpg -o photo.heic >/dev/null
 
 convert plain.jpg -resize 400x300 photo.png
+convert plain.jpg -resize 40x30 plain.png
 exif -DateTimeOriginal='2021:03:04 05:06:07' photo.png
 
 convert plain.jpg -resize 800x600 -define tiff:endian=lsb photo-ii.tif
@@ -77,6 +78,44 @@ cp live.mov live-other-id.mov
 exiftool -config "$keys_config" -q -q -overwrite_original \
   -Keys:LiveContentIdentifier=7C3A1B2D-0000-4000-8000-00000000000F live-other-id.mov
 rm "$keys_config"
+
+# Kinds of older cameras and of phones. ffmpeg writes no IDIT: one is put
+# into the AVI's header list as cameras write it (RIFF: id, little-endian
+# length, the text, a pad byte), after the AVI layout's description.
+ffmpeg -v error -y -f lavfi -i testsrc=duration=1:size=320x240:rate=10 -c:v mjpeg -q:v 8 clip.avi
+python3 - <<'PY'
+import struct
+avi = bytearray(open("clip.avi", "rb").read())
+assert avi[:4] == b"RIFF" and avi[8:12] == b"AVI " and avi[12:16] == b"LIST" and avi[20:24] == b"hdrl"
+text = b"Mon May 06 07:08:09 2019\n\0"
+chunk = b"IDIT" + struct.pack("<I", len(text)) + text + b"\0" * (len(text) % 2)
+header_list = struct.unpack("<I", avi[16:20])[0]
+avi[20 + header_list:20 + header_list] = chunk
+avi[16:20] = struct.pack("<I", header_list + len(chunk))
+avi[4:8] = struct.pack("<I", struct.unpack("<I", avi[4:8])[0] + len(chunk))
+open("clip-idit.avi", "wb").write(avi)
+PY
+# An AVCHD camcorder's recording time: the MDPM block in the H.264 stream's
+# SEI user data (UUID 17ee8c60-f84d-11d9-8cd6-0800200c9a66), written by
+# ffmpeg's h264_metadata filter: two entries, 0x18 (zone +09:00, 2024, 03)
+# and 0x19 (the 15th, 10:30:45), in BCD.
+mdpm=$(printf 'MDPM\002\030\022\040\044\003\031\025\020\060\105')
+ts=(-v error -y -f lavfi -i testsrc=duration=1:size=320x240:rate=25 -c:v libx264 -pix_fmt yuv420p
+    -bsf:v "h264_metadata=sei_user_data=17ee8c60-f84d-11d9-8cd6-0800200c9a66+$mdpm")
+ffmpeg "${ts[@]}" -f mpegts clip.mts
+ffmpeg "${ts[@]}" -mpegts_m2ts_mode 1 -f mpegts clip.m2ts
+ffmpeg -v error -y -f lavfi -i testsrc=duration=1:size=320x240:rate=25 -c:v libx264 -pix_fmt yuv420p -f mpegts clip-undated.mts
+ffmpeg -v error -y -f lavfi -i testsrc=duration=1:size=176x144:rate=10 -c:v h263 \
+  -metadata creation_time=2019-05-06T07:08:09Z -f 3g2 clip.3g2
+convert plain.jpg -resize 400x300 photo.webp
+exif -DateTimeOriginal='2021:03:04 05:06:07' photo.webp
+# ImageMagick keeps a profile it has no chunk for as a zTXt "Raw profile
+# type app1": the EXIF record, "Exif\0\0" first, in hex.
+convert photo.jpg EXIF:exif.bin
+convert plain.jpg -resize 40x30 -profile APP1:exif.bin profile.png
+rm exif.bin
+# A multi-picture file: the dated JPEG, then a second image.
+cat photo.jpg plain.jpg > photo.mpo
 
 cp "$goexif"/samples/*.jpg goexif/
 cp "$goexif"/sample1.jpg "$goexif"/corrupt/*.jpg goexif/

@@ -215,4 +215,93 @@ std::string BuildPng(const std::string& tiff, bool exifAfterImageData) {
   return png + PngChunk("IEND", "");
 }
 
+std::string ExifProfileText(const std::string& exif) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string text = "\nexif\n" + std::string(8 - std::to_string(exif.size()).size(), ' ') + std::to_string(exif.size());
+  for (size_t i = 0; i < exif.size(); ++i) {
+    if (i % 36 == 0) text += '\n';
+    text += kHex[static_cast<unsigned char>(exif[i]) >> 4];
+    text += kHex[static_cast<unsigned char>(exif[i]) & 0x0F];
+  }
+  return text + "\n";
+}
+
+std::string BuildPngWithExifText(const std::string& type, const std::string& keyword, const std::string& exif) {
+  std::string png("\x89PNG\r\n\x1A\n", 8);
+  png += PngChunk("IHDR", Be32(1) + Be32(1) + std::string("\x08\x00\x00\x00\x00", 5));
+  std::string data = keyword + std::string(1, '\0');
+  if (type == "iTXt") data += std::string("\0\0", 2) + "en" + std::string(1, '\0') + std::string(1, '\0');
+  png += PngChunk(type, data + ExifProfileText(exif));
+  png += PngChunk("IDAT", "image data");
+  return png + PngChunk("IEND", "");
+}
+
+std::string Le32(uint32_t v) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (8 * i));
+  return out;
+}
+
+std::string RiffChunk(const std::string& id, const std::string& data) {
+  return id + Le32(static_cast<uint32_t>(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+}
+
+std::string BuildRiff(const std::string& form, const std::string& chunks) {
+  return "RIFF" + Le32(static_cast<uint32_t>(4 + chunks.size())) + form + chunks;
+}
+
+std::string BuildAvi(const std::string& idit, const std::string& strd) {
+  std::string stream = RiffChunk("strh", std::string(56, '\0')) + RiffChunk("strf", std::string(40, '\0'));
+  if (!strd.empty()) stream += RiffChunk("strd", strd);
+  std::string header = "hdrl" + RiffChunk("avih", std::string(56, '\0')) + RiffChunk("LIST", "strl" + stream);
+  if (!idit.empty()) header += RiffChunk("IDIT", idit);
+  return BuildRiff("AVI ", RiffChunk("LIST", header) + RiffChunk("LIST", "movi" + RiffChunk("00dc", "frame")));
+}
+
+std::string BuildTransportStream(const std::string& payload, bool timeCodes) {
+  auto packet = [&](uint16_t pid, const std::string& data) {
+    std::string p = std::string(1, '\x47') + static_cast<char>(0x40 | (pid >> 8)) + static_cast<char>(pid & 0xFF) + '\x10';
+    p += data.substr(0, 184);
+    p += std::string(188 - p.size(), '\xFF');
+    return (timeCodes ? std::string(4, '\0') : "") + p;
+  };
+  std::string stream = packet(0, std::string(1, '\0') + std::string(20, '\xFF'));
+  for (size_t at = 0; at < payload.size(); at += 184) stream += packet(0x1011, payload.substr(at, 184));
+  return stream;
+}
+
+std::string MdpmSei(const std::string& entries) {
+  static const char kUuid[] = "\x17\xEE\x8C\x60\xF8\x4D\x11\xD9\x8C\xD6\x08\x00\x20\x0C\x9A\x66";
+  const std::string body = std::string(kUuid, 16) + "MDPM" + static_cast<char>(entries.size() / 5) + entries;
+  // A start code, NAL type 6 (SEI), payload type 5 and its size.
+  return std::string("\0\0\0\x01\x06\x05", 6) + static_cast<char>(body.size()) + body + "\x80";
+}
+
+std::string BuildRaf(const std::string& jpeg) {
+  std::string header = "FUJIFILMCCD-RAW 0201FF383501" + std::string(32, '\0');
+  header += "0100" + std::string(20, '\0');
+  const uint32_t jpegAt = 148;
+  header += Be32(jpegAt) + Be32(static_cast<uint32_t>(jpeg.size()));
+  header += Be32(0) + Be32(0) + Be32(0) + Be32(0);  // CFA header and data: none here
+  header += std::string(jpegAt - header.size(), '\0');
+  return header + jpeg;
+}
+
+std::string BuildMrw(const std::string& tiff) {
+  std::string blocks = std::string("\0PRD", 4) + Be32(24) + std::string(24, '\0');
+  blocks += std::string("\0TTW", 4) + Be32(static_cast<uint32_t>(tiff.size())) + tiff;
+  return std::string("\0MRM", 4) + Be32(static_cast<uint32_t>(blocks.size())) + blocks + "raw image data";
+}
+
+std::string BuildX3f(const std::string& jpeg) {
+  std::string file = "FOVb" + Le32(0x00020003) + std::string(64, '\0');
+  const uint32_t imageAt = static_cast<uint32_t>(file.size());
+  std::string image = std::string("SECi", 4) + Le32(0x00020000) + Le32(2) + Le32(18) + Le32(0) + Le32(0) + Le32(0);
+  file += image + jpeg;
+  const uint32_t directoryAt = static_cast<uint32_t>(file.size());
+  file += "SECd" + Le32(0x00020000) + Le32(1);
+  file += Le32(imageAt) + Le32(static_cast<uint32_t>(image.size() + jpeg.size())) + "IMA2";
+  return file + Le32(directoryAt);
+}
+
 }  // namespace testing_support

@@ -62,4 +62,32 @@ uint64_t Mp4Time(int year, int month, int day, int hour, int minute, int second)
 std::string PngChunk(const std::string& type, const std::string& data);
 std::string BuildPng(const std::string& tiff, bool exifAfterImageData);
 
+// A PNG whose EXIF stands in a text chunk (type "tEXt" or "iTXt"), the
+// profile's text as ImageMagick writes it: "\nexif\n", its length, its hex.
+std::string ExifProfileText(const std::string& exif);
+std::string BuildPngWithExifText(const std::string& type, const std::string& keyword, const std::string& exif);
+
+// Little-endian numbers, for RIFF and X3F.
+std::string Le32(uint32_t v);
+
+// RIFF: a chunk (padded to an even length) and a file of form ("AVI ",
+// "WEBP") holding chunks.
+std::string RiffChunk(const std::string& id, const std::string& data);
+std::string BuildRiff(const std::string& form, const std::string& chunks);
+// An AVI: its header list (avih, a stream list with strd when given, IDIT
+// when given), then the movie list.
+std::string BuildAvi(const std::string& idit, const std::string& strd = "");
+
+// An MPEG transport stream of 188-byte packets (192 with time codes)
+// carrying payload on one stream, behind a table packet.
+std::string BuildTransportStream(const std::string& payload, bool timeCodes);
+// H.264's SEI of unregistered user data with the MDPM block of entries.
+std::string MdpmSei(const std::string& entries);
+
+// The RAW kinds that embed a JPEG or a TIFF structure, after their
+// published layouts.
+std::string BuildRaf(const std::string& jpeg);
+std::string BuildMrw(const std::string& tiff);
+std::string BuildX3f(const std::string& jpeg);
+
 }  // namespace testing_support

@@ -24,7 +24,8 @@ seconds=$(seconds_from ZORVANE_FUZZ_SECONDS 60)
 media_seconds=$(seconds_from ZORVANE_FUZZ_MEDIA_SECONDS 20)
 
 out="$build_dir/fuzz"
-fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date media_structure takeout_json live_photo_id)
+fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date raw_date riff_date mpeg_ts_date media_structure takeout_json
+         live_photo_id)
 for program in "${fuzzers[@]/%/_fuzzer}" exif_date_seeds media_seeds; do
   [ -x "$out/$program" ] || { echo "fuzz: $out/$program is missing; build the fuzz preset first" >&2; exit 2; }
 done
@@ -64,6 +65,9 @@ run jpeg_date "$media_seconds" fuzz/exif_date.dict "$out/media-seeds/jpeg"
 run tiff_date "$media_seconds" fuzz/exif_date.dict "$out/media-seeds/tiff"
 run png_date "$media_seconds" fuzz/media_png.dict "$out/media-seeds/png"
 run bmff_date "$media_seconds" fuzz/media_bmff.dict "$out/media-seeds/bmff"
-run media_structure "$media_seconds" fuzz/media_structure.dict "$out"/media-seeds/{jpeg,bmff,png,tiff}
+run raw_date "$media_seconds" fuzz/media_raw.dict "$out/media-seeds/raw"
+run riff_date "$media_seconds" fuzz/media_riff.dict "$out/media-seeds/riff"
+run mpeg_ts_date "$media_seconds" fuzz/media_ts.dict "$out/media-seeds/ts"
+run media_structure "$media_seconds" fuzz/media_structure.dict "$out"/media-seeds/{jpeg,bmff,png,tiff,raw,riff,ts}
 run takeout_json "$media_seconds" fuzz/takeout_json.dict "$out/media-seeds/json"
 run live_photo_id "$media_seconds" fuzz/media_bmff.dict "$out"/media-seeds/{jpeg,bmff}
