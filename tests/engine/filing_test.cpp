@@ -253,6 +253,13 @@ std::string SmallDisk() {
   return !disk.empty() && Exists(JoinPath(disk, "small-disk")) ? disk : "";
 }
 
+// A folder of that name on disk, emptied: made afresh.
+std::string EmptyFolderOn(const std::string& disk, const char* name) {
+  const std::string folder = JoinPath(disk, name);
+  RemoveTree(folder);
+  return MakeFolders(folder) ? folder : "";
+}
+
 TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
   const std::string disk = SmallDisk();
   if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
@@ -282,9 +289,8 @@ TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
   for (bool stop : {false, true}) {
     SCOPED_TRACE(stop);
     TestArchive archive;
-    const std::string root = JoinPath(disk, "stop");
-    RemoveTree(root);
-    ASSERT_TRUE(MakeFolders(root));
+    const std::string root = EmptyFolderOn(disk, "stop");
+    ASSERT_NE(root, "");
     const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
     const std::string small = archive.Source("small.jpg", MakePhoto("2014:01:02 03:04:05", "fits"));
     SetArchiveRoot(root.c_str());
@@ -320,10 +326,9 @@ TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
 TEST(FilingFaults, ADayFolderMadeForAFailedCopyIsRemovedWhileEmpty) {
   const std::string disk = SmallDisk();
   if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
+  const std::string root = EmptyFolderOn(disk, "empty-day");
+  ASSERT_NE(root, "");
   TestArchive archive;
-  const std::string root = JoinPath(disk, "empty-day");
-  RemoveTree(root);
-  ASSERT_TRUE(MakeFolders(root));
   const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
   const std::string small = archive.Source("small.jpg", MakePhoto("2013:07:05 10:00:00", "fits"));
   const std::string day = JoinPath(root, "2013/07/05");
