@@ -26,9 +26,15 @@ bool ReasonLeavesADate(FilingReason reason) {
 
 bool DatedByEveryKind(const FilingReport& report) {
   if (report.outcome != FilingOutcome::kPassedOver || !ReasonLeavesADate(report.reason)) return false;
+  // zorvane-file takes a media name of any kind, and reads the kind its
+  // bytes are: a JPEG named .png is filed as the JPEG it is.
   const media::MediaType* type = media::FindMediaType(ansi_path::Extension(report.path));
-  if (type == nullptr || type->kind != media::MediaKind::kJpeg) return false;
+  if (type == nullptr) return false;
   os::SourceFile source;
-  if (!source.OpenToCompare(report.path, DropStopping)) return false;
+  unsigned char start[3];
+  if (!source.OpenToCompare(report.path, DropStopping) || source.ReadAt(0, start, sizeof start) != sizeof start ||
+      start[0] != 0xFF || start[1] != 0xD8 || start[2] != 0xFF) {
+    return false;
+  }
   return ReadMediaFilingDate(report.path, *type, source, false).found;
 }

@@ -63,6 +63,10 @@ TEST(DatedByEveryKind, CountsTheJpegsTheWindowPassesOverThatZorvaneFileDates) {
       {"photo.jpe", Photo("2014:01:02 03:04:05"), true},
       {"photo.Jpg", Photo("2014:01:02 03:04:06"), true},
       {"photo.jfif", BuildJpegFile({kJfif}, BuildTiff(TiffRecipe())), true},
+      // A JPEG under another kind's name, which zorvane-file reads as what it is.
+      {"photo.png", Photo("2014:01:02 03:04:08"), true},
+      // No JPEG: the window's count is of JPEGs.
+      {"photo.tif", BuildTiff(TiffRecipe()), false},
       // Neither files these.
       {"photo.txt", Photo("2014:01:02 03:04:07"), false},
       {"plain.jpg", BuildJpegFile({kJfif}, ""), false},
