@@ -37,6 +37,7 @@ struct FilingRun {
   bool wipeCheck = false;
   bool printNotHeld = false;
   std::vector<FilingTally> pathTallies;
+  std::vector<WipeTally> pathWipeTallies;
   size_t currentPath = 0;
 };
 
@@ -45,7 +46,10 @@ void OnFiled(const FilingReport& report, void* context) {
   run->tally.Count(report);
   // A check of a card reads only: it decides as a dry run, and its reports
   // arrive while the PATH they come from is walked.
-  if (run->wipeCheck) run->pathTallies[run->currentPath].Count(report);
+  if (run->wipeCheck) {
+    run->pathTallies[run->currentPath].Count(report);
+    run->pathWipeTallies[run->currentPath].Count(report);
+  }
   bool failedForReal = report.outcome == FilingOutcome::kFailed && !run->dryRun;
   bool printNotHeld = run->printNotHeld && KeepsFromWipe(report);
   bool warned = run->warnEachFile && report.warning && report.warning[0];
@@ -127,11 +131,12 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
   bool verbose = options.verbosity == Verbosity::kVerbose;
   FilingRun run{FilingTally(), 0, progress, report, report->ToStdout() ? stderr : stdout,
                 report->ToStdout() && console::IsTerminal(stdout),
-                verbose || (options.dryRun && !options.safeToWipe && !quiet), dryRun, !quiet, false, false, {}, 0};
+                verbose || (options.dryRun && !options.safeToWipe && !quiet), dryRun, !quiet, false, false, {}, {}, 0};
   run.tally.dryRun = dryRun;
   run.wipeCheck = options.safeToWipe;
   run.printNotHeld = options.safeToWipe && !quiet && !run.printEachFile;
   run.pathTallies.resize(pathCount);
+  run.pathWipeTallies.resize(pathCount);
   for (FilingTally& tally : run.pathTallies) tally.dryRun = dryRun;
   return run;
 }
@@ -144,6 +149,8 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.observerContext = run;
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
+  // The wipe check hears of every file, the dot-named ones too.
+  settings.reportDotNames = run->wipeCheck;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
@@ -199,8 +206,12 @@ bool PrintWipeVerdicts(const CliOptions& options, const FilingRun& run, const st
                        bool stopped) {
   bool allSafe = true;
   for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {
-    const WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    const WipeVerdict verdict = JudgeWipe(run.pathTallies[i], run.pathWipeTallies[i], paths[i], stopped);
     allSafe = allSafe && verdict.safe;
+    for (const std::string& index : verdict.indexesNotHeld) {
+      if (options.verbosity == Verbosity::kQuiet) break;
+      std::fprintf(run.lines, "passed over  %s: AVCHD index of clips not in the archive\n", VisibleText(index).c_str());
+    }
     std::fprintf(run.lines, "zorvane-file: %s\n", VisibleText(verdict.line).c_str());
   }
   return allSafe;

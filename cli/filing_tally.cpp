@@ -5,6 +5,8 @@
 
 namespace {
 
+}  // namespace
+
 PassedOverGroup GroupOf(FilingReason reason) {
   switch (reason) {
     case FilingReason::kNotJpegName: return PassedOverGroup::kNotPhotoName;
@@ -14,9 +16,12 @@ PassedOverGroup GroupOf(FilingReason reason) {
     case FilingReason::kShotNotFiled: return PassedOverGroup::kShotNotFiled;
     case FilingReason::kTakeoutJsonShared: return PassedOverGroup::kTakeoutJsonShared;
     case FilingReason::kCompanionNameTaken: return PassedOverGroup::kCompanionNameTaken;
+    case FilingReason::kDotName: return PassedOverGroup::kDotName;
     default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
   }
 }
+
+namespace {
 
 const char* GroupWords(PassedOverGroup group) {
   switch (group) {
@@ -28,6 +33,7 @@ const char* GroupWords(PassedOverGroup group) {
     case PassedOverGroup::kShotNotFiled: return "companion of a file not filed";
     case PassedOverGroup::kTakeoutJsonShared: return "Takeout JSON of two files";
     case PassedOverGroup::kCompanionNameTaken: return "companion whose archive name another takes";
+    case PassedOverGroup::kDotName: return "dot-name";
     case PassedOverGroup::kCount: break;
   }
   return "";

@@ -35,6 +35,7 @@ class DropSession final : private CopyBatch::Owner {
   DropSession& operator=(const DropSession&) = delete;
 
   const FilingRules& Rules() const { return settings_.rules; }
+  bool ReportsDotNames() const { return settings_.reportDotNames; }
 
   // True once the drop is to stop: no further path is walked or filed.
   bool Stopping() const { return settings_.stop && settings_.stop(); }

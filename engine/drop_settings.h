@@ -21,6 +21,10 @@ struct DropSettings {
   // durable, and every later file is reported not attempted, unread. Unset,
   // each file is tried.
   bool stopOnFullArchive = false;
+  // Every dot-named file and folder the walk passes over is reported,
+  // passed over as a dot-name (a folder as one entry, not looked into).
+  // Unset, they are passed over in silence, as the window does.
+  bool reportDotNames = false;
   // Which files are filed and how they are dated; the default is the
   // window program's.
   FilingRules rules;

@@ -24,6 +24,7 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kNameNotRepresentable: return "name not representable";
     case FilingReason::kTakeoutJsonShared: return "the Takeout JSON of two photos or videos";
     case FilingReason::kCompanionNameTaken: return "another file of its shot takes its archive name";
+    case FilingReason::kDotName: return "a dot-name, passed over";
   }
   return "unknown reason";
 }
@@ -52,6 +53,7 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kNameNotRepresentable: return "name-not-representable";
     case FilingReason::kTakeoutJsonShared: return "takeout-json-shared";
     case FilingReason::kCompanionNameTaken: return "companion-name-taken";
+    case FilingReason::kDotName: return "dot-name";
   }
   return "unknown";
 }

@@ -40,6 +40,7 @@ enum class FilingReason {
   kNameNotRepresentable,  // the paths' text holds neither its name nor a short one
   kTakeoutJsonShared,  // a Takeout JSON that two media files lead to: neither takes it (detail: which)
   kCompanionNameTaken,  // another companion of its shot takes the same archive name, with other bytes (detail: which)
+  kDotName,          // a name that begins with a dot, passed over by the walk (detail: a folder's, not looked into)
 };
 
 struct FilingReport {
