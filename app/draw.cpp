@@ -31,14 +31,32 @@ void CDraw::DrawStatusText(LPCSTR lpszText, int nCount) {
 void CDraw::DrawNoteText(LPCSTR lpszText, int nCount) {
   if (m_hDC == nullptr) return;
   TEXTMETRICA tm;
-  SIZE size;
-  if (!::GetTextMetricsA(m_hDC, &tm) || !::GetTextExtentPoint32A(m_hDC, lpszText, nCount, &size)) return;
-  const int nTop = STATUS_Y + tm.tmHeight + tm.tmExternalLeading;
-  // A shorter note than the last would leave that one's tail behind.
-  if (size.cx < m_rcNote.right - m_rcNote.left) EraseNoteText();
+  if (!::GetTextMetricsA(m_hDC, &tm)) return;
+  const int nLineHeight = tm.tmHeight + tm.tmExternalLeading;
+  const int nTop = STATUS_Y + nLineHeight;
+  // Each line's extent first: the note's place is known before a pixel is
+  // drawn.
+  RECT rcNote = {STATUS_X, nTop, STATUS_X, nTop};
+  for (int nStart = 0, nLine = 0; nStart < nCount; ++nLine) {
+    int nEnd = nStart;
+    while (nEnd < nCount && lpszText[nEnd] != '\n') ++nEnd;
+    SIZE size;
+    if (!::GetTextExtentPoint32A(m_hDC, lpszText + nStart, nEnd - nStart, &size)) return;
+    if (STATUS_X + size.cx > rcNote.right) rcNote.right = STATUS_X + size.cx;
+    rcNote.bottom = nTop + nLine * nLineHeight + size.cy;
+    nStart = nEnd + 1;
+  }
+  // A note narrower or of fewer lines than the last would leave that one's
+  // tail behind.
+  if (rcNote.right < m_rcNote.right || rcNote.bottom < m_rcNote.bottom) EraseNoteText();
   ::SetTextColor(m_hDC, STATUS_COLOR);
-  ::TextOutA(m_hDC, STATUS_X, nTop, lpszText, nCount);
-  m_rcNote = {STATUS_X, nTop, STATUS_X + size.cx, nTop + size.cy};
+  for (int nStart = 0, nLine = 0; nStart < nCount; ++nLine) {
+    int nEnd = nStart;
+    while (nEnd < nCount && lpszText[nEnd] != '\n') ++nEnd;
+    ::TextOutA(m_hDC, STATUS_X, nTop + nLine * nLineHeight, lpszText + nStart, nEnd - nStart);
+    nStart = nEnd + 1;
+  }
+  m_rcNote = rcNote;
 }
 
 void CDraw::EraseNoteText() {

@@ -14,8 +14,9 @@ class CDraw {
   // status font. Nothing is drawn without a device context.
   void DrawStatusText(LPCSTR lpszText, int nCount);
 
-  // Draws a note on the line below the status line, in the same way; only
-  // after a status text, whose draw makes the font.
+  // Draws a note on the lines below the status line, in the same way, one
+  // line for each part of lpszText between '\n's; only after a status text,
+  // whose draw makes the font.
   void DrawNoteText(LPCSTR lpszText, int nCount);
   // Gives the note's place back to the window's own background, when a
   // note is drawn there.

@@ -46,8 +46,9 @@ void RunIdleLoop(CZorvaneView* pView) {
     }
     if (g_nDropState == DROP_IDLE) {
       pView->m_draw.DrawStatusText(STATUS_IDLE_TEXT, STATUS_IDLE_LENGTH);
-      // Below it, after a batch that left photos unfiled, how many and why.
-      char szNote[64];
+      // Below it, after a batch that left photos unfiled, how many and why,
+      // and how many JPEGs zorvane-file would file that the window did not.
+      char szNote[128];
       int nNote = pView->m_notFiledNote.Format(szNote, sizeof szNote);
       if (nNote > 0) {
         pView->m_draw.DrawNoteText(szNote, nNote);

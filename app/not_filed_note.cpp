@@ -3,11 +3,20 @@
 #include <cinttypes>
 #include <cstdio>
 
-void CNotFiledNote::Reset() { m_mapNotFiled.clear(); }
+#include "dated_by_every_kind.h"
+
+void CNotFiledNote::Reset() {
+  m_mapNotFiled.clear();
+  m_nDatedPassedOver = 0;
+}
 
 void CNotFiledNote::OnFiled(const FilingReport& report, void* pContext) {
-  if (report.outcome != FilingOutcome::kFailed && report.outcome != FilingOutcome::kNotAttempted) return;
-  ++static_cast<CNotFiledNote*>(pContext)->m_mapNotFiled[report.reason];
+  CNotFiledNote* pNote = static_cast<CNotFiledNote*>(pContext);
+  if (report.outcome == FilingOutcome::kFailed || report.outcome == FilingOutcome::kNotAttempted) {
+    ++pNote->m_mapNotFiled[report.reason];
+  } else if (DatedByEveryKind(report)) {
+    ++pNote->m_nDatedPassedOver;
+  }
 }
 
 int CNotFiledNote::Format(char* szText, size_t nSize) const {
@@ -17,8 +26,17 @@ int CNotFiledNote::Format(char* szText, size_t nSize) const {
     nTotal += entry.second;
     if (pCommonest == nullptr || entry.second > pCommonest->second) pCommonest = &entry;
   }
-  if (nTotal == 0 || nSize == 0) return 0;
-  int n = std::snprintf(szText, nSize, "%" PRIu64 " not filed: %s", nTotal, FilingReasonText(pCommonest->first));
+  if ((nTotal == 0 && m_nDatedPassedOver == 0) || nSize == 0) return 0;
+  int n = 0;
+  if (nTotal > 0) {
+    n = std::snprintf(szText, nSize, "%" PRIu64 " not filed: %s", nTotal, FilingReasonText(pCommonest->first));
+  }
+  if (n >= 0 && m_nDatedPassedOver > 0 && static_cast<size_t>(n) < nSize) {
+    const bool bOne = m_nDatedPassedOver == 1;
+    int nMore = std::snprintf(szText + n, nSize - static_cast<size_t>(n), "%s%" PRIu64 " %s passed over: zorvane-file files %s",
+                              n > 0 ? "\n" : "", m_nDatedPassedOver, bOne ? "JPEG" : "JPEGs", bOne ? "it" : "them");
+    n = nMore < 0 ? -1 : n + nMore;
+  }
   if (n < 0) return 0;
   return static_cast<int>(static_cast<size_t>(n) < nSize ? n : nSize - 1);
 }

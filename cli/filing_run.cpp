@@ -37,6 +37,7 @@ struct FilingRun {
   bool wipeCheck = false;
   bool printNotHeld = false;
   std::vector<FilingTally> pathTallies;
+  std::vector<WipeTally> pathWipeTallies;
   size_t currentPath = 0;
 };
 
@@ -45,7 +46,10 @@ void OnFiled(const FilingReport& report, void* context) {
   run->tally.Count(report);
   // A check of a card reads only: it decides as a dry run, and its reports
   // arrive while the PATH they come from is walked.
-  if (run->wipeCheck) run->pathTallies[run->currentPath].Count(report);
+  if (run->wipeCheck) {
+    run->pathTallies[run->currentPath].Count(report);
+    run->pathWipeTallies[run->currentPath].Count(report);
+  }
   bool failedForReal = report.outcome == FilingOutcome::kFailed && !run->dryRun;
   bool printNotHeld = run->printNotHeld && KeepsFromWipe(report);
   bool warned = run->warnEachFile && report.warning && report.warning[0];
@@ -130,11 +134,12 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
   bool verbose = options.verbosity == Verbosity::kVerbose;
   FilingRun run{FilingTally(), 0, progress, report, report->ToStdout() ? stderr : stdout,
                 report->ToStdout() && console::IsTerminal(stdout),
-                verbose || (options.dryRun && !options.safeToWipe && !quiet), dryRun, !quiet, false, false, {}, 0};
+                verbose || (options.dryRun && !options.safeToWipe && !quiet), dryRun, !quiet, false, false, {}, {}, 0};
   run.tally.dryRun = dryRun;
   run.wipeCheck = options.safeToWipe;
   run.printNotHeld = options.safeToWipe && !quiet && !run.printEachFile;
   run.pathTallies.resize(pathCount);
+  run.pathWipeTallies.resize(pathCount);
   for (FilingTally& tally : run.pathTallies) tally.dryRun = dryRun;
   return run;
 }
@@ -148,6 +153,8 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
   settings.sums = true;
+  // The wipe check hears of every file, the dot-named ones too.
+  settings.reportDotNames = run->wipeCheck;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
@@ -170,16 +177,22 @@ void PrintSummary(const CliOptions& options, const FilingRun& run, const std::st
   std::fprintf(run.lines, "zorvane-file: into %s: %s in %.2f s%s%s\n", VisibleText(root).c_str(),
                FormatCounts(run.tally).c_str(), elapsed, stopped ? ", stopped" : "",
                run.dryRun ? "; dry run, nothing written" : "");
+  // Nothing held is copied again, so the same command takes up where this
+  // one stopped.
+  if (stopped && !run.dryRun) {
+    std::fprintf(run.lines, "zorvane-file: stopped; the same command continues it, copying only what the archive "
+                 "does not hold yet\n");
+  }
   const FilingTally& t = run.tally;
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
   }
   if (!quiet && t.undatedWithNameDate > 0) {
     const bool one = t.undatedWithNameDate == 1;
-    std::fprintf(run.lines, "zorvane-file: %s passed over without a date %s a full date and time in %s: "
+    std::fprintf(run.lines, "zorvane-file: %s passed over without a date %s one in %s: "
                  "--date-from-name takes %s\n",
-                 Counted(t.undatedWithNameDate, "file").c_str(), one ? "holds" : "hold", one ? "its name" : "their names",
-                 one ? "it" : "them");
+                 Counted(t.undatedWithNameDate, "file").c_str(), one ? "holds" : "hold",
+                 one ? "its name or its folder's" : "their names or their folders'", one ? "it" : "them");
   }
   if (t.cutShort > 0) {
     std::fprintf(run.lines, "zorvane-file: %s cut short (no end of image where %s data ends) %s as %s\n",
@@ -201,9 +214,13 @@ bool PrintWipeVerdicts(const CliOptions& options, const FilingRun& run, const st
                        const ArchiveFlushes& flushes, bool stopped) {
   bool allSafe = true;
   for (size_t i = 0; options.safeToWipe && i < paths.size(); ++i) {
-    WipeVerdict verdict = JudgeWipe(run.pathTallies[i], paths[i], stopped);
+    WipeVerdict verdict = JudgeWipe(run.pathTallies[i], run.pathWipeTallies[i], paths[i], stopped);
     if (flushes.dropped) RefuseOnDroppedFlushes(flushes.found, &verdict);
     allSafe = allSafe && verdict.safe;
+    for (const std::string& index : verdict.indexesNotHeld) {
+      if (options.verbosity == Verbosity::kQuiet) break;
+      std::fprintf(run.lines, "passed over  %s: AVCHD index of clips not in the archive\n", VisibleText(index).c_str());
+    }
     std::fprintf(run.lines, "zorvane-file: %s\n", VisibleText(verdict.line).c_str());
   }
   return allSafe;

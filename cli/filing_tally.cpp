@@ -1,10 +1,11 @@
 #include "filing_tally.h"
 
-#include "ansi_path.h"
-#include "name_date.h"
+#include "media_filing_date.h"
 #include "plural.h"
 
 namespace {
+
+}  // namespace
 
 PassedOverGroup GroupOf(FilingReason reason) {
   switch (reason) {
@@ -16,9 +17,12 @@ PassedOverGroup GroupOf(FilingReason reason) {
     case FilingReason::kTakeoutJsonShared: return PassedOverGroup::kTakeoutJsonShared;
     case FilingReason::kCompanionNameTaken: return PassedOverGroup::kCompanionNameTaken;
     case FilingReason::kLikeReservation: return PassedOverGroup::kLikeReservation;
+    case FilingReason::kDotName: return PassedOverGroup::kDotName;
     default: return PassedOverGroup::kNoDate;  // no EXIF first, no capture date, out of range
   }
 }
+
+namespace {
 
 const char* GroupWords(PassedOverGroup group) {
   switch (group) {
@@ -31,6 +35,7 @@ const char* GroupWords(PassedOverGroup group) {
     case PassedOverGroup::kTakeoutJsonShared: return "Takeout JSON of two files";
     case PassedOverGroup::kCompanionNameTaken: return "companion whose archive name another takes";
     case PassedOverGroup::kLikeReservation: return "too small to be told from a name reservation";
+    case PassedOverGroup::kDotName: return "dot-name";
     case PassedOverGroup::kCount: break;
   }
   return "";
@@ -47,8 +52,7 @@ void FilingTally::Count(const FilingReport& report) {
     case FilingOutcome::kPassedOver:
       ++passedOver;
       ++passedOverBy[static_cast<int>(GroupOf(report.reason))];
-      if (report.reason == FilingReason::kNoDate &&
-          media::ParseNameDate(ansi_path::FileName(report.path)).outcome == media::NameDateOutcome::kDateTime) {
+      if (report.reason == FilingReason::kNoDate && NameOrFolderHoldsDate(report.path)) {
         ++undatedWithNameDate;
       }
       break;

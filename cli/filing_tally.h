@@ -8,7 +8,10 @@
 
 // The broad reasons a file is passed over, for the summary.
 enum class PassedOverGroup { kNotPhotoName, kNotMediaName, kNoDate, kNotRegularFile, kOrphanCompanion, kShotNotFiled,
-                             kTakeoutJsonShared, kCompanionNameTaken, kLikeReservation, kCount };
+                             kTakeoutJsonShared, kCompanionNameTaken, kLikeReservation, kDotName, kCount };
+
+// The group of a passed-over file's reason.
+PassedOverGroup GroupOf(FilingReason reason);
 
 struct FilingTally {
   uint64_t seen = 0;

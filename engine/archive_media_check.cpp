@@ -29,10 +29,20 @@ class MediaCheck {
   // Tells what is wrong with the file's own date against its name's.
   void CheckDate(const media::MediaDate& date, bool whole);
   // What a whole file without a usable date inside was filed by: the
-  // Takeout JSON filed beside it, else its name.
+  // Takeout JSON filed beside it or beside another file of its second,
+  // else its name; at 00:00:00 perhaps a day alone, its name's or its
+  // folder's.
   std::string DatedBy() const {
     const std::string name = path_.substr(path_.rfind(os::kSeparator) + 1);
-    return day_.Holds(name + ".json") ? "its Takeout JSON " + name + ".json" : "its name";
+    if (day_.Holds(name + ".json")) return "its Takeout JSON " + name + ".json";
+    // An edited copy is dated by its original's JSON, filed beside the
+    // original under the same second: "YYYYMMDD-HHMMSS-" begins both names.
+    const std::string second = name.substr(0, name.find('-', name.find('-') + 1) + 1);
+    const std::string shared = second.size() > 1 ? day_.FirstWith(second, ".json", name + ".json") : "";
+    if (!shared.empty()) return "the Takeout JSON of its second, " + shared + " (an edited copy's original's)";
+    const bool midnight = named_[CaptureField::kHour] == 0 && named_[CaptureField::kMinute] == 0 &&
+                          named_[CaptureField::kSecond] == 0;
+    return midnight ? "its name, or its folder's: a day without a time, taken at 00:00:00" : "its name";
   }
   bool NamedByItsShotIfVideo(const media::MediaDate& date) const {
     return kind_ == media::MediaKind::kVideo && NamedByItsShot(path_, named_, date, day_);

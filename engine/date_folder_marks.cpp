@@ -36,3 +36,8 @@ void DateFolderMarks::Mark(const CaptureTime& t, int levels) {
   const int index = IndexOf(t, levels);
   if (index >= 0) marks_[static_cast<size_t>(index)] = true;
 }
+
+void DateFolderMarks::Clear(const CaptureTime& t, int levels) {
+  const int index = IndexOf(t, levels);
+  if (index >= 0) marks_[static_cast<size_t>(index)] = false;
+}

@@ -15,6 +15,7 @@ class DateFolderMarks {
   // A time out of the archive's range is never marked.
   bool Has(const CaptureTime& t, int levels) const;
   void Mark(const CaptureTime& t, int levels);
+  void Clear(const CaptureTime& t, int levels);
 
  private:
   std::vector<bool> marks_;

@@ -35,6 +35,7 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
     bool made;
     if (!MakeDateFoldersOf(t, true, failure, &knownFolders_, &made)) return false;
     if (!made) os::RemoveStaleCopies(folder);
+    if (made) madeDays_.Mark(t, 3);
     readyFolders_.Mark(t, 3);
   }
   lastReadyDay_ = t;
@@ -74,6 +75,7 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   if (!job->Write(source, name.folder.c_str(), &error, settings_.sums ? &hasher : nullptr) ||
       (settings_.sums && !hasher.Finish(&digest, &error))) {
     *failure = {ArchiveFailureReason(error.kind()), error.Message()};
+    RemoveDayFolderIfEmpty(name);
     return false;
   }
   *ticket = ++lastTicket_;
@@ -88,6 +90,21 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   if (settings_.sums) copy.sum = Sha256Hex(digest);
   batch_.Add(std::move(copy));
   return true;
+}
+
+void DropSession::RemoveDayFolderIfEmpty(const NumberedName& name) {
+  if (!madeDays_.Has(name.time, 3)) return;
+  // A copy of this drop still on its way there may be written unnamed (the
+  // folder then looks empty): the folder stays for it.
+  const std::string inFolder = name.folder + os::kSeparator;
+  for (const auto& taken : taken_) {
+    if (taken.first.compare(0, inFolder.size(), inFolder) == 0) return;
+  }
+  if (!os::RemoveEmptyFolder(name.folder.c_str())) return;
+  madeDays_.Clear(name.time, 3);
+  readyFolders_.Clear(name.time, 3);
+  knownFolders_.Clear(name.time, 3);
+  if (lastReadyFolder_ == name.folder) lastReadyFolder_.clear();
 }
 
 void DropSession::Report(Decision decision) {

@@ -37,6 +37,7 @@ class DropSession final : private CopyBatch::Owner {
   DropSession& operator=(const DropSession&) = delete;
 
   const FilingRules& Rules() const { return settings_.rules; }
+  bool ReportsDotNames() const { return settings_.reportDotNames; }
 
   // True once the drop is to stop: no further path is walked or filed.
   bool Stopping() const { return settings_.stop && settings_.stop(); }
@@ -103,6 +104,10 @@ class DropSession final : private CopyBatch::Owner {
   };
 
   void NoteFailure(FilingReason reason);
+  // A copy that could not be written leaves no day folder behind that this
+  // drop made for it, if nothing else is in it and no copy of this drop is
+  // on its way there (the system removes no folder that holds anything).
+  void RemoveDayFolderIfEmpty(const NumberedName& name);
   void CopyFailed(FilingReason reason) override;
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
@@ -113,6 +118,7 @@ class DropSession final : private CopyBatch::Owner {
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
   DateFolderMarks readyFolders_;  // day folders made and cleaned
+  DateFolderMarks madeDays_;      // day folders this drop made
   // The day folder filed into last, ready: photos of one day come together.
   CaptureTime lastReadyDay_{};
   std::string lastReadyFolder_;

@@ -25,6 +25,10 @@ struct DropSettings {
   // folder (sum_store.h) before the copy is reported: the console tool's
   // filing. The window's writes no sums.
   bool sums = false;
+  // Every dot-named file and folder the walk passes over is reported,
+  // passed over as a dot-name (a folder as one entry, not looked into).
+  // Unset, they are passed over in silence, as the window does.
+  bool reportDotNames = false;
   // Which files are filed and how they are dated; the default is the
   // window program's.
   FilingRules rules;

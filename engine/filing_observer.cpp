@@ -25,6 +25,7 @@ const char* FilingReasonText(FilingReason reason) {
     case FilingReason::kTakeoutJsonShared: return "the Takeout JSON of two photos or videos";
     case FilingReason::kCompanionNameTaken: return "another file of its shot takes its archive name";
     case FilingReason::kLikeReservation: return "too small to be told from a name reservation";
+    case FilingReason::kDotName: return "a dot-name, passed over";
   }
   return "unknown reason";
 }
@@ -54,6 +55,7 @@ const char* FilingReasonToken(FilingReason reason) {
     case FilingReason::kTakeoutJsonShared: return "takeout-json-shared";
     case FilingReason::kCompanionNameTaken: return "companion-name-taken";
     case FilingReason::kLikeReservation: return "like-reservation";
+    case FilingReason::kDotName: return "dot-name";
   }
   return "unknown";
 }

@@ -41,6 +41,7 @@ enum class FilingReason {
   kTakeoutJsonShared,  // a Takeout JSON that two media files lead to: neither takes it (detail: which)
   kCompanionNameTaken,  // another companion of its shot takes the same archive name, with other bytes (detail: which)
   kLikeReservation,  // so small and plain the archive would take it for a name reservation of its own
+  kDotName,          // a name that begins with a dot, passed over by the walk (detail: a folder's, not looked into)
 };
 
 struct FilingReport {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "ansi_path.h"
 #include "archive_name.h"
@@ -30,30 +31,58 @@ bool UsableDate(const char (&text)[20], std::string* why) {
   return false;
 }
 
-// The date and time the file's name holds, into dated; false, with what the
-// name told, when there is none to take.
-bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* told) {
-  const media::NameDate name = media::ParseNameDate(ansi_path::FileName(sourcePath));
+// The date a name holds as a filing date: its time, or 00:00:00 for a day
+// alone. False when it holds none.
+bool NameDateText(const media::NameDate& name, char (&text)[20]) {
   switch (name.outcome) {
-    case media::NameDateOutcome::kDateTime: {
-      std::string outOfRange;
-      if (!UsableDate(name.text, &outOfRange)) {
-        *told = "its name's date is out of range: " + outOfRange;
-        return false;
-      }
-      CopyText(name.text, dated->text);
-      dated->source = media::DateSource::kName;
-      dated->found = true;
-      return true;
-    }
+    case media::NameDateOutcome::kDateTime: CopyText(name.text, text); return true;
     case media::NameDateOutcome::kDateOnly:
-      *told = std::string("its name holds a date (") + name.text + ") but no time";
-      return false;
-    case media::NameDateOutcome::kNone:
-      *told = "its name holds no date and time";
-      return false;
+      CopyText(name.text, text);
+      std::memcpy(text + 10, " 00:00:00", 10);
+      return true;
+    case media::NameDateOutcome::kNone: break;
   }
   return false;
+}
+
+// The name of the folder that holds the file at sourcePath, or "".
+std::string FolderName(const char* sourcePath) {
+  const char* fileName = ansi_path::FileName(sourcePath);
+  if (fileName == sourcePath) return "";
+  const std::string folder(sourcePath, static_cast<size_t>(fileName - sourcePath - 1));
+  return ansi_path::FileName(folder.c_str());
+}
+
+// The name whose date dates the file at sourcePath: its own, or its
+// folder's when its own holds none; fromFolder says which.
+media::NameDate DatingName(const char* sourcePath, bool* fromFolder) {
+  const media::NameDate own = media::ParseNameDate(ansi_path::FileName(sourcePath));
+  *fromFolder = own.outcome == media::NameDateOutcome::kNone;
+  return *fromFolder ? media::ParseNameDate(FolderName(sourcePath).c_str()) : own;
+}
+
+// The date the file's name holds (a day alone at 00:00:00), else its
+// folder's, into dated; false, with what the names told, when there is
+// none to take.
+bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* told) {
+  bool fromFolder = false;
+  const media::NameDate name = DatingName(sourcePath, &fromFolder);
+  char text[20] = {};
+  if (!NameDateText(name, text)) {
+    *told = "neither its name nor its folder's holds a date";
+    return false;
+  }
+  std::string outOfRange;
+  if (!UsableDate(text, &outOfRange)) {
+    *told = std::string(fromFolder ? "its folder's name's" : "its name's") + " date is out of range: " + outOfRange;
+    return false;
+  }
+  CopyText(text, dated->text);
+  dated->source = fromFolder ? media::DateSource::kFolderName
+                  : name.outcome == media::NameDateOutcome::kDateOnly ? media::DateSource::kNameDay
+                                                                     : media::DateSource::kName;
+  dated->found = true;
+  return true;
 }
 
 void AddNote(MediaFilingDate* dated, const std::string& note) {
@@ -178,4 +207,9 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaTy
     dated.cutShort = media::JpegCutShort(bytes) && media::JpegStreamEndsInside(bytes);
   }
   return dated;
+}
+
+bool NameOrFolderHoldsDate(const char* sourcePath) {
+  bool fromFolder = false;
+  return DatingName(sourcePath, &fromFolder).outcome != media::NameDateOutcome::kNone;
 }

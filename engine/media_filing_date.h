@@ -39,8 +39,9 @@ struct MediaFilingDate {
 // DateTimeDigitized: blanks, zeros and days out of range are no date). A
 // file whose inside holds no usable date takes the photoTakenTime of the
 // Google Takeout JSON beside it, if any (engine/takeout_date.h); else with
-// fromName its name's date and time. takeout, where given, is the match of
-// the file's folder already made for it.
+// fromName its name's date and time, a day alone at 00:00:00, or else its
+// folder's. takeout, where given, is the match of the file's folder already
+// made for it.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName, const media::TakeoutMatch* takeout = nullptr);
 
@@ -48,3 +49,7 @@ MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaTy
 // itself, or its next where only that is usable (the same rule for the
 // filing and for an archive's check). Unchanged where neither is.
 media::MediaDate FirstUsableDate(const media::MediaDate& date);
+
+// True when the name of the file at sourcePath, or else its folder's name,
+// holds a date that fromName would take (range aside).
+bool NameOrFolderHoldsDate(const char* sourcePath);

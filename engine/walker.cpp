@@ -1,6 +1,7 @@
 #include "walker.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,15 @@ void ReportFolderFailure(DropSession& drop, const char* path, FilingReason reaso
   drop.Report(std::move(failed));
 }
 
+bool IsFolderToWalk(const char* path, os::EntryKind listed);
+
+// A dot-named entry, told where the drop asks: a folder is not looked into.
+void ReportDotName(DropSession& drop, const char* path, os::EntryKind listed) {
+  Decision passed = PassedOver(FilingReason::kDotName, IsFolderToWalk(path, listed) ? "a folder, not looked into" : "");
+  passed.path = path;
+  drop.Report(std::move(passed));
+}
+
 // Whether path is a folder to walk, by what its folder's listing told of it
 // where it told. A path too long for this side can't be told to be a
 // folder: its filing fails it with its reason.
@@ -52,7 +62,13 @@ void ForEachEntry(DropSession& drop, os::FolderSearch& search, const char* path,
   do {
     more = search.Next();
     const char* name = search.Name();
-    if (name[0] == '.') continue;  // ".", ".." and every other dot-name
+    if (name[0] == '.') {  // ".", ".." and every other dot-name
+      if (drop.ReportsDotNames() && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+        child.assign(path).append(1, os::kSeparator).append(name);
+        ReportDotName(drop, child.c_str(), search.Kind());
+      }
+      continue;
+    }
     child.assign(path).append(1, os::kSeparator).append(name);
     if (!search.NameReachable()) {
       ReportFolderFailure(drop, child.c_str(), FilingReason::kNameNotRepresentable, "");

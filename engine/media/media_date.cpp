@@ -11,6 +11,8 @@ const char* DateSourceName(DateSource source) {
     case DateSource::kQuickTimeCreationDate: return "quicktime:creationdate";
     case DateSource::kMvhd: return "mvhd";
     case DateSource::kName: return "name";
+    case DateSource::kNameDay: return "name:day";
+    case DateSource::kFolderName: return "folder-name";
     case DateSource::kTakeoutPhotoTakenTime: return "takeout:photoTakenTime";
     case DateSource::kAviIdit: return "avi:IDIT";
     case DateSource::kMdpm: return "mdpm:DateTimeOriginal";

@@ -18,14 +18,16 @@ enum class DateSource {
   kQuickTimeCreationDate,   // com.apple.quicktime.creationdate, its own wall-clock time
   kMvhd,                    // the movie header's creation time, as local time
   kName,                    // the file's name
+  kNameDay,                 // the file's name, a day without a time: taken at 00:00:00
+  kFolderName,              // its folder's name, for a file whose own holds no date (a day alone at 00:00:00)
   kTakeoutPhotoTakenTime,   // Google Takeout's JSON beside it, photoTakenTime as local time
   kAviIdit,                 // an AVI's IDIT chunk, the camera's clock
   kMdpm,                    // the recording time in an AVCHD video stream's MDPM block, the camcorder's clock
 };
 
 // "exif:DateTimeOriginal", "exif:DateTimeDigitized", "quicktime:creationdate",
-// "mvhd", "name", "takeout:photoTakenTime", "avi:IDIT", "mdpm:DateTimeOriginal";
-// "" for kNone.
+// "mvhd", "name", "name:day", "folder-name", "takeout:photoTakenTime",
+// "avi:IDIT", "mdpm:DateTimeOriginal"; "" for kNone.
 const char* DateSourceName(DateSource source);
 
 enum class DateOutcome {

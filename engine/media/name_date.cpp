@@ -68,6 +68,36 @@ bool ReadTime(const char* p, int* hour, int* minute, int* second) {
   return !IsDigit(rest[0]);
 }
 
+// After "AM" or "PM" (any case) at p, preceded by a space or the narrow
+// no-break space macOS writes: the hour of the 24-hour clock for hour, or
+// -1 when no such mark stands there or hour is no 12-hour clock's.
+int ReadMeridiem(const char* p, int hour) {
+  int gap = p[0] == ' ' ? 1 : std::strncmp(p, "\xE2\x80\xAF", 3) == 0 ? 3 : 0;
+  if (gap == 0) return -1;
+  const char* mark = p + gap;
+  char first = static_cast<char>(mark[0] | 0x20);
+  if ((first != 'a' && first != 'p') || (mark[1] | 0x20) != 'm' || IsDigit(mark[2]) || !InRange(hour, 1, 12)) return -1;
+  return (hour % 12) + (first == 'p' ? 12 : 0);
+}
+
+// macOS's " at H.MM.SS" behind a screenshot's date, on a 24-hour clock or
+// a 12-hour one with AM or PM ("Screen Shot 2019-01-02 at 3.04.05 PM").
+bool ReadAtTime(const char* p, int* hour, int* minute, int* second) {
+  if (std::strncmp(p, " at ", 4) != 0) return false;
+  p += 4;
+  int hourDigits = IsDigit(p[0]) && IsDigit(p[1]) ? 2 : IsDigit(p[0]) ? 1 : 0;
+  if (hourDigits == 0 || p[hourDigits] != '.') return false;
+  *hour = Number(p, hourDigits);
+  const char* q = p + hourDigits + 1;
+  *minute = Number(q, 2);
+  if (*minute < 0 || q[2] != '.') return false;
+  *second = Number(q + 3, 2);
+  if (*second < 0 || IsDigit(q[5])) return false;
+  int clock24 = ReadMeridiem(q + 5, *hour);
+  if (clock24 >= 0) *hour = clock24;
+  return InRange(*hour, 0, 23) && InRange(*minute, 0, 59) && InRange(*second, 0, 59);
+}
+
 }  // namespace
 
 NameDate ParseNameDate(const char* name) {
@@ -81,8 +111,9 @@ NameDate ParseNameDate(const char* name) {
     const char* after = name + i + taken;
     int hour, minute, second;
     bool timed = IsDigit(after[0]) ? ReadTime(after, &hour, &minute, &second)
-                                   : after[0] != '\0' && std::strchr("_- T.", after[0]) &&
-                                         ReadTime(after + 1, &hour, &minute, &second);
+                                   : ReadAtTime(after, &hour, &minute, &second) ||
+                                         (after[0] != '\0' && std::strchr("_- T.", after[0]) &&
+                                          ReadTime(after + 1, &hour, &minute, &second));
     if (timed) {
       result.outcome = NameDateOutcome::kDateTime;
       std::snprintf(result.text, sizeof result.text, "%04d:%02d:%02d %02d:%02d:%02d", year, month, day, hour, minute,

@@ -1,6 +1,8 @@
 // The capture date that phones and apps put in their files' names
 // (IMG_20200827_231612.jpg, PXL_20231224_101010123.jpg, 2020-08-27 23.16.12.jpg,
-// Screenshot_20200827-231612.png), for files that hold none inside.
+// Screenshot_20200827-231612.png, Screenshot 2021-05-01 at 10.11.12.png,
+// Screen Shot 2019-01-02 at 3.04.05 PM.png), for files that hold none
+// inside; and the day a folder's name holds (2019-07-14 Holiday).
 #pragma once
 
 namespace media {
@@ -21,7 +23,9 @@ struct NameDate {
 // a year 1900 to 2099, a month and a day in range, and no digit right in
 // front; a time, right behind it or behind one of "_- T.", is HHMMSS or
 // HH.MM.SS or HH-MM-SS (or HH:MM:SS) in range, which may run on with
-// milliseconds but not with other digits. Pure: reads nothing but name.
+// milliseconds but not with other digits; or, behind " at " as macOS
+// writes it, H.MM.SS or HH.MM.SS, with " AM" or " PM" on a 12-hour clock.
+// Pure: reads nothing but name.
 NameDate ParseNameDate(const char* name);
 
 }  // namespace media

@@ -128,6 +128,10 @@ bool IsFolder(const char* path);
 // Makes one folder (its parent must exist).
 bool CreateFolder(const char* path, Error* error = nullptr);
 
+// Removes the folder at path if it is empty: the system refuses one that
+// holds anything, so nothing in it can be lost. False when it stands.
+bool RemoveEmptyFolder(const char* path);
+
 // The size of the file at path, in bytes.
 bool GetFileSize(const char* path, uint64_t* size, Error* error = nullptr);
 

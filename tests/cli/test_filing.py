@@ -295,6 +295,8 @@ class StopTest(TempCase):
         self.assertEqual(result.returncode, 130, stderr)
         (seen, filed, held, passed, failed), stopped = summary_counts(result)
         self.assertTrue(stopped)
+        self.assertIn("zorvane-file: stopped; the same command continues it, copying only what the archive does not "
+                      "hold yet\n", stdout)
         filed_files = archive_files(archive)
         self.assertGreater(held_at_signal, 0)
         if not UNDER_WINE:

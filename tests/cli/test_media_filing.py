@@ -12,6 +12,7 @@ import subprocess
 import unittest
 
 import cli_support
+import exif_jpeg
 from cli_support import (UNDER_WINE, target_path, host_path, command_line, OUTPUT_ENCODING, run, write, read,
                          archive_files, read_report, TempCase, MEDIA_FIXTURES)
 from media_corpus import make_media_corpus
@@ -191,32 +192,58 @@ class MediaFilingTest(TempCase):
                 self.assertEqual((record["date_source"], os.path.relpath(record["archive"], self.path("archive"))),
                                  ("mvhd", name))
 
-    def test_date_from_name_takes_a_full_date_and_time_and_never_a_date_alone(self):
+    def test_date_from_name_takes_names_and_folders_as_people_write_them_after_any_date_inside(self):
         plain = read(os.path.join(MEDIA_FIXTURES, "plain.jpg"))
-        cases = [  # name, archive name or None
-            ("IMG_20200827_231612.jpg", "2020/08/27/20200827-231612-00.jpg"),
-            ("PXL_20231224_101010123.jpg", "2023/12/24/20231224-101010-00.jpg"),
-            ("2020-08-27 23.16.13.jpg", "2020/08/27/20200827-231613-00.jpg"),
-            ("Screenshot_20190101-080910.png", "2019/01/01/20190101-080910-00.png"),
-            ("IMG-20191006-WA0002.jpg", None),
-            ("holiday.jpg", None),
+        cases = [  # name, archive name or None, date source
+            ("IMG_20200827_231612.jpg", "2020/08/27/20200827-231612-00.jpg", "name"),
+            ("PXL_20231224_101010123.jpg", "2023/12/24/20231224-101010-00.jpg", "name"),
+            ("2020-08-27 23.16.13.jpg", "2020/08/27/20200827-231613-00.jpg", "name"),
+            ("Screenshot_20190101-080910.png", "2019/01/01/20190101-080910-00.png", "name"),
+            ("Screenshot 2021-05-01 at 10.11.12.png", "2021/05/01/20210501-101112-00.png", "name"),
+            ("Screen Shot 2019-01-02 at 3.04.05 PM.png", "2019/01/02/20190102-150405-00.png", "name"),
+            ("Screenshot 2021-05-01 101113.png", "2021/05/01/20210501-101113-00.png", "name"),
+            # A day alone: at 00:00:00, and said so.
+            ("IMG-20191006-WA0002.jpg", "2019/10/06/20191006-000000-00.jpg", "name:day"),
+            # A folder's day, for a file whose own name holds none.
+            (os.path.join("2019-07-14 Holiday", "beach.jpg"), "2019/07/14/20190714-000000-00.jpg", "folder-name"),
+            (os.path.join("2019-07-14 Holiday", "IMG_20190715_101010.jpg"), "2019/07/15/20190715-101010-00.jpg",
+             "name"),
+            ("holiday.jpg", None, None),
         ]
         undated_png = read(os.path.join(MEDIA_FIXTURES, "plain.png"))
-        for name, _ in cases:
+        for name, _, _ in cases:
             # Bytes of its own kind and its own: none held already.
             write(self.path("src", name), (undated_png if name.endswith(".png") else plain) + name.encode())
+        # A date inside comes before any name's or folder's.
+        write(self.path("src", "2019-07-14 Holiday", "dated.jpg"), exif_jpeg.photo("2018:01:02 03:04:05"))
+        write(self.path("src", "2019-07-14 Holiday", "Screenshot_20190101-080911.jpg"),
+              exif_jpeg.photo("2018:01:02 03:04:06"))
         decided = self.file("--date-from-name")
-        for name, archived in cases:
+        for name, archived, source in cases:
             with self.subTest(name=name):
                 if archived:
-                    self.assertEqual(decided[name][:5], ("copied", None, archived, decided[name][3], "name"))
+                    self.assertEqual(decided[name][:5], ("copied", None, archived, decided[name][3], source))
                 else:
                     self.assertEqual(decided[name][:3], ("passed-over", "no-date", None))
-        self.assertIn("no time", decided["IMG-20191006-WA0002.jpg"][5])
+        for name, archived in [("dated.jpg", "2018/01/02/20180102-030405-00.jpg"),
+                               ("Screenshot_20190101-080911.jpg", "2018/01/02/20180102-030406-00.jpg")]:
+            record = decided[os.path.join("2019-07-14 Holiday", name)]
+            self.assertEqual(record[:3], ("copied", None, archived))
+            self.assertEqual(record[4], "exif:DateTimeOriginal")
+        self.assertIn("neither its name nor its folder's", decided["holiday.jpg"][5])
+        # The archive check notes what each JPEG was dated by (the .png names
+        # hold JPEG bytes, a problem of their own).
+        result = run(["--verify", "--archive", target_path(self.path("archive"))])
+        notes = {os.path.relpath(host_path(line.partition(": ")[0]), self.path("archive")).replace(os.sep, "/"):
+                 line.partition(": ")[2] for line in result.stdout.splitlines() if ": note: " in line}
+        for name, archived, source in [c for c in cases if c[1] and c[1].endswith(".jpg")]:
+            if source != "name":
+                self.assertIn("a day without a time, taken at 00:00:00", notes[archived], name)
+            else:
+                self.assertTrue(notes[archived].endswith("dated by its name"), notes[archived])
         # Without the option, a name's date is never taken.
         shutil.rmtree(self.path("archive"))
-        self.assertEqual({d[0] for d in self.file().values()}, {"passed-over"})
-
+        self.assertEqual({d[0] for d in self.file().values() if d[4] != "exif:DateTimeOriginal"}, {"passed-over"})
 
 if __name__ == "__main__":
     cli_support.main(__doc__)

@@ -7,18 +7,20 @@ tools/python.sh (see cli_support.py).
 """
 import os
 import re
+import struct
 import unittest
 
 import cli_support
 import exif_jpeg
+from test_camera_kinds import jpeg_of, raf, tiff
 from cli_support import (UNDER_WINE, target_path, host_path, run, write, read, read_report, tree_snapshot, TempCase,
                          MEDIA_FIXTURES)
 
 SAFE = re.compile(r"^zorvane-file: safe to wipe: all (?P<total>[\d,]+) photos, videos and companions on (?P<path>.+) "
-                  r"are in the archive(?:; not in it either, passed over: (?P<others>.+))?$", re.M)
-NOT_SAFE = re.compile(r"^zorvane-file: not safe to wipe: (?P<missing>[\d,]+) of (?P<total>[\d,]+) photos, videos and "
-                      r"companions on (?P<path>.+) are not in the archive \((?P<why>[^)]*)\)"
-                      r"(?:; not in it either, passed over: (?P<others>.+))?$", re.M)
+                  r"are in the archive(?:; passed over as the device's or system's own: (?P<others>.+))?$", re.M)
+NOT_SAFE = re.compile(r"^zorvane-file: not safe to wipe: (?P<missing>[\d,]+) of (?P<total>[\d,]+) files on (?P<path>.+) "
+                      r"are not in the archive \((?P<why>[^)]*)\)"
+                      r"(?:; passed over as the device's or system's own: (?P<others>.+))?$", re.M)
 
 
 def photo(second, tag=b""):
@@ -48,8 +50,9 @@ class SafeToWipeTest(TempCase):
         self.file(self.card("filed", held))
         cases = [  # what the card holds beside what was filed, exit status, (missing, why), lines not held
             ("fully held", {}, 0, None, []),
-            ("fully held, with files that are no photos", {"MISC/AUTPRINT.MRK": b"x", "notes.txt": b"y"}, 0, None,
-             []),
+            ("fully held, with the camera's and the system's own files",
+             {"MISC/AUTPRINT.MRK": b"x", "DCIM/100/Thumbs.db": b"y"}, 0, None, []),
+            ("with a file that is no photo", {"notes.txt": b"y"}, 1, ("1", "1 not filed by this tool"), ["notes.txt"]),
             ("a photo taken after the filing", {"DCIM/100/IMG_0099.JPG": photo(40)}, 1, ("1", "1 not copied"),
              ["DCIM/100/IMG_0099.JPG"]),
             ("a photo whose bytes changed", {"DCIM/100/IMG_0001.JPG": photo(1, b"edited")}, 1,
@@ -65,7 +68,7 @@ class SafeToWipeTest(TempCase):
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
                 # It reads only.
                 self.assertEqual(tree_snapshot(self.path("archive")), before)
-                total = sum(1 for name in dict(held, **extra) if name.endswith(".JPG"))
+                total = sum(1 for name in dict(held, **extra) if not name.startswith(("MISC/", "DCIM/100/Thumbs")))
                 if missing is None:
                     match = SAFE.search(result.stdout)
                     self.assertIsNotNone(match, result.stdout)
@@ -127,6 +130,72 @@ class SafeToWipeTest(TempCase):
                 self.assertEqual(len(listed), len(not_held), result.stdout)
                 for name in not_held:
                     self.assertIn(fold(target_path(os.path.join(card, name))), fold(result.stdout))
+
+    def listed(self, result, card):
+        """The files the output lists as not held, relative to CARD."""
+        names = set()
+        for line in result.stdout.splitlines():
+            if line.startswith("zorvane-file:"):
+                continue
+            path = re.match(r"^[a-z]+ [a-z]+ +(\S.*?)(?: -> |: )", line).group(1)
+            names.add(os.path.relpath(host_path(path), card).replace(os.sep, "/"))
+        return names
+
+    @unittest.skipUnless(MEDIA_FIXTURES, "ZORVANE_MEDIA_FIXTURES is not set")
+    def test_cards_list_every_file_not_held_and_pass_only_the_devices_own(self):
+        fixture = lambda name: read(os.path.join(MEDIA_FIXTURES, name))  # noqa: E731
+        memo = b"RIFF" + struct.pack("<I", 36 + 1600) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, 8000, 16000, 2, 16) \
+            + b"data" + struct.pack("<I", 1600) + bytes(1600)
+        avchd_index = {"PRIVATE/AVCHD/BDMV/INDEX.BDM": b"INDX0200", "PRIVATE/AVCHD/BDMV/MOVIEOBJ.BDM": b"MOBJ0200",
+                       "PRIVATE/AVCHD/BDMV/CLIPINF/00000.CPI": b"HDMV0200",
+                       "PRIVATE/AVCHD/BDMV/PLAYLIST/00000.MPL": b"MPLS0200"}
+        cards = [  # name, files, options of the filing, listed before filing, listed after, the devices' own after
+            ("camera", dict({
+                "DCIM/100CANON/IMG_0011.JPG": photo(11), "DCIM/100CANON/MVI_0016.AVI": fixture("clip-idit.avi"),
+                "DCIM/100CANON/DSCF0017.RAF": raf(jpeg_of(tiff(b"2021:06:07 09:00:00", b"2021:06:07 09:00:00"), b"r")),
+                "DCIM/100CANON/IMG_0013.WAV": memo, "PRIVATE/AVCHD/BDMV/STREAM/00000.MTS": fixture("clip.mts"),
+                "MISC/AUTPRINT.MRK": b"[HDR]"}, **avchd_index), [],
+             {"DCIM/100CANON/IMG_0011.JPG", "DCIM/100CANON/MVI_0016.AVI", "DCIM/100CANON/DSCF0017.RAF",
+              "DCIM/100CANON/IMG_0013.WAV", "PRIVATE/AVCHD/BDMV/STREAM/00000.MTS"} | set(avchd_index),
+             # A voice memo without its photo is filed by nothing: it stays on the card.
+             {"DCIM/100CANON/IMG_0013.WAV"}, "4 AVCHD index of clips held, 1 DPOF print order"),
+            ("mac export", {"IMG_0001.JPG": photo(1), "._IMG_0001.JPG": b"\0\5\x16\7", ".DS_Store": b"Bud1",
+                            ".hidden.jpg": photo(2), ".Spotlight-V100/Store-V2/store.db": b"x",
+                            ".fseventsd/0000000000000001": b"y", "Thumbs.db": b"z", "desktop.ini": b"[.ShellClassInfo]"},
+             [], {"IMG_0001.JPG", ".hidden.jpg"}, {".hidden.jpg"},
+             "1 Windows folder settings, 1 Windows thumbnail cache, 1 macOS AppleDouble file, 1 macOS file event log, "
+             "1 macOS folder settings, 1 macOS search index"),
+            ("phone", {"DCIM/Camera/IMG_20210501_101112.jpg": photo(12),
+                       "Pictures/Screenshots/Screenshot_20210501-101113.png": fixture("plain.png"),
+                       "Pictures/WhatsApp Images/IMG-20191006-WA0002.jpg": fixture("plain.jpg"),
+                       "DCIM/.thumbnails/1620000000.jpg": photo(13), "DCIM/Camera/.trashed-1620000000-IMG_1.jpg": photo(14)},
+             ["--date-from-name"],
+             {"DCIM/Camera/IMG_20210501_101112.jpg", "Pictures/Screenshots/Screenshot_20210501-101113.png",
+              "Pictures/WhatsApp Images/IMG-20191006-WA0002.jpg", "DCIM/Camera/.trashed-1620000000-IMG_1.jpg"},
+             # A trashed photo is the user's, dot-named or not.
+             {"DCIM/Camera/.trashed-1620000000-IMG_1.jpg"}, "1 thumbnail cache"),
+        ]
+        for name, files, options, before, after, own in cards:
+            with self.subTest(name):
+                card = self.card(name, files)
+                result = self.check(card, options=options)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertEqual(self.listed(result, card), before, result.stdout)
+                match = NOT_SAFE.search(result.stdout)
+                self.assertEqual(int(match["missing"]), len(before), result.stdout)
+                result = run(["-q", "--archive", target_path(self.path("archive"))] + options + [target_path(card)])
+                result = self.check(card, options=options)
+                self.assertEqual(self.listed(result, card), after, result.stdout)
+                match = NOT_SAFE.search(result.stdout)
+                self.assertIsNotNone(match, result.stdout)
+                self.assertEqual((int(match["missing"]), match["others"]), (len(after), own), result.stdout)
+                self.assertEqual(result.returncode, 1)
+                # With what stays on the card gone, it is safe.
+                for relative in after:
+                    os.remove(os.path.join(card, relative))
+                result = self.check(card, options=options)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertEqual(SAFE.search(result.stdout)["others"], own, result.stdout)
 
     def test_each_path_gets_its_own_answer_and_one_unsafe_path_fails_the_check(self):
         safe = self.card("safe", {"a.jpg": photo(1)})

@@ -166,6 +166,10 @@ class TakeoutTest(TempCase):
         photo = decided["IMG-20170203-WA0026.jpg"][2]
         self.assertTrue(findings[photo].startswith("note: "), findings[photo])
         self.assertIn("dated by its Takeout JSON " + os.path.basename(photo) + ".json", findings[photo])
+        # An edited copy, dated by its original's JSON: the note names that JSON.
+        edited = decided["trip-edited.jpg"][2]
+        self.assertIn("dated by the Takeout JSON of its second, " + os.path.basename(decided["trip.jpg.json"][2]),
+                      findings[edited])
         # A JSON filed whole, then damaged in the archive.
         json_name = decided["trip.jpg.json"][2]
         write(os.path.join(self.path("archive"), *json_name.split("/")), b'{"photoTakenTime": {"timestamp": ')

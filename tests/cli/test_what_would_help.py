@@ -85,12 +85,18 @@ class MotionPhotoTest(TempCase):
 
 
 class DateFromNameHintTest(TempCase):
-    def test_the_hint_counts_the_files_whose_names_hold_a_full_date_and_time(self):
+    def test_the_hint_counts_the_files_whose_names_or_folders_hold_a_date(self):
         cases = [  # files without a date inside, how many the hint counts (None: no hint)
-            (["IMG_20200827_231612.jpg"], "1 file passed over without a date holds a full date and time in its name"),
+            (["IMG_20200827_231612.jpg"], "1 file passed over without a date holds one in its name or its folder's"),
             (["IMG_20200827_231612.jpg", "PXL_20231224_101010123.jpg", "holiday.jpg"],
-             "2 files passed over without a date hold a full date and time in their names"),
-            (["IMG-20191006-WA0002.jpg", "holiday.jpg"], None),  # a date alone is not enough
+             "2 files passed over without a date hold one in their names or their folders'"),
+            # A day alone counts; and a screenshot's time behind " at ", on a 12-hour clock.
+            (["IMG-20191006-WA0002.jpg", "Screenshot 2021-05-01 at 10.11.12.png",
+              "Screen Shot 2019-01-02 at 3.04.05 PM.png"],
+             "3 files passed over without a date hold one in their names or their folders'"),
+            ([os.path.join("2019-07-14 Holiday", "beach.jpg")],
+             "1 file passed over without a date holds one in its name or its folder's"),
+            (["holiday.jpg"], None),
         ]
         for index, (names, hint) in enumerate(cases):
             with self.subTest(names=names):

@@ -17,6 +17,7 @@ from pathlib import Path
 
 from Xlib import X, display as xdisplay
 
+import exif_jpeg
 import mounts
 import photos
 from wine_session import (RunningProgram, click, close_box_centre, press,
@@ -37,6 +38,7 @@ CARD_COUNT = 24
 PHOTOS_PER_CARD = 100
 PHOTO_SIZE = 32 * 1024
 
+NOTE_DISK_MIB = 2  # the small archive disks of the note's tests
 SOURCES = None  # the shared, read-only source photos (setUpModule)
 
 
@@ -259,32 +261,46 @@ class FilingTest(unittest.TestCase):
         self.assertEqual(sorted(archive), sorted(expected))
         self.assertTrue(archive == expected, "archived bytes differ from the sources")
 
+
+def session_on_disk(test, mount_options):
+    """A session whose archive is a real small disk, mounted with MOUNT_OPTIONS."""
+    why = mounts.why_not_mountable()
+    if why:
+        test.skipTest(why)
+    # Closed after the program has ended (cleanups run last first).
+    stack = contextlib.ExitStack()
+    test.addCleanup(stack.close)
+    images = tempfile.mkdtemp(prefix="zorvane-disk-")
+    stack.callback(shutil.rmtree, images, True)
+    image = os.path.join(images, "archive.img")
+    mounts.make_ext4_image(image, NOTE_DISK_MIB)
+
+    def mount_archive(folder):
+        stack.callback(shutil.rmtree, folder, True)
+        stack.enter_context(mounts.loop_mount(image, str(folder / "photo"), mount_options))
+    session = Session(test, prepare=mount_archive)
+    session.wait_for_idle_loop()
+    return session
+
+
+def wait_for_note(test, session):
+    """The note below the idle status line, once it stands there."""
+    text = wait_for(lambda: (t := session.stable_text()) and t != session.idle_text and session.note(t) and t,
+                    "the note below the status line", timeout=120, interval=0.1)
+    note = session.note(text)
+    # Red, from the status text's left edge, on a line of its own below it.
+    test.assertTrue(40 <= min(x for x, _ in note) <= 44, min(x for x, _ in note))
+    test.assertGreater(len(note), 100, "a line of text")
+    test.assertEqual(text - note, session.idle_text, "the status line as it always is")
+    return note
+
+
 class NotFiledNoteTest(unittest.TestCase):
     """After a batch that left photos unfiled, a second line below the status
     line says how many and why, until the next drop begins. The archive is a
     real small disk: full, or mounted read-only."""
 
-    DISK_MIB = 2
     PHOTO_SIZE = 256 * 1024
-
-    def session_on_disk(self, mount_options):
-        why = mounts.why_not_mountable()
-        if why:
-            self.skipTest(why)
-        # Closed after the program has ended (cleanups run last first).
-        stack = contextlib.ExitStack()
-        self.addCleanup(stack.close)
-        images = tempfile.mkdtemp(prefix="zorvane-disk-")
-        stack.callback(shutil.rmtree, images, True)
-        image = os.path.join(images, "archive.img")
-        mounts.make_ext4_image(image, self.DISK_MIB)
-
-        def mount_archive(folder):
-            stack.callback(shutil.rmtree, folder, True)
-            stack.enter_context(mounts.loop_mount(image, str(folder / "photo"), mount_options))
-        session = Session(self, prepare=mount_archive)
-        session.wait_for_idle_loop()
-        return session
 
     def card(self, name, count):
         folder = Path(tempfile.mkdtemp(prefix="zorvane-note-", dir=SOURCES.name)) / name
@@ -292,21 +308,11 @@ class NotFiledNoteTest(unittest.TestCase):
             photos.write_photo(folder / f"IMG_{i:04d}.JPG", photos.dated(i), self.PHOTO_SIZE)
         return folder
 
-    def wait_for_note(self, session):
-        text = wait_for(lambda: (t := session.stable_text()) and t != session.idle_text and session.note(t) and t,
-                        "the note below the status line", timeout=120, interval=0.1)
-        note = session.note(text)
-        # Red, from the status text's left edge, on a line of its own below it.
-        self.assertTrue(40 <= min(x for x, _ in note) <= 44, min(x for x, _ in note))
-        self.assertGreater(len(note), 100, "a line of text")
-        self.assertEqual(text - note, session.idle_text, "the status line as it always is")
-        return note
-
     def test_a_full_disk_leaves_a_note_until_the_next_drop_and_a_clean_batch_leaves_none(self):
-        session = self.session_on_disk("defaults")
+        session = session_on_disk(self, "defaults")
         card = self.card("card", 24)
         session.drop([card])
-        self.wait_for_note(session)
+        wait_for_note(self, session)
         screenshot("e2e-not-filed")
         filed = session.archive()
         self.assertGreater(len(filed), 0, "some photos fit")
@@ -337,9 +343,9 @@ class NotFiledNoteTest(unittest.TestCase):
         # Wine reports a read-only file system as access denied: the note
         # says "copy failed" here, "archive read-only" on a write-protected
         # Windows disk.
-        session = self.session_on_disk("ro")
+        session = session_on_disk(self, "ro")
         session.drop([self.card("card", 3)])
-        self.wait_for_note(session)
+        wait_for_note(self, session)
         screenshot("e2e-not-filed-read-only")
         self.assertEqual(session.archive(), {})
 
@@ -353,8 +359,64 @@ class NotFiledNoteTest(unittest.TestCase):
             folder = folder / ("long folder name " * 3).strip()
         photos.write_photo(folder / "IMG_0001.JPG", photos.dated(1))
         session.drop([folder])
-        self.wait_for_note(session)
+        wait_for_note(self, session)
         screenshot("e2e-not-filed-long-name")
+        self.assertEqual(session.archive(), {})
+
+
+class PassedOverNoteTest(unittest.TestCase):
+    """JPEGs that the window's rules pass over but zorvane-file dates (their
+    EXIF record behind a JFIF segment, as editors write them; a .jpe name)
+    are counted in the note, on a line of its own below any failures; the
+    window still files none of them."""
+
+    @staticmethod
+    def behind_jfif(date19, tag):
+        return exif_jpeg.jpeg(exif_jpeg.jfif_app0() + exif_jpeg.exif_app1(date19), tag * 200)
+
+    def card(self, prefix):
+        folder = Path(tempfile.mkdtemp(prefix=prefix, dir=SOURCES.name))
+        for i in range(3):
+            (folder / f"edited-{i}.jpg").write_bytes(self.behind_jfif(photos.dated(i), b"edited %d" % i))
+        photos.write_photo(folder / "IMG_0100.jpe", photos.dated(100))
+        (folder / "notes.txt").write_text("not a photo")
+        return folder
+
+    def line_height(self, session):
+        return max(y for _, y in session.idle_text) - min(y for _, y in session.idle_text) + 1
+
+    def test_the_note_counts_them_until_the_next_drop_and_the_window_files_only_its_own(self):
+        session = Session(self)
+        session.wait_for_idle_loop()
+        card = self.card("zorvane-edited-")
+        photos.write_photo(card / "IMG_0001.JPG", photos.dated(1))
+        session.drop([card])
+        note = wait_for_note(self, session)
+        screenshot("e2e-passed-over-note")
+        self.assertEqual(session.archive(), photos.expected_archive(
+            [(photos.dated(1), (card / "IMG_0001.JPG").read_bytes())]))
+        # One line: nothing failed.
+        self.assertLessEqual(max(y for _, y in note) - min(y for _, y in note) + 1, 1.5 * self.line_height(session))
+
+        # A drop of photos the window files takes the note away.
+        later = Path(tempfile.mkdtemp(prefix="zorvane-later-", dir=SOURCES.name))
+        photos.write_photo(later / "IMG_0002.JPG", photos.dated(2))
+        session.drop([later])
+        wait_for(lambda: session.archive_count() == 2, "the later photo filed", timeout=60, interval=0.1)
+        time.sleep(1)
+        settled = wait_for(session.stable_text, "a settled status line", timeout=10, interval=0.05)
+        self.assertEqual(settled, session.idle_text)
+
+    def test_beside_failures_the_count_takes_a_second_line(self):
+        session = session_on_disk(self, "ro")
+        card = self.card("zorvane-edited-ro-")
+        photos.write_photo(card / "IMG_0001.JPG", photos.dated(1))
+        session.drop([card])
+        wait_for_note(self, session)
+        wait_for(lambda: (n := session.note(session.stable_text() or frozenset())) and
+                 max(y for _, y in n) - min(y for _, y in n) + 1 > 1.5 * self.line_height(session),
+                 "a note of two lines", timeout=30, interval=0.1)
+        screenshot("e2e-passed-over-note-two-lines")
         self.assertEqual(session.archive(), {})
 
 

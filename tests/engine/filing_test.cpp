@@ -240,6 +240,13 @@ TEST(FilingFaults, NothingIsFiledOnceTheRootIsRemoved) {
   EXPECT_FALSE(Exists(archive.root())) << "only the start makes the root";
 }
 
+// A folder of that name on disk, emptied: made afresh.
+std::string EmptyFolderOn(const std::string& disk, const char* name) {
+  const std::string folder = JoinPath(disk, name);
+  RemoveTree(folder);
+  return MakeFolders(folder) ? folder : "";
+}
+
 TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
   const std::string disk = SmallDisk();
   if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
@@ -254,8 +261,9 @@ TEST(FilingFaults, ACopyThatRunsOutOfSpaceLeavesNoPartialFile) {
   EnsureFolder("photo");
   EXPECT_FALSE(FilePhoto(source.c_str()));
   const std::string day = JoinPath(home, "photo/2013/07/05");
-  EXPECT_TRUE(os::IsFolder(day.c_str()));
   EXPECT_FALSE(Exists(JoinPath(day, "20130705-090807-00.jpg"))) << "a partial copy was left";
+  EXPECT_FALSE(Exists(day)) << "the day folder made for it is left empty";
+  EXPECT_TRUE(os::IsFolder(JoinPath(home, "photo/2013/07").c_str()));
   UseProgramPath("");
   RemoveTree(home);
 }
@@ -268,9 +276,8 @@ TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
   for (bool stop : {false, true}) {
     SCOPED_TRACE(stop);
     TestArchive archive;
-    const std::string root = JoinPath(disk, "stop");
-    RemoveTree(root);
-    ASSERT_TRUE(MakeFolders(root));
+    const std::string root = EmptyFolderOn(disk, "stop");
+    ASSERT_NE(root, "");
     const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
     const std::string small = archive.Source("small.jpg", MakePhoto("2014:01:02 03:04:05", "fits"));
     SetArchiveRoot(root.c_str());
@@ -298,6 +305,35 @@ TEST(FilingFaults, AFullDiskStopsLaterCopiesOnlyWhereTheDropStopsOnIt) {
     EXPECT_FALSE(Exists(JoinPath(root, "2013/07/05/20130705-090807-00.jpg"))) << "a partial copy was left";
     RemoveTree(root);
   }
+}
+
+// The day folder made for a copy that failed goes again while empty; a
+// later photo of that day makes it anew, and one that holds another photo
+// stays.
+TEST(FilingFaults, ADayFolderMadeForAFailedCopyIsRemovedWhileEmpty) {
+  const std::string disk = SmallDisk();
+  if (disk.empty()) GTEST_SKIP() << "no small disk mounted: it needs the CTest set-up, run as root";
+  const std::string root = EmptyFolderOn(disk, "empty-day");
+  ASSERT_NE(root, "");
+  TestArchive archive;
+  const std::string big = archive.Source("big.jpg", MakePhoto(kDate, std::string(512 * 1024, 'x')));
+  const std::string small = archive.Source("small.jpg", MakePhoto("2013:07:05 10:00:00", "fits"));
+  const std::string day = JoinPath(root, "2013/07/05");
+  SetArchiveRoot(root.c_str());
+  {
+    ScopedDrop scope(archive.Settings());
+    EXPECT_FALSE(FilePhoto(big.c_str()));
+    EXPECT_FALSE(Exists(day));
+    EXPECT_TRUE(FilePhoto(small.c_str()));
+    EXPECT_FALSE(FilePhoto(big.c_str()));
+  }
+  SetArchiveRoot(nullptr);
+  EXPECT_EQ(Contents(JoinPath(day, "20130705-100000-00.jpg")), MakePhoto("2013:07:05 10:00:00", "fits"));
+  ASSERT_EQ(archive.filed.size(), 3u);
+  for (const TestArchive::Filed& f : archive.filed) {
+    EXPECT_EQ(f.reason, f.path == small ? FilingReason::kNone : FilingReason::kDiskFull) << f.path;
+  }
+  RemoveTree(root);
 }
 
 // A date folder that can't be made fails the filing with the cause, before

@@ -117,7 +117,7 @@ class WindowsZipTest(unittest.TestCase):
         self.assertIn(self.version, text)
         self.assertRegex(text, "[\u3040-\u30ff]", "no Japanese kana")
         self.assertRegex(text, "[\u4e00-\u9fff]", "no kanji")
-        for words in ("Zorvane.exe", "zorvane-file", "--verify", "Drop photos", "ドロップ", "zorvane-file.txt",
+        for words in ("Zorvane.exe", "zorvane-file", "--verify", "--safe-to-wipe", "Drop photos", "ドロップ", "zorvane-file.txt",
                       "HEIC", "MP4", "DateTimeOriginal"):
             self.assertIn(words, text)
 

@@ -1,5 +1,6 @@
 // Paths on the POSIX side: '/' as the separator, single-byte names, names
 // compared byte for byte, any length (at_path.h).
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -59,6 +60,11 @@ bool CreateFolder(const char* path, Error* error) {
     return Fail(error, SystemError(errno, "cannot make the folder", path));
   }
   return true;
+}
+
+bool RemoveEmptyFolder(const char* path) {
+  AtPath at(path);
+  return at.ok() && unlinkat(at.dir(), at.rest(), AT_REMOVEDIR) == 0;
 }
 
 bool GetFileSize(const char* path, uint64_t* size, Error* error) {

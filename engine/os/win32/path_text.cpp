@@ -106,6 +106,15 @@ BOOL CreateDirectoryAt(const char* path) {
   return CreateDirectoryW(wide.c_str(), nullptr);
 }
 
+BOOL RemoveDirectoryAt(const char* path) {
+  std::wstring wide;
+  if (!SystemWidePath(path, &wide)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return FALSE;
+  }
+  return RemoveDirectoryW(wide.c_str());
+}
+
 BOOL GetFileAttributesExAt(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data) {
   std::wstring wide;
   if (!SystemWidePath(path, &wide)) {
@@ -190,6 +199,8 @@ HANDLE CreateFileAt(const char* path, DWORD access, DWORD share, DWORD dispositi
 }
 
 BOOL CreateDirectoryAt(const char* path) { return CreateDirectoryA(path, nullptr); }
+
+BOOL RemoveDirectoryAt(const char* path) { return RemoveDirectoryA(path); }
 
 BOOL GetFileAttributesExAt(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data) {
   return GetFileAttributesExA(path, GetFileExInfoStandard, data);

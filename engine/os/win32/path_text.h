@@ -38,6 +38,7 @@ bool SystemTakesPath(const char* path);
 // with ERROR_NO_UNICODE_TRANSLATION as its last error.
 HANDLE CreateFileAt(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
 BOOL CreateDirectoryAt(const char* path);
+BOOL RemoveDirectoryAt(const char* path);
 BOOL GetFileAttributesExAt(const char* path, WIN32_FILE_ATTRIBUTE_DATA* data);
 bool PathFileExistsAt(const char* path);
 bool PathIsDirectoryAt(const char* path);

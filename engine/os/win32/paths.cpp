@@ -53,6 +53,8 @@ bool CreateFolder(const char* path, Error* error) {
   return Fail(error, SystemError(GetLastError(), "cannot make the folder", path));
 }
 
+bool RemoveEmptyFolder(const char* path) { return RemoveDirectoryAt(path) != FALSE; }
+
 bool GetFileSize(const char* path, uint64_t* size, Error* error) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExAt(path, &data)) {
