@@ -120,6 +120,9 @@ class VerifyTest(TempCase):
         for number, (damage, expected) in enumerate(cases):
             archive = self.path("archive-%d" % number)
             self.filed_archive(archive)
+            # Without its sums, as the window program files, the structure
+            # alone names each damage.
+            unseal(archive)
             damage(archive)
             with self.subTest(expected=expected):
                 result = self.verify(archive)
@@ -128,10 +131,19 @@ class VerifyTest(TempCase):
                 for line in result.stdout.splitlines()[:-1]:
                     path, problem = re.match(r"^(.*?): ([^:]+)(?:: .*)?$", host_path(line)).groups()
                     found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem))
-                self.assertEqual(found, expected)
+                self.assertEqual(found, expected + [(".", "unsealed")])
                 self.assertEqual(VERIFY_SUMMARY.search(result.stdout).group(4), str(len(expected)))
                 quiet = self.verify(archive, "-q")
                 self.assertEqual((quiet.returncode, len(quiet.stdout.splitlines())), (1, 1))
+
+
+def unseal(archive):
+    """Removes every day folder's sums, leaving the archive as the window
+    program files it."""
+    for folder, _, names in os.walk(archive):
+        for name in names:
+            if name == "manifest-sha256.txt" or name.startswith(".zorvane-sums-"):
+                os.remove(os.path.join(folder, name))
 
 
 def without_png_chunk(png, kind):
@@ -188,8 +200,9 @@ MEDIA = [  # fixture, the name it is filed under below the archive, the kind's m
 
 class MediaVerifyTest(TempCase):
     """The archive check over real photos and videos of every kind, filed
-    under their names by hand: a sound archive is clean, and each damage is
-    named on the damaged file alone."""
+    under their names by hand: a sound archive is clean but for the one note
+    that its files have no sums, and each damage is named on the damaged
+    file alone."""
 
     def media_archive(self, archive):
         for fixture, name, _ in MEDIA:
@@ -204,7 +217,9 @@ class MediaVerifyTest(TempCase):
         for line in result.stdout.splitlines()[:-1]:
             path, problem = re.match(r"^(.*?): ([^:]+)(?:: .*)?$", host_path(line)).groups()
             found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem))
-        return found, VERIFY_SUMMARY.search(result.stdout)
+        # Filed by hand, the archive keeps no sums: one note at its root says so.
+        self.assertEqual(found[-1:], [(".", "unsealed")], result.stdout)
+        return found[:-1], VERIFY_SUMMARY.search(result.stdout)
 
     def test_real_files_of_every_kind_under_their_names_are_clean(self):
         archive = self.path("archive")
@@ -212,7 +227,7 @@ class MediaVerifyTest(TempCase):
         found, summary = self.findings(archive, 0)
         self.assertEqual(found, [])
         # The same bytes of one second under two extensions are no copies.
-        self.assertEqual(summary.groups()[1:], (str(len(MEDIA)), "2", "0", None))
+        self.assertEqual(summary.groups()[1:], (str(len(MEDIA)), "2", "0", "1"))
 
     def test_each_damage_of_each_kind_is_found_on_that_file(self):
         cases = []  # what, the damage, [(entry, problem)]
@@ -298,7 +313,7 @@ class MediaVerifyTest(TempCase):
                 write(os.path.join(archive, *name.split("/")), data)
                 found, summary = self.findings(archive, 0 if expected == ["note"] else 1)
                 self.assertEqual(found, [(name, problem) for problem in expected])
-                self.assertEqual(summary.group(5), "1" if expected == ["note"] else None)
+                self.assertEqual(summary.group(5), "2" if expected == ["note"] else "1")
 
 
 if __name__ == "__main__":
