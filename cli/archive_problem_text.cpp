@@ -1,5 +1,7 @@
 #include "archive_problem_text.h"
 
+#include <string>
+
 namespace {
 
 // What a damaged file of each kind is called.
@@ -47,8 +49,17 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
     case ArchiveProblem::kOrphanCompanion: return "companion of no photo or video";
     case ArchiveProblem::kNotXml: return "not XML";
     case ArchiveProblem::kTakeoutJsonUnparsed: return "Takeout JSON does not parse";
+    case ArchiveProblem::kDamagedSinceFiled: return "damaged since filed";
+    case ArchiveProblem::kMissing: return "missing";
+    case ArchiveProblem::kEditedSinceFiled: return "edited since filed";
     case ArchiveProblem::kSystemEntry:
     case ArchiveProblem::kNoDateInside: return "note";
   }
   return "unknown";
+}
+
+std::string UnsealedNote(uint64_t files) {
+  return (files == 1 ? std::string("1 file has") : std::to_string(files) + " files have") +
+         " no sum kept (filed by the window program, or before sums were kept), so a change since filing can't "
+         "be told there";
 }

@@ -28,11 +28,13 @@ void OnFinding(const ArchiveFinding& finding, void* context) {
   if (!run->printFindings || (finding.problem == ArchiveProblem::kNone && !run->printEveryFile)) return;
   run->progress->Clear();
   std::string path = VisibleText(finding.path);
+  // A fault its sum shows it was filed with was there at its source.
+  std::string what = ArchiveProblemText(finding.problem, finding.kind);
+  if (finding.asFiled) what += " at the source, as filed";
   if (finding.detail[0]) {
-    std::printf("%s: %s: %s\n", path.c_str(), ArchiveProblemText(finding.problem, finding.kind),
-                VisibleText(finding.detail).c_str());
+    std::printf("%s: %s: %s\n", path.c_str(), what.c_str(), VisibleText(finding.detail).c_str());
   } else {
-    std::printf("%s: %s\n", path.c_str(), ArchiveProblemText(finding.problem, finding.kind));
+    std::printf("%s: %s\n", path.c_str(), what.c_str());
   }
   std::fflush(stdout);
 }
@@ -64,6 +66,10 @@ int RunVerify(const CliOptions& options) {
   VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress};
   ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnFileRead);
   progress.Clear();
+  if (totals.unsealed) {
+    ++totals.notes;
+    if (!quiet) std::printf("%s: unsealed: %s\n", VisibleText(root).c_str(), UnsealedNote(totals.unsealed).c_str());
+  }
   std::string notes = totals.notes ? ", " + Counted(totals.notes, "note") : "";
   std::printf("zorvane-file: verified %s: %s in %s, %s%s in %.2f s\n", VisibleText(root).c_str(),
               Counted(totals.files, "file").c_str(), Counted(totals.dayFolders, "day folder").c_str(),

@@ -9,6 +9,7 @@
 #include "archive_findings.h"
 #include "archive_media_check.h"
 #include "archive_name.h"
+#include "archive_sum_check.h"
 #include "day_folder_names.h"
 #include "file_compare.h"
 #include "os.h"
@@ -73,7 +74,7 @@ std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
 // second are held against each other when their folder is done.
 class ArchiveChecker {
  public:
-  explicit ArchiveChecker(ArchiveFindings& findings) : findings_(findings) {}
+  explicit ArchiveChecker(ArchiveFindings& findings) : findings_(findings), sums_(findings) {}
 
   void CheckFolder(const std::string& folder, const std::string& below, int depth);
 
@@ -87,6 +88,7 @@ class ArchiveChecker {
 
   ArchiveFindings& findings_;
   DayFolderNames dayNames_;  // the names of the day folder being checked
+  ArchiveSumCheck sums_;     // the sums of the day folder being checked
 };
 
 void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& below, int depth) {
@@ -99,10 +101,12 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
   if (depth == kDayDepth) {
     ++findings_.Totals().dayFolders;
     dayNames_ = DayFolderNames(names);
+    sums_.StartDayFolder(folder);
   }
   std::vector<DayFile> day;
   for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
   CheckSameSecond(day);
+  if (depth == kDayDepth) sums_.EndDayFolder(names);
 }
 
 void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& below, const std::string& name,
@@ -133,7 +137,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   int number;
   std::string extension;
   if (depth != kDayDepth || !ParseArchiveFileName(name.c_str(), &named, &number, &extension)) {
-    CheckArchiveCompanion(path, name, relative, depth == kDayDepth, dayNames_, findings_);
+    CheckArchiveCompanion(path, name, relative, depth == kDayDepth, dayNames_, sums_, findings_);
     return;
   }
   CheckArchiveFile(path, relative, name, named, number, extension, day);
@@ -160,11 +164,13 @@ void ArchiveChecker::CheckArchiveFile(const std::string& path, const std::string
   // An archive extension always names a type of its own spelling.
   media::MediaKind kind = media::FindMediaType(extension.c_str())->kind;
   ++findings_.Totals().files;
+  if (!sums_.Before(path, name, kind, false)) return;
+  const uint64_t asFiled = findings_.AsFiledFaults();
   uint64_t size = 0;
   bool good = CheckArchiveMedia(path, named, kind, dayNames_, findings_, &size);
   findings_.Read(size);
   if (size > 0) day->push_back({path, name.substr(0, 15), extension, size});
-  if (good) findings_.TellGood(path, kind);
+  sums_.After(path, kind, !good || findings_.AsFiledFaults() != asFiled);
 }
 
 void ArchiveChecker::CheckSameSecond(const std::vector<DayFile>& day) {

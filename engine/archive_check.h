@@ -6,6 +6,9 @@
 // shots (companion_kind.h) beside them,
 // none empty, cut short or malformed, no two of one second and one
 // extension with the same bytes, and no copy left under its temporary name.
+// Every file is read to its end and held against the sum its day folder
+// keeps for it (sum_store.h): a sum's diagnosis wins over the structure's,
+// since a changed byte can look like any fault of structure.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +16,7 @@
 #include "media_kind.h"
 
 enum class ArchiveProblem {
-  kNone,            // a file with nothing wrong (told only to listeners of every file)
+  kNone,            // a file with nothing wrong (told only to listeners of every file; detail: "unsealed..." with no sum)
   kStrayFolder,     // a folder where only date folders belong; not looked into
   kStrayFile,       // a file whose name is not of the archive's form, or outside a day folder
   kTemporaryFile,   // a copy left under its temporary name
@@ -31,6 +34,9 @@ enum class ArchiveProblem {
   kTakeoutJsonUnparsed,  // a Takeout JSON companion that does not parse (detail: where it breaks)
   kSystemEntry,     // a note, not a problem: Thumbs.db, desktop.ini, .DS_Store, or lost+found at the root
   kNoDateInside,    // a note, not a problem: a whole file with no usable date, filed by its name's or Takeout JSON's date
+  kDamagedSinceFiled,  // its bytes are no longer those its recorded sum was taken from
+  kMissing,            // a sum stands in its day folder for a file that is gone
+  kEditedSinceFiled,   // a note, not a problem: a sidecar whose bytes differ from its sum; tools write edits there
 };
 
 struct ArchiveFinding {
@@ -38,6 +44,9 @@ struct ArchiveFinding {
   ArchiveProblem problem;
   const char* detail;      // "" when there is nothing to add
   media::MediaKind kind;   // the file's kind by its extension; kNone for folders and stray files
+  // A fault of the file's structure whose bytes are those its sum was
+  // taken from: so it was filed (cut short at its source); a note.
+  bool asFiled = false;
 };
 
 // True for the problems that are notes only: what systems leave in any
@@ -50,6 +59,10 @@ struct ArchiveCheckTotals {
   uint64_t dayFolders = 0;
   uint64_t problems = 0;
   uint64_t notes = 0;
+  // Files with no sum kept, in day folders whose sums could be read: one
+  // note for the archive, told by the caller, since a line a file would
+  // say nothing more.
+  uint64_t unsealed = 0;
 };
 
 using ArchiveCheckListener = void (*)(const ArchiveFinding& finding, void* context);

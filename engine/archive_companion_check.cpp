@@ -20,10 +20,16 @@ bool OwnerHeld(const std::string& base, const std::string& ownerExtension, const
   return false;
 }
 
+// The companions that photo tools write their edits into.
+bool IsEditSidecar(CompanionKind kind) {
+  return kind == CompanionKind::kXmp || kind == CompanionKind::kAae || kind == CompanionKind::kPp3;
+}
+
 }  // namespace
 
 void CheckArchiveCompanion(const std::string& path, const std::string& name, const std::string& relative,
-                           bool inDayFolder, const DayFolderNames& day, ArchiveFindings& findings) {
+                           bool inDayFolder, const DayFolderNames& day, ArchiveSumCheck& sums,
+                           ArchiveFindings& findings) {
   std::string base;
   std::string ownerExtension;
   CompanionKind kind;
@@ -48,21 +54,25 @@ void CheckArchiveCompanion(const std::string& path, const std::string& name, con
                                          : "no " + base + ownerExtension + " beside it");
     return;
   }
+  if (!sums.Before(path, name, media::MediaKind::kNone, IsEditSidecar(kind))) return;
   os::SourceFile file;
   os::Error error;
   if (!file.Open(path.c_str(), nullptr, &error)) {
+    sums.After(path, media::MediaKind::kNone, true);
     findings.Tell(path, ArchiveProblem::kUnreadable, error.reason());
     return;
   }
   findings.Read(file.Size());
   if ((kind == CompanionKind::kXmp || kind == CompanionKind::kAae) && !LooksLikeXml(file)) {
     findings.Tell(path, ArchiveProblem::kNotXml, CompanionKindName(kind));
+    sums.After(path, media::MediaKind::kNone, true);
     return;
   }
   std::string unparsed;
   if (kind == CompanionKind::kTakeoutJson && !TakeoutJsonParses(path.c_str(), &unparsed)) {
     findings.Tell(path, ArchiveProblem::kTakeoutJsonUnparsed, unparsed);
+    sums.After(path, media::MediaKind::kNone, true);
     return;
   }
-  findings.TellGood(path);
+  sums.After(path, media::MediaKind::kNone, false);
 }

@@ -369,6 +369,11 @@ class ShotTest(TempCase):
                 self.assertEqual(again.returncode, 0, again.stderr)
                 self.assertEqual(archive_files(archive), expected)
 
+    # What the check says of a file whose sum stands but which is gone, and
+    # of a sidecar changed since it was filed.
+    GONE = "missing: its sum stands in the day folder's manifest-sha256.txt, the file is gone"
+    EDITED = "edited since filed: its bytes differ from its sum when filed; tools write their edits into sidecars"
+
     def verify(self, archive):
         result = run(["--verify", "--archive", target_path(archive)])
         findings = {}
@@ -389,7 +394,8 @@ class ShotTest(TempCase):
         live = os.path.join(archive, "2021", "03", "04")
         damaged = [
             ("a sidecar whose photo is gone", lambda: os.remove(os.path.join(day, "20200827-231612-00.cr2")),
-             {"2020/08/27/20200827-231612-00.cr2.xmp": "companion of no photo or video: no 20200827-231612-00.cr2 beside it",
+             {"2020/08/27/20200827-231612-00.cr2": self.GONE,
+              "2020/08/27/20200827-231612-00.cr2.xmp": "companion of no photo or video: no 20200827-231612-00.cr2 beside it",
               "2020/08/27/20200827-231612-00_01.cr2.xmp": "companion of no photo or video: no 20200827-231612-00.cr2 beside it",
               "2020/08/27/20200827-231612-00.cr2.pp3": "companion of no photo or video: no 20200827-231612-00.cr2 beside it"}),
             ("a sidecar of no base at all", lambda: write(os.path.join(day, "20200827-231612-07.xmp"), xml("x")),
@@ -400,19 +406,23 @@ class ShotTest(TempCase):
             ("an AAE that never closes a tag", lambda: write(os.path.join(live, "20210304-050607-00.aae"), b"<plist"),
              {"2021/03/04/20210304-050607-00.aae": "not XML: aae"}),
             ("an XMP behind a byte order mark is XML", lambda: write(os.path.join(day, "20200827-231612-00.xmp"),
-                                                                   b"\xef\xbb\xbf \n" + xml("bom")), {}),
+                                                                   b"\xef\xbb\xbf \n" + xml("bom")),
+             {"2020/08/27/20200827-231612-00.xmp": self.EDITED}),
             ("a Live Photo's movie without its still is two seconds off its name",
              lambda: os.remove(os.path.join(live, "20210304-050605-00.jpg")),
-             {"2021/03/04/20210304-050605-00.mov": "name's date differs from its capture date: QuickTime creation date "
+             {"2021/03/04/20210304-050605-00.jpg": self.GONE,
+              "2021/03/04/20210304-050605-00.mov": "name's date differs from its capture date: QuickTime creation date "
                                                    "2021:03:04 05:06:07"}),
         ]
         for what, damage, findings in damaged:
             with self.subTest(damage=what):
+                # A sidecar's edit is a note; any other finding is a problem.
+                status = 1 if any(problem != self.EDITED for problem in findings.values()) else 0
                 shutil.rmtree(archive)
                 for title, (files, _) in CASES.items():
                     self.file(self.path(title), archive)
                 damage()
-                self.assertEqual(self.verify(archive), (1 if findings else 0, findings))
+                self.assertEqual(self.verify(archive), (status, findings))
 
 
 if __name__ == "__main__":

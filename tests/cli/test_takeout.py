@@ -158,7 +158,7 @@ class TakeoutTest(TempCase):
                 findings[os.path.relpath(host_path(path), self.path("archive")).replace(os.sep, "/")] = finding
         return result.returncode, findings
 
-    def test_the_archive_check_notes_a_file_dated_by_its_json_and_tells_a_json_that_does_not_parse(self):
+    def test_the_archive_check_notes_a_file_dated_by_its_json_and_tells_a_json_damaged_since_filed(self):
         self.make_tree()
         decided = self.file()
         status, findings = self.verify()
@@ -170,12 +170,12 @@ class TakeoutTest(TempCase):
         edited = decided["trip-edited.jpg"][2]
         self.assertIn("dated by the Takeout JSON of its second, " + os.path.basename(decided["trip.jpg.json"][2]),
                       findings[edited])
-        # A JSON filed whole, then damaged in the archive.
+        # A JSON filed whole, then damaged in the archive: its sum tells the damage.
         json_name = decided["trip.jpg.json"][2]
         write(os.path.join(self.path("archive"), *json_name.split("/")), b'{"photoTakenTime": {"timestamp": ')
         status, findings = self.verify()
         self.assertEqual(status, 1)
-        self.assertTrue(findings[json_name].startswith("Takeout JSON does not parse"), findings[json_name])
+        self.assertTrue(findings[json_name].startswith("damaged since filed"), findings[json_name])
         self.assertEqual([name for name, finding in findings.items() if not finding.startswith("note")], [json_name])
 
     def test_the_window_rules_never_read_a_json(self):

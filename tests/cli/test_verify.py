@@ -11,7 +11,8 @@ import re
 import shutil
 
 import cli_support
-from cli_support import (UNDER_WINE, VERIFY_SUMMARY, target_path, host_path, run, write, read, tree_snapshot, TempCase,
+from cli_support import (UNDER_WINE, VERIFY_SUMMARY, target_path, host_path, run, write, read, tree_snapshot, TempCase, is_sum_file,
+                         archive_files,
                          media_fixture)
 import exif_jpeg
 from media_corpus import PHOTO_A, PHOTO_B, PHOTO_LEAP
@@ -120,6 +121,9 @@ class VerifyTest(TempCase):
         for number, (damage, expected) in enumerate(cases):
             archive = self.path("archive-%d" % number)
             self.filed_archive(archive)
+            # Without its sums, as the window program files, the structure
+            # alone names each damage.
+            unseal(archive)
             damage(archive)
             with self.subTest(expected=expected):
                 result = self.verify(archive)
@@ -128,10 +132,19 @@ class VerifyTest(TempCase):
                 for line in result.stdout.splitlines()[:-1]:
                     path, problem = re.match(r"^(.*?): ([^:]+)(?:: .*)?$", host_path(line)).groups()
                     found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem))
-                self.assertEqual(found, expected)
+                self.assertEqual(found, expected + [(".", "unsealed")])
                 self.assertEqual(VERIFY_SUMMARY.search(result.stdout).group(4), str(len(expected)))
                 quiet = self.verify(archive, "-q")
                 self.assertEqual((quiet.returncode, len(quiet.stdout.splitlines())), (1, 1))
+
+
+def unseal(archive):
+    """Removes every day folder's sums, leaving the archive as the window
+    program files it."""
+    for folder, _, names in os.walk(archive):
+        for name in names:
+            if is_sum_file(name):
+                os.remove(os.path.join(folder, name))
 
 
 def without_png_chunk(png, kind):
@@ -188,8 +201,9 @@ MEDIA = [  # fixture, the name it is filed under below the archive, the kind's m
 
 class MediaVerifyTest(TempCase):
     """The archive check over real photos and videos of every kind, filed
-    under their names by hand: a sound archive is clean, and each damage is
-    named on the damaged file alone."""
+    under their names by hand: a sound archive is clean but for the one note
+    that its files have no sums, and each damage is named on the damaged
+    file alone."""
 
     def media_archive(self, archive):
         for fixture, name, _ in MEDIA:
@@ -204,7 +218,9 @@ class MediaVerifyTest(TempCase):
         for line in result.stdout.splitlines()[:-1]:
             path, problem = re.match(r"^(.*?): ([^:]+)(?:: .*)?$", host_path(line)).groups()
             found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem))
-        return found, VERIFY_SUMMARY.search(result.stdout)
+        # Filed by hand, the archive keeps no sums: one note at its root says so.
+        self.assertEqual(found[-1:], [(".", "unsealed")], result.stdout)
+        return found[:-1], VERIFY_SUMMARY.search(result.stdout)
 
     def test_real_files_of_every_kind_under_their_names_are_clean(self):
         archive = self.path("archive")
@@ -212,7 +228,7 @@ class MediaVerifyTest(TempCase):
         found, summary = self.findings(archive, 0)
         self.assertEqual(found, [])
         # The same bytes of one second under two extensions are no copies.
-        self.assertEqual(summary.groups()[1:], (str(len(MEDIA)), "2", "0", None))
+        self.assertEqual(summary.groups()[1:], (str(len(MEDIA)), "2", "0", "1"))
 
     def test_each_damage_of_each_kind_is_found_on_that_file(self):
         cases = []  # what, the damage, [(entry, problem)]
@@ -298,7 +314,117 @@ class MediaVerifyTest(TempCase):
                 write(os.path.join(archive, *name.split("/")), data)
                 found, summary = self.findings(archive, 0 if expected == ["note"] else 1)
                 self.assertEqual(found, [(name, problem) for problem in expected])
-                self.assertEqual(summary.group(5), "1" if expected == ["note"] else None)
+                self.assertEqual(summary.group(5), "2" if expected == ["note"] else "1")
+
+
+def flip_bit(data, at):
+    """DATA with the lowest bit of its byte at AT turned over."""
+    return data[:at] + bytes([data[at] ^ 1]) + data[at + 1:]
+
+
+def jpeg_entropy_middle(data):
+    """An offset in the middle of a JPEG's first scan's entropy data."""
+    sos = data.index(b"\xff\xda")
+    start = sos + 2 + int.from_bytes(data[sos + 2:sos + 4], "big")
+    return (start + len(data) - 2) // 2
+
+
+def mdat_middle(data):
+    """An offset in the middle of an ISO file's mdat payload: a HEIF's items,
+    a movie's samples."""
+    at = top_level_box(data, b"mdat")
+    return at + 8 + (int.from_bytes(data[at:at + 4], "big") - 8) // 2
+
+
+class SumVerifyTest(TempCase):
+    """The check held against the sums the filing kept: every byte of every
+    file is compared with its sum, and what it finds is sorted into damage,
+    files gone, faults as filed, edits to sidecars and files with no sum."""
+
+    SOURCES = {"IMG_1.JPG": "photo.jpg", "IMG_2.HEIC": "photo.heic", "MVI_3.MP4": "clip.mp4"}
+
+    def filed(self, sources, *options):
+        src, archive = self.path("src"), self.path("archive")
+        for name, data in sources.items():
+            write(os.path.join(src, name), data)
+        run(list(options) + ["--archive", target_path(archive), target_path(src)])
+        return archive, {name[-4:].lower(): name for name in archive_files(archive)}
+
+    def findings(self, archive, expected_status):
+        result = run(["--verify", "--archive", target_path(archive)])
+        self.assertEqual(result.returncode, expected_status, result.stdout)
+        found = []
+        for line in result.stdout.splitlines()[:-1]:
+            path, problem, detail = re.match(r"^(.*?): ([^:]+)(?:: (.*))?$", host_path(line)).groups()
+            found.append((os.path.relpath(path, archive).replace(os.sep, "/"), problem, detail or ""))
+        return found, VERIFY_SUMMARY.search(result.stdout)
+
+    def test_a_flipped_bit_anywhere_is_damage_since_filed_named_on_its_file(self):
+        cases = [  # what, the archive extension, where the bit is turned over
+            ("a JPEG's entropy data", ".jpg", jpeg_entropy_middle),
+            ("a JPEG's end-of-image marker", ".jpg", lambda data: len(data) - 1),
+            ("a HEIF item", "heic", mdat_middle),
+            ("an MP4's mdat", ".mp4", mdat_middle),
+        ]
+        sources = {name: media_fixture(fixture) for name, fixture in self.SOURCES.items()}
+        for what, extension, where in cases:
+            with self.subTest(what):
+                shutil.rmtree(self.path("archive"), ignore_errors=True)
+                archive, names = self.filed(sources)
+                self.assertEqual(len(names), 3, names)
+                self.assertEqual(self.findings(archive, 0)[0], [])
+                path = os.path.join(archive, *names[extension].split("/"))
+                data = read(path)
+                write(path, flip_bit(data, where(data)))
+                found, summary = self.findings(archive, 1)
+                # Only the sum's diagnosis: a full-length file is not cut short.
+                self.assertEqual([entry[:2] for entry in found], [(names[extension], "damaged since filed")])
+                self.assertEqual(summary.group(4), "1")
+
+    def test_a_file_gone_is_missing_and_its_companions_left_stand(self):
+        archive, names = self.filed({"IMG_1.JPG": PHOTO_A, "IMG_2.JPG": PHOTO_B})
+        first = sorted(names.values())[0]
+        os.remove(os.path.join(archive, *first.split("/")))
+        found, summary = self.findings(archive, 1)
+        self.assertEqual([entry[:2] for entry in found], [(first, "missing")])
+        self.assertIn("manifest-sha256.txt", found[0][2])
+        self.assertEqual(summary.groups()[1:4], ("1", "1", "1"))
+
+    def test_a_photo_cut_short_at_its_source_files_and_verifies_clean_with_its_note(self):
+        cut = PHOTO_A[:len(PHOTO_A) * 2 // 3]
+        archive, _ = self.filed({"IMG_1.JPG": cut, "IMG_2.JPG": PHOTO_B})
+        self.assertEqual(sorted(archive_files(archive).values()), sorted([cut, PHOTO_B]))
+        found, summary = self.findings(archive, 0)
+        self.assertEqual(len(found), 1, found)
+        self.assertEqual(found[0][1], "cut short at the source, as filed")
+        self.assertEqual(read(os.path.join(archive, *found[0][0].split("/"))), cut)
+        self.assertEqual(summary.groups()[1:], ("2", "1", "0", "1"))
+        # Cut once more in the archive, it is damage.
+        write(os.path.join(archive, *found[0][0].split("/")), cut[:-100])
+        self.assertEqual([entry[:2] for entry in self.findings(archive, 1)[0]], [(found[0][0], "damaged since filed")])
+
+    def test_a_sidecar_edited_since_filed_is_a_note_and_any_other_companion_damage(self):
+        xmp = b'<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/">rating 3</x:xmpmeta>\n'
+        archive, names = self.filed({"IMG_1.JPG": PHOTO_A, "IMG_1.JPG.xmp": xmp})
+        self.assertEqual(self.findings(archive, 0)[0], [])
+        sidecar = os.path.join(archive, *names[".xmp"].split("/"))
+        write(sidecar, xmp.replace(b"rating 3", b"rating 5"))
+        found, summary = self.findings(archive, 0)
+        self.assertEqual([entry[:2] for entry in found], [(names[".xmp"], "edited since filed")])
+        self.assertEqual(summary.groups()[3:], ("0", "1"))
+        # An edit that leaves no XML is still told as such.
+        write(sidecar, b"lr settings")
+        found, _ = self.findings(archive, 1)
+        self.assertEqual([entry[:2] for entry in found],
+                         [(names[".xmp"], "edited since filed"), (names[".xmp"], "not XML")])
+
+    def test_an_archive_with_no_sums_as_the_window_program_files_is_unsealed_in_one_note(self):
+        archive, _ = self.filed({"IMG_1.JPG": PHOTO_A, "IMG_2.JPG": PHOTO_B, "IMG_3.JPG": PHOTO_LEAP})
+        unseal(archive)
+        found, summary = self.findings(archive, 0)
+        self.assertEqual(found, [(".", "unsealed", "3 files have no sum kept (filed by the window program, or before "
+                                  "sums were kept), so a change since filing can't be told there")])
+        self.assertEqual(summary.groups()[1:], ("3", "2", "0", "1"))
 
 
 if __name__ == "__main__":
