@@ -28,7 +28,8 @@ int TerminalColumns(FILE* stream);
 
 // From now on Ctrl+C (and, on POSIX, SIGTERM) asks the filing to stop the
 // way Esc does in the window: the file in progress is completed, nothing
-// after it is filed.
+// after it is filed. On POSIX, a run still going 5 s after the stop (its
+// storage no longer answers) ends then, as a kill would end it.
 void InstallStopHandler();
 
 // The exit status of a run that a stop asked for ended, as shells report a

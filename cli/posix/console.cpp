@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "console.h"
 #include "drop_state.h"
@@ -15,9 +19,53 @@ static_assert(std::atomic<int32_t>::is_always_lock_free, "set from a signal hand
 // The first stop signal; a later one does not change how the run ends.
 volatile sig_atomic_t stopSignal = 0;
 
+// How long a stopped run may take to end the file in progress and put its
+// last batch on the storage before it ends all the same: a run waiting on a
+// server that no longer answers would wait as long as the server does.
+// What it leaves is what a kill leaves, which the next run cleans up.
+constexpr int kStopGraceSeconds = 5;
+int stopPipe[2] = {-1, -1};
+
 void OnStopSignal(int signal) {
-  if (stopSignal == 0) stopSignal = signal;
+  if (stopSignal == 0) {
+    stopSignal = signal;
+    const char byte = 0;
+    if (stopPipe[1] >= 0 && write(stopPipe[1], &byte, 1) < 0) {
+      // Nothing to do: the stop still holds, only its bound is lost.
+    }
+  }
   g_nDropState.store(DROP_STOPPING);
+}
+
+// Waits for the first stop, then for the grace, and ends the process if it
+// is still running then.
+void EndStopsThatTakeTooLong() {
+  char byte;
+  while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  struct timespec left = {kStopGraceSeconds, 0};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+  static const char kLine[] =
+      "zorvane-file: stopped, but the archive's storage did not answer within 5 s: the run ends without "
+      "its summary; what it was writing is left for the next run to clean up, and the same command continues it\n";
+  if (write(STDERR_FILENO, kLine, sizeof kLine - 1) < 0) {
+    // Ending is what matters now.
+  }
+  _exit(128 + stopSignal);
+}
+
+// The watch runs with the stop signals blocked, so that they reach the
+// filing's thread and never cut the watch's wait short.
+void StartStopWatch() {
+  if (pipe2(stopPipe, O_CLOEXEC) != 0) return;
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  std::thread(EndStopsThatTakeTooLong).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
@@ -31,6 +79,7 @@ int TerminalColumns(FILE* stream) {
 }
 
 void InstallStopHandler() {
+  StartStopWatch();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnStopSignal;

@@ -20,7 +20,12 @@ machines. For each client:
   each photo held once, nothing left behind (but through smbnetfs, whose
   server may refuse the next runs the removal of the killed run's
   temporaries: they are counted, and left to a later run);
-- the client's daemon killed after a run: mounted again, --verify passes.
+- the client's daemon killed after a run: mounted again, --verify passes;
+- Ctrl+C while the server no longer answers: the run gives up its wait
+  5 s after it and ends, saying so, as soon as the kernel lets it (a FUSE
+  file's last close waits for its daemon, which waits out its own
+  timeout); once the server answers again a run files every photo, each
+  once.
 
 Usage: test_smb_shares.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
 [unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
@@ -47,6 +52,10 @@ CUT_AFTER_SECONDS = 1
 HOSTS = ("alpha", "beta")
 RUN_TIMEOUT = 300
 LISTING_KEPT_SECONDS = 12
+# A stopped run gives up 5 s after Ctrl+C; its end then waits for the
+# client's daemon to give up on the server (smbnetfs: about 35 s here).
+# The margin is for a loaded machine.
+STOPPED_WITHIN_SECONDS = 120
 
 
 class SmbShareTest(fault_case.FaultCase):
@@ -82,6 +91,48 @@ class SmbShareTest(fault_case.FaultCase):
                     fault_figures.report(self, "%s: not run, %s" % (client, why))
                     continue
                 self.one_client(client, photos, sources)
+
+    def test_ctrl_c_ends_a_run_whose_server_no_longer_answers(self):
+        client = "smbnetfs"
+        why = smb.why_no_client(client)
+        if why:
+            fault_figures.skip(self, "%s: %s" % (client, why))
+        photos = write_photo_set(self.path("src"), self.rng, 40, 512 * 1024, 1024 * 1024)
+        image, disk = self.path("disk.img"), self.path("disk")
+        mounts.make_ext4_image(image, IMAGE_MIB)
+        with mounts.loop_mount(image, disk), smb.smb_server(self.path("server"), disk) as server:
+            with server.mount(client, self.path("alpha")) as (share, _):
+                archive = os.path.join(share, "photo")
+                process = self.file(archive, [self.path("src")])
+                try:
+                    started = time.monotonic()
+                    while not any(files for _, _, files in os.walk(os.path.join(disk, "photo"))):
+                        self.assertIsNone(process.poll(), "the run ended before it wrote")
+                        self.assertLess(time.monotonic() - started, RUN_TIMEOUT)
+                        time.sleep(0.01)
+                    with server.frozen():
+                        time.sleep(1)
+                        process.send_signal(signal.SIGINT)
+                        stopped = time.monotonic()
+                        _, stderr = process.communicate(timeout=RUN_TIMEOUT)
+                        took = time.monotonic() - stopped
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                self.assertLess(took, STOPPED_WITHIN_SECONDS, stderr[-3000:])
+                self.assertEqual(process.returncode, 128 + signal.SIGINT, stderr[-3000:])
+                self.assertIn("did not answer within 5 s", stderr)
+            # The client lost its connection to the frozen server: mounted
+            # again, as its user would.
+            with server.mount(client, self.path("alpha")) as (share, _):
+                again = self.run_to_end(os.path.join(share, "photo"), [self.path("src")])
+                self.assertEqual(again.returncode, 0, again.stderr[-3000:])
+            state = ArchiveState(os.path.join(disk, "photo"))
+            self.assertEqual(damage(state, photos), [])
+            self.assertEqual([p for p in incompleteness(state, photos) if "temporary" not in p], [])
+        fault_figures.report(self, "%s, Ctrl+C with the server frozen (seed %d): ended in %.1f s" %
+                             (client, self.seed, took))
 
     def one_client(self, client, photos, sources):
         image, cut, disk = self.path("disk.img"), self.path("cut.img"), self.path("disk")

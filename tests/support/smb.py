@@ -9,6 +9,7 @@ their own). Every mount is ended and the server stopped, even on failure.
 import contextlib
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import time
@@ -86,9 +87,20 @@ def _unmount(mountpoint):
 
 
 class Server:
-    def __init__(self, folder, exported):
+    def __init__(self, folder, exported, process=None):
         self.folder = folder
         self.exported = exported
+        self.process = process
+
+    @contextlib.contextmanager
+    def frozen(self):
+        """The server and every connection it serves stopped (SIGSTOP) for
+        the block, as a NAS that no longer answers; let go on at its end."""
+        os.killpg(self.process.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.killpg(self.process.pid, signal.SIGCONT)
 
     @contextlib.contextmanager
     def mount(self, client, mountpoint):
@@ -197,6 +209,6 @@ def smb_server(folder, exported):
                                   stderr=subprocess.STDOUT, start_new_session=True)
     try:
         _wait_for(_accepts, "smbd", server, log)
-        yield Server(folder, exported)
+        yield Server(folder, exported, server)
     finally:
         share.end(server)
