@@ -22,10 +22,11 @@ import path_argument_main
 
 BUILD = None  # set from the command line
 
-# DLLs that every Windows has: the system's own, never shipped with a program.
+# DLLs that every Windows has: the system's own, never shipped with a program
+# (bcrypt.dll, the system's hashing, since Windows Vista).
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "shell32.dll",
                "shlwapi.dll", "ole32.dll", "oleaut32.dll", "advapi32.dll", "msvcrt.dll", "version.dll",
-               "winspool.drv", "uxtheme.dll"}
+               "winspool.drv", "uxtheme.dll", "bcrypt.dll"}
 IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 SUBSYSTEM_GUI, SUBSYSTEM_CONSOLE = 2, 3
