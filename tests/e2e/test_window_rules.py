@@ -80,8 +80,12 @@ class WindowRulesTest(unittest.TestCase):
         last_copy = session.program.archive / photos.archive_name(LAST_DATE, 0)
         wait_for(lambda: last_copy.is_file() and last_copy.read_bytes() == self.last_photo,
                  "the last dropped photo filed", timeout=300, interval=0.25)
-        wait_for(lambda: session.stable_text() == session.idle_text, "the idle text after the batch",
-                 timeout=60)
+        # The window passes over JPEGs that zorvane-file files (PASSED_OVER),
+        # and its note below the status line says so; the status line itself
+        # is the idle text again.
+        text = wait_for(lambda: (t := session.stable_text()) and t - session.note(t) == session.idle_text and t,
+                        "the idle text after the batch", timeout=60)
+        self.assertTrue(session.note(text), "a note of the JPEGs passed over")
         return session.archive()
 
     def test_the_cli_with_window_rules_files_a_corpus_exactly_as_a_drop_onto_the_window(self):
