@@ -106,7 +106,7 @@ bool TakeLeftover(const char* folder, const char* name) {
 // The claim on the removal is a temporary dot-name of its own beside the
 // reservation, made by an exclusive create: whoever makes it alone may look
 // again and remove. One left by a kill has no maker in its name and goes
-// once older than the stale age (stale_copies.cpp).
+// once older than the stale age (RemoveStaleCopies, below).
 bool RemoveReservation(const char* path, const std::string& text, uint64_t olderThan) {
   FolderAndName at = OpenFolderOf(path);
   if (!at.dir.ok()) return false;

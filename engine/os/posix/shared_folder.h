@@ -37,7 +37,7 @@ struct SharedFolder {
 
 // True when the mount path lies on takes a rename that refuses to replace
 // but does not make it exclusive (gvfsd-fuse): told by the mount table
-// (dropped_flushes.cpp).
+// (flushes.cpp).
 bool RenamesOnlyAfterLooking(const char* path);
 
 // The handle of the folder at path, opened now or shared with the copies
