@@ -7,3 +7,5 @@ std::string Grouped(uint64_t n) {
 }
 
 std::string Counted(uint64_t n, const char* noun) { return Grouped(n) + ' ' + noun + (n == 1 ? "" : "s"); }
+
+const char* IsOrAre(uint64_t n) { return n == 1 ? "is" : "are"; }

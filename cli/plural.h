@@ -9,3 +9,6 @@ std::string Grouped(uint64_t n);
 
 // n, grouped, and the noun, with an "s" unless n is 1.
 std::string Counted(uint64_t n, const char* noun);
+
+// The verb after a count of n: "is" for 1, "are" for any other n.
+const char* IsOrAre(uint64_t n);

@@ -71,18 +71,19 @@ WipeVerdict JudgeWipe(const FilingTally& tally, const WipeTally& wipe, const std
   verdict.safe = missing == 0 && !stopped;
   if (stopped) {
     verdict.line = "not known to be safe to wipe: the check of " + path + " was stopped, " + Grouped(missing) +
-                   " of the " + Grouped(total) + " files seen are not in the archive";
+                   " of the " + Grouped(total) + " files seen " + IsOrAre(missing) + " not in the archive";
   } else if (verdict.safe) {
-    verdict.line = "safe to wipe: all " + Grouped(total) + " photos, videos and companions on " + path +
-                   " are in the archive";
+    verdict.line = total == 1 ? "safe to wipe: the 1 photo, video or companion on " + path + " is in the archive"
+                              : "safe to wipe: all " + Grouped(total) + " photos, videos and companions on " + path +
+                                    " are in the archive";
   } else {
     std::string why;
     if (notCopied > 0) why = Grouped(notCopied) + " not copied";
     if (undated > 0) why += (why.empty() ? "" : ", ") + Grouped(undated) + " without a usable date";
     if (unfileable > 0) why += (why.empty() ? "" : ", ") + Grouped(unfileable) + " too small to be told from a name reservation";
     if (other > 0) why += (why.empty() ? "" : ", ") + Grouped(other) + " not filed by this tool";
-    verdict.line = "not safe to wipe: " + Grouped(missing) + " of " + Grouped(total) + " files on " + path +
-                   " are not in the archive (" + why + ")";
+    verdict.line = "not safe to wipe: " + Grouped(missing) + " of " + Grouped(total) + " files on " + path + " " +
+                   IsOrAre(missing) + " not in the archive (" + why + ")";
   }
   std::string own;
   for (const auto& entry : systemOwn) own += (own.empty() ? "" : ", ") + Grouped(entry.second) + " " + entry.first;

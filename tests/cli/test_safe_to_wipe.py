@@ -16,10 +16,12 @@ from test_camera_kinds import jpeg_of, raf, tiff
 from cli_support import (UNDER_WINE, target_path, host_path, run, write, read, read_report, tree_snapshot, TempCase,
                          MEDIA_FIXTURES)
 
-SAFE = re.compile(r"^zorvane-file: safe to wipe: all (?P<total>[\d,]+) photos, videos and companions on (?P<path>.+) "
-                  r"are in the archive(?:; passed over as the device's or system's own: (?P<others>.+))?$", re.M)
-NOT_SAFE = re.compile(r"^zorvane-file: not safe to wipe: (?P<missing>[\d,]+) of (?P<total>[\d,]+) files on (?P<path>.+) "
-                      r"are not in the archive \((?P<why>[^)]*)\)"
+# The verb agrees with the count: "1 ... is", "2 ... are".
+SAFE = re.compile(r"^zorvane-file: safe to wipe: (?:all (?!1 )|the (?P<one>(?=1 )))(?P<total>[\d,]+) "
+                  r"(?(one)photo, video or companion|photos, videos and companions) on (?P<path>.+) (?(one)is|are) "
+                  r"in the archive(?:; passed over as the device's or system's own: (?P<others>.+))?$", re.M)
+NOT_SAFE = re.compile(r"^zorvane-file: not safe to wipe: (?P<missing>(?P<one>1(?= ))|(?!1 )[\d,]+) of (?P<total>[\d,]+) "
+                      r"files on (?P<path>.+) (?(one)is|are) not in the archive \((?P<why>[^)]*)\)"
                       r"(?:; passed over as the device's or system's own: (?P<others>.+))?$", re.M)
 
 
