@@ -157,6 +157,7 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.reportDotNames = run->wipeCheck;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
+  settings.rules.dateFromFileTimes = options.dateFromFileTimes;
   settings.rules.shots = !options.windowRules;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {

@@ -6,7 +6,8 @@
 
 namespace {
 
-enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion };
+enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion,
+                      kDateFromFileTimes, kKeepUndated };
 
 struct OptionEntry {
   const char* name;       // the long name, without "--"
@@ -27,6 +28,8 @@ const OptionEntry kOptions[] = {
     {"verbose", 'v', nullptr, OptionId::kVerbose},
     {"help", 'h', nullptr, OptionId::kHelp},
     {"version", 0, nullptr, OptionId::kVersion},
+    {"date-from-file-times", 0, nullptr, OptionId::kDateFromFileTimes},
+    {"keep-undated", 0, nullptr, OptionId::kKeepUndated},
 };
 
 // The option that a long name (the text after "--", up to any '=') names:
@@ -69,6 +72,8 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
     case OptionId::kVerbose: options->verbosity = Verbosity::kVerbose; break;
     case OptionId::kHelp: options->help = true; break;
     case OptionId::kVersion: options->version = true; break;
+    case OptionId::kDateFromFileTimes: options->dateFromFileTimes = true; break;
+    case OptionId::kKeepUndated: options->keepUndated = true; break;
   }
   if (!slot) return true;
   if (*slot) {
@@ -132,7 +137,15 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
     else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
     else if (options.report) *error = "--report is for filing, not for --verify";
     else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for --verify";
+    else if (options.dateFromFileTimes || options.keepUndated) {
+      *error = "--date-from-file-times and --keep-undated are for filing, not for --verify";
+    }
     return error->empty();
+  }
+  if (options.windowRules && (options.dateFromFileTimes || options.keepUndated)) {
+    *error = "--date-from-file-times and --keep-undated cannot be combined with --window-rules: the window files "
+             "dated JPEGs alone";
+    return false;
   }
   if (options.windowRules && options.dateFromName) {
     *error = "--date-from-name cannot be combined with --window-rules: the window dates photos by their EXIF alone";
@@ -194,6 +207,13 @@ std::string UsageText() {
          "                     00:00:00 (IMG-20191006-WA0002.jpg), else its folder's\n"
          "                     day (2019-07-14 Holiday); never the file's\n"
          "                     modification time\n"
+         "      --date-from-file-times  a file that nothing else dates, its name\n"
+         "                     included, takes the earlier of its modification and\n"
+         "                     birth times, unless that is FAT's epoch (1980-01-01),\n"
+         "                     still to come, or before its kind existed\n"
+         "      --keep-undated keep each file that can't be dated (and files of no\n"
+         "                     kind filed) in DIR/undated/, below the path it had\n"
+         "                     under the PATH given, never replacing a name\n"
          "      --window-rules decide exactly as the window program does: only .jpg\n"
          "                     and .jpeg names, EXIF segment first, DateTimeOriginal\n"
          "      --safe-to-wipe tell, reading only, whether every file at or below each\n"

@@ -17,6 +17,8 @@ struct CliOptions {
   bool windowRules = false;   // decide exactly as the window program does: JPEGs by their EXIF, first
   bool dateFromName = false;  // a file without a date inside takes its name's date and time
   bool safeToWipe = false;    // read only: is every file of each PATH held in the archive?
+  bool dateFromFileTimes = false;  // a file nothing else dates takes its own times, where they can be
+  bool keepUndated = false;        // what can't be dated is kept in the archive's undated area
   Verbosity verbosity = Verbosity::kNormal;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any

@@ -1,6 +1,7 @@
 #include "archive_media_check.h"
 
 #include "capture_seconds.h"
+#include "local_time.h"
 #include "media_date.h"
 #include "media_filing_date.h"
 #include "media_structure.h"
@@ -40,9 +41,27 @@ class MediaCheck {
     const std::string second = name.substr(0, name.find('-', name.find('-') + 1) + 1);
     const std::string shared = second.size() > 1 ? day_.FirstWith(second, ".json", name + ".json") : "";
     if (!shared.empty()) return "the Takeout JSON of its second, " + shared + " (an edited copy's original's)";
+    // The copy keeps its source's modification time: where that is the
+    // name's second, the file's own times may have dated it (a source's
+    // name may tell the same second).
+    if (ModifiedAtNamedSecond()) return "its file times (its modification time is the name's second), or its name";
     const bool midnight = named_[CaptureField::kHour] == 0 && named_[CaptureField::kMinute] == 0 &&
                           named_[CaptureField::kSecond] == 0;
     return midnight ? "its name, or its folder's: a day without a time, taken at 00:00:00" : "its name";
+  }
+  bool ModifiedAtNamedSecond() const {
+    os::FileTimes times;
+    char text[20];
+    CaptureTime modified;
+    if (!os::GetFileTimes(path_.c_str(), &times) || !media::FormatLocalTime(times.modified, text) ||
+        ReadCaptureTime(text, &modified) != CaptureField::kNone) {
+      return false;
+    }
+    for (CaptureField field : {CaptureField::kYear, CaptureField::kMonth, CaptureField::kDay, CaptureField::kHour,
+                               CaptureField::kMinute, CaptureField::kSecond}) {
+      if (modified[field] != named_[field]) return false;
+    }
+    return true;
   }
   bool NamedByItsShotIfVideo(const media::MediaDate& date) const {
     return kind_ == media::MediaKind::kVideo && NamedByItsShot(path_, named_, date, day_);

@@ -10,6 +10,10 @@ struct FilingRules {
   // With allKinds: a file that holds no usable date takes the full date and
   // time its name holds, if any. Never the file's modification time.
   bool dateFromName = false;
+  // With allKinds: a file that nothing else dates, its name and folder
+  // included, takes the earlier of its modification and birth times, where
+  // file_times_date.h does not refuse them.
+  bool dateFromFileTimes = false;
   // With allKinds: a folder's files are filed shot by shot (shot_filing.h),
   // each shot's files under one date and number, its companions (sidecars,
   // thumbnails, edits) beside them. Unset, each file is filed on its own and

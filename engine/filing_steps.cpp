@@ -73,7 +73,8 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
                     const media::MediaType* type, const media::TakeoutMatch* takeout, DatedSource* dated,
                     Decision* refusal) {
   if (!rules.allKinds) return ReadExifDateText(source, dated->date, refusal);
-  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName, takeout);
+  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName, takeout,
+                                                    rules.dateFromFileTimes);
   if (!media.found) {
     *refusal = PassedOver(media.reason, media.detail);
     return false;

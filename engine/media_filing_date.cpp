@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "ansi_path.h"
 #include "archive_name.h"
 #include "content_type.h"
+#include "file_times_date.h"
 #include "file_start.h"
 #include "jpeg_tail.h"
 #include "name_date.h"
@@ -85,6 +87,29 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
   return true;
 }
 
+// The file's own times, the last resort: never where its name or its
+// folder's holds a date that --date-from-name would take instead.
+bool TakeFileTimes(const char* sourcePath, bool fromName, MediaFilingDate* dated, std::string* told) {
+  if (!fromName && NameOrFolderHoldsDate(sourcePath)) {
+    *told = "its file times are not taken, as its name or its folder's holds a date (--date-from-name takes it)";
+    return false;
+  }
+  os::FileTimes times;
+  os::Error error;
+  if (!os::GetFileTimes(sourcePath, &times, &error)) {
+    *told = error.reason();
+    return false;
+  }
+  char text[20] = {};
+  if (!FileTimesDate(times, dated->type->archiveExtension, static_cast<int64_t>(std::time(nullptr)), text, told)) {
+    return false;
+  }
+  CopyText(text, dated->text);
+  dated->source = media::DateSource::kFileTimes;
+  dated->found = true;
+  return true;
+}
+
 void AddNote(MediaFilingDate* dated, const std::string& note) {
   dated->note += (dated->note.empty() ? "" : "; ") + note;
 }
@@ -129,7 +154,7 @@ const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaTyp
 
 // The date of the file, from inside it, else from beside it or its name.
 MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, os::SourceFile& source, bool fromName,
-                         const media::TakeoutMatch* takeoutMatch) {
+                         const media::TakeoutMatch* takeoutMatch, bool fromFileTimes) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
   bool noKind = false;
@@ -173,6 +198,12 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
     if (TakeNameDate(sourcePath, &dated, &told)) return dated;
     why += "; " + told;
   }
+  // Only a file whose inside holds no usable date, whatever its kind.
+  if (fromFileTimes && (reason == FilingReason::kNoDate || reason == FilingReason::kDateOutOfRange)) {
+    std::string told;
+    if (TakeFileTimes(sourcePath, fromName, &dated, &told)) return dated;
+    why += "; " + told;
+  }
   dated.reason = reason;
   dated.detail = why;
   return dated;
@@ -197,8 +228,8 @@ media::MediaDate FirstUsableDate(const media::MediaDate& date) {
 }
 
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName, const media::TakeoutMatch* takeout) {
-  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout);
+                                    bool fromName, const media::TakeoutMatch* takeout, bool fromFileTimes) {
+  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout, fromFileTimes);
   // Whatever dated it, a JPEG to be filed is looked at once more, at its
   // end; where no end of image stands there, its stream is walked to its
   // own end, which a motion photo's movie follows.

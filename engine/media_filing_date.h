@@ -40,10 +40,12 @@ struct MediaFilingDate {
 // file whose inside holds no usable date takes the photoTakenTime of the
 // Google Takeout JSON beside it, if any (engine/takeout_date.h); else with
 // fromName its name's date and time, a day alone at 00:00:00, or else its
-// folder's. takeout, where given, is the match of the file's folder already
-// made for it.
+// folder's; else with fromFileTimes its own times (file_times_date.h).
+// takeout, where given, is the match of the file's folder already made for
+// it.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName, const media::TakeoutMatch* takeout = nullptr);
+                                    bool fromName, const media::TakeoutMatch* takeout = nullptr,
+                                    bool fromFileTimes = false);
 
 // The first usable date of those inside a file, in their order: date
 // itself, or its next where only that is usable (the same rule for the

@@ -16,6 +16,7 @@ const char* DateSourceName(DateSource source) {
     case DateSource::kTakeoutPhotoTakenTime: return "takeout:photoTakenTime";
     case DateSource::kAviIdit: return "avi:IDIT";
     case DateSource::kMdpm: return "mdpm:DateTimeOriginal";
+    case DateSource::kFileTimes: return "file-times";
     case DateSource::kNone: break;
   }
   return "";

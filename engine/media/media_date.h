@@ -23,11 +23,12 @@ enum class DateSource {
   kTakeoutPhotoTakenTime,   // Google Takeout's JSON beside it, photoTakenTime as local time
   kAviIdit,                 // an AVI's IDIT chunk, the camera's clock
   kMdpm,                    // the recording time in an AVCHD video stream's MDPM block, the camcorder's clock
+  kFileTimes,               // the earlier of its modification and birth times, a last resort (file_times_date.h)
 };
 
 // "exif:DateTimeOriginal", "exif:DateTimeDigitized", "quicktime:creationdate",
 // "mvhd", "name", "name:day", "folder-name", "takeout:photoTakenTime",
-// "avi:IDIT", "mdpm:DateTimeOriginal"; "" for kNone.
+// "avi:IDIT", "mdpm:DateTimeOriginal", "file-times"; "" for kNone.
 const char* DateSourceName(DateSource source);
 
 enum class DateOutcome {

@@ -135,6 +135,16 @@ bool RemoveEmptyFolder(const char* path);
 // The size of the file at path, in bytes.
 bool GetFileSize(const char* path, uint64_t* size, Error* error = nullptr);
 
+// When the file at path was last written and, where its file system keeps
+// it, made (statx's birth time; Win32's creation time), in seconds since
+// 1970-01-01 00:00 UTC.
+struct FileTimes {
+  int64_t modified = 0;
+  bool hasBirth = false;
+  int64_t birth = 0;
+};
+bool GetFileTimes(const char* path, FileTimes* times, Error* error = nullptr);
+
 // A source opened once for everything the filing reads of it: its date, a
 // comparison and its copy.
 class SourceFile {

@@ -28,7 +28,7 @@ _zorvane_file() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
-      --safe-to-wipe --window-rules --date-from-name -q --quiet -v --verbose
+      --safe-to-wipe --window-rules --date-from-name --date-from-file-times --keep-undated -q --quiet -v --verbose
       -h --help --version' -- "$cur"))
     return
   fi

@@ -36,7 +36,7 @@ TOP = {"albums", "card", "a.jpg", "notes.txt", "-odd.jpg"}
 CASES = [
     ("zorvane-file --ar", {"--archive"}),
     ("zorvane-file --re", {"--report"}),
-    ("zorvane-file --d", {"--dry-run", "--date-from-name"}),
+    ("zorvane-file --d", {"--dry-run", "--date-from-name", "--date-from-file-times"}),
     ("zorvane-file --archive ", {"albums", "card"}),
     ("zorvane-file --archive=", {"albums", "card"}),
     ("zorvane-file --archive a", {"albums"}),

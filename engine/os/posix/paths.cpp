@@ -74,6 +74,19 @@ bool GetFileSize(const char* path, uint64_t* size, Error* error) {
   return true;
 }
 
+bool GetFileTimes(const char* path, FileTimes* times, Error* error) {
+  AtPath at(path);
+  struct statx st;
+  if (!at.ok() || statx(at.dir(), at.rest(), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &st) != 0) {
+    return Fail(error, SystemError(errno, "cannot read the times of", path));
+  }
+  times->modified = st.stx_mtime.tv_sec;
+  // Not every file system keeps a birth time, and statx says which do.
+  times->hasBirth = (st.stx_mask & STATX_BTIME) != 0;
+  times->birth = times->hasBirth ? st.stx_btime.tv_sec : 0;
+  return true;
+}
+
 bool GetFolderId(const char* path, FolderId* id, Error* error) {
   struct stat st;
   if (StatPath(path, &st) != 0) return Fail(error, SystemError(errno, "cannot read the status of", path));

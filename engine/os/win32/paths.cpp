@@ -64,6 +64,28 @@ bool GetFileSize(const char* path, uint64_t* size, Error* error) {
   return true;
 }
 
+namespace {
+
+// A FILETIME (100 ns since 1601-01-01 UTC) in seconds since 1970.
+int64_t UnixSeconds(const FILETIME& time) {
+  const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return static_cast<int64_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+}  // namespace
+
+bool GetFileTimes(const char* path, FileTimes* times, Error* error) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExAt(path, &data)) {
+    return Fail(error, SystemError(GetLastError(), "cannot read the times of", path));
+  }
+  times->modified = UnixSeconds(data.ftLastWriteTime);
+  // FAT and NTFS both keep a creation time; zero where none was set.
+  times->hasBirth = data.ftCreationTime.dwLowDateTime != 0 || data.ftCreationTime.dwHighDateTime != 0;
+  times->birth = times->hasBirth ? UnixSeconds(data.ftCreationTime) : 0;
+  return true;
+}
+
 bool GetFolderId(const char* path, FolderId* id, Error* error) {
   FileHandle folder(CreateFileAt(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
