@@ -158,6 +158,9 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.dateFromFileTimes = options.dateFromFileTimes;
+  settings.rules.keepUndated = options.keepUndated;
+  // The wipe check counts a file the undated area holds as held.
+  settings.rules.undatedHeld = run->wipeCheck;
   settings.rules.shots = !options.windowRules;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
@@ -185,6 +188,13 @@ void PrintSummary(const CliOptions& options, const FilingRun& run, const std::st
                  "does not hold yet\n");
   }
   const FilingTally& t = run.tally;
+  // Beside the hint of which files: where those without a date can go.
+  const uint64_t undated = t.passedOverBy[static_cast<int>(PassedOverGroup::kNoDate)];
+  if (!run.printEachFile && !quiet && !options.report && undated > 0 && !options.keepUndated) {
+    std::fprintf(run.lines, "zorvane-file: %s passed over for want of a usable date: --keep-undated keeps %s in "
+                 "%s%cundated\n", Counted(undated, "file").c_str(), undated == 1 ? "it" : "them",
+                 VisibleText(root).c_str(), os::kSeparator);
+  }
   if (!run.printEachFile && !quiet && !options.report && t.passedOver + t.failed + t.notAttempted > 0) {
     std::fprintf(run.lines, "zorvane-file: to see which files and why: -v, or --report FILE\n");
   }
@@ -194,6 +204,11 @@ void PrintSummary(const CliOptions& options, const FilingRun& run, const std::st
                  "--date-from-name takes %s\n",
                  Counted(t.undatedWithNameDate, "file").c_str(), one ? "holds" : "hold",
                  one ? "its name or its folder's" : "their names or their folders'", one ? "it" : "them");
+  }
+  if (!quiet && t.keptUndated > 0) {
+    std::fprintf(run.lines, "zorvane-file: %s %s in %s%cundated, which has no date to file %s by\n",
+                 Counted(t.keptUndated, "file").c_str(), run.dryRun ? "would be kept" : "kept",
+                 VisibleText(root).c_str(), os::kSeparator, t.keptUndated == 1 ? "it" : "them");
   }
   if (t.cutShort > 0) {
     std::fprintf(run.lines, "zorvane-file: %s cut short (no end of image where %s data ends) %s as %s\n",

@@ -1,7 +1,10 @@
 #include "filing_tally.h"
 
+#include <cstring>
+
 #include "media_filing_date.h"
 #include "plural.h"
+#include "undated_area.h"
 
 namespace {
 
@@ -46,6 +49,9 @@ const char* GroupWords(PassedOverGroup group) {
 void FilingTally::Count(const FilingReport& report) {
   ++seen;
   if (report.warning && report.warning[0]) ++cutShort;
+  if (report.outcome == FilingOutcome::kCopied && report.dateSource && std::strcmp(report.dateSource, kUndatedFolder) == 0) {
+    ++keptUndated;
+  }
   switch (report.outcome) {
     case FilingOutcome::kCopied: ++filed; break;
     case FilingOutcome::kAlreadyHeld: ++alreadyHeld; break;

@@ -24,6 +24,7 @@ struct FilingTally {
   FilingReason stoppedBy = FilingReason::kNone;  // what the files not attempted wait for
   uint64_t undatedWithNameDate = 0;
   uint64_t cutShort = 0;  // filed or held as they are, cut short  // passed over without a date, whose names hold a full date and time
+  uint64_t keptUndated = 0;  // copied into the archive's undated area
   bool dryRun = false;  // the counts are decisions: nothing was written
 
   void Count(const FilingReport& report);

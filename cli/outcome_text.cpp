@@ -46,7 +46,8 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
       line += VisibleText(report.archivePath);
     }
     if (report.dateSource && report.dateSource[0]) {
-      line += std::string(" (") + report.kind + ", " + report.dateSource + ")";
+      // A file of no kind filed, kept undated, has its date source alone.
+      line += std::string(" (") + report.kind + (report.kind[0] ? ", " : "") + report.dateSource + ")";
     } else if (report.companionOf && report.companionOf[0]) {
       line += std::string(" (") + report.kind + ")";
     }

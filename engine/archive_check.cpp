@@ -10,10 +10,12 @@
 #include "archive_media_check.h"
 #include "archive_name.h"
 #include "archive_sum_check.h"
+#include "archive_undated_check.h"
 #include "day_folder_names.h"
 #include "file_compare.h"
 #include "os.h"
 #include "sum_store.h"
+#include "undated_area.h"
 
 namespace {
 
@@ -120,7 +122,9 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     return;
   }
   if (isFolder) {
-    if (depth < kDayDepth && IsDateFolderName(name.c_str(), kFolderFields[depth])) {
+    if (depth == 0 && name == kUndatedFolder) {
+      CheckUndatedArea(path, SortedNames, findings_);
+    } else if (depth < kDayDepth && IsDateFolderName(name.c_str(), kFolderFields[depth])) {
       CheckFolder(path, relative, depth + 1);
     } else {
       findings_.Tell(path, ArchiveProblem::kStrayFolder);

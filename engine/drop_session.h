@@ -45,6 +45,16 @@ class DropSession final : private CopyBatch::Owner {
   // What the seam's waits on other runs are handed to ask for the stop.
   os::StopQuery Stop() const { return settings_.stop; }
 
+  bool DryRun() const { return settings_.dryRun; }
+
+  // The PATH being walked, which a file kept undated keeps its path below.
+  void BeginPath(const char* path) { pathRoot_ = path; }
+  const std::string& PathRoot() const { return pathRoot_; }
+
+  // True the first time this drop keeps a file in a folder of the undated
+  // area (undated_area.h).
+  bool FirstUseOfUndatedFolder(const std::string& folder) { return undatedFolders_.insert(folder).second; }
+
   // True the first time a folder is met in this drop.
   bool FirstVisit(const os::FolderId& id) { return visited_.insert(id).second; }
 
@@ -117,6 +127,8 @@ class DropSession final : private CopyBatch::Owner {
   size_t failedCopies_ = 0;
   FilingReason copiesStoppedBy_ = FilingReason::kNone;
   std::set<os::FolderId> visited_;
+  std::string pathRoot_;
+  std::set<std::string> undatedFolders_;
   DateFolderMarks readyFolders_;  // day folders made and cleaned
   DateFolderMarks madeDays_;      // day folders this drop made
   // The day folder filed into last, ready: photos of one day come together.

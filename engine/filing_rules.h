@@ -14,6 +14,11 @@ struct FilingRules {
   // included, takes the earlier of its modification and birth times, where
   // file_times_date.h does not refuse them.
   bool dateFromFileTimes = false;
+  // With allKinds: what can't be dated is kept in the archive's undated
+  // area (undated_area.h); with undatedHeld alone, a file found there with
+  // the same bytes is held, and nothing is copied there.
+  bool keepUndated = false;
+  bool undatedHeld = false;
   // With allKinds: a folder's files are filed shot by shot (shot_filing.h),
   // each shot's files under one date and number, its companions (sidecars,
   // thumbnails, edits) beside them. Unset, each file is filed on its own and

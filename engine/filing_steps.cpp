@@ -14,6 +14,7 @@
 #include "media_filing_date.h"
 #include "media_kind.h"
 #include "os.h"
+#include "undated_area.h"
 
 Decision PassedOver(FilingReason reason, std::string detail) {
   return Decision{FilingOutcome::kPassedOver, reason, std::move(detail), std::string()};
@@ -205,6 +206,10 @@ void MarkNote(const DatedSource& dated, Decision* decision) {
 }
 
 void ReportDecision(DropSession& drop, const char* sourcePath, Decision decision, const char* companionOf) {
+  const FilingRules& rules = drop.Rules();
+  if ((rules.keepUndated || rules.undatedHeld) && TakenIntoUndated(decision, sourcePath)) {
+    decision = KeepUndated(drop, sourcePath, decision);
+  }
   decision.path = sourcePath;
   decision.companionOf = companionOf;
   drop.Report(std::move(decision));

@@ -141,9 +141,6 @@ void WalkFolder(DropSession& drop, const char* path) {
 void Walk(DropSession& drop, char* path, os::EntryKind listed) {
   if (drop.Stopping()) return;
 
-  // Lowering the drive letter is harmless only where case does not count.
-  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) path[0] += 'a' - 'A';
-
   if (IsArchiveRoot(path)) return;
 
   if (!IsFolderToWalk(path, listed)) {
@@ -178,7 +175,13 @@ void WithinDrop(Step step) {
 }  // namespace
 
 void ProcessPath(char* path) {
-  WithinDrop([path](DropSession& drop) { Walk(drop, path, os::EntryKind::kUnknown); });
+  // Lowering the drive letter is harmless only where case does not count;
+  // every path below it is built from it.
+  if (os::kPathsIgnoreCase && std::isupper(static_cast<unsigned char>(path[0]))) path[0] += 'a' - 'A';
+  WithinDrop([path](DropSession& drop) {
+    drop.BeginPath(path);
+    Walk(drop, path, os::EntryKind::kUnknown);
+  });
 }
 
 void ProcessUnreachablePath(const char* shownPath) {
