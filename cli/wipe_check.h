@@ -1,6 +1,7 @@
 // --safe-to-wipe: whether every file at or below a PATH is in the archive
 // with the same bytes, judged on the dry run's own decisions: only a file
-// the filing finds already held is held. A file it would copy, one that
+// the filing finds already held is held (in the undated area too,
+// undated_area.h). A file it would copy, one that
 // would fail, one it would pass over (no usable date, a kind it does not
 // file, a companion without its photo, a dot-name) are not, and are listed.
 // Only what devices and systems write for themselves (system_files.h) is

@@ -6,6 +6,8 @@
 // shots (companion_kind.h) beside them,
 // none empty, cut short or malformed, no two of one second and one
 // extension with the same bytes, and no copy left under its temporary name.
+// Beside them, the undated area (undated_area.h) holds files of any name,
+// each held only against its sum.
 // Every file is read to its end and held against the sum its day folder
 // keeps for it (sum_store.h): a sum's diagnosis wins over the structure's,
 // since a changed byte can look like any fault of structure.
