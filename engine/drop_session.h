@@ -54,6 +54,10 @@ class DropSession final : private CopyBatch::Owner {
   // True the first time this drop keeps a file in a folder of the undated
   // area (undated_area.h).
   bool FirstUseOfUndatedFolder(const std::string& folder) { return undatedFolders_.insert(folder).second; }
+  // The file last kept in the undated area, whose companions, reported
+  // right behind it, go there too.
+  void NoteKeptUndated(const char* path) { lastKeptUndated_ = path; }
+  const std::string& LastKeptUndated() const { return lastKeptUndated_; }
 
   // True the first time a folder is met in this drop.
   bool FirstVisit(const os::FolderId& id) { return visited_.insert(id).second; }
@@ -129,6 +133,7 @@ class DropSession final : private CopyBatch::Owner {
   std::set<os::FolderId> visited_;
   std::string pathRoot_;
   std::set<std::string> undatedFolders_;
+  std::string lastKeptUndated_;
   DateFolderMarks readyFolders_;  // day folders made and cleaned
   DateFolderMarks madeDays_;      // day folders this drop made
   // The day folder filed into last, ready: photos of one day come together.

@@ -207,7 +207,7 @@ void MarkNote(const DatedSource& dated, Decision* decision) {
 
 void ReportDecision(DropSession& drop, const char* sourcePath, Decision decision, const char* companionOf) {
   const FilingRules& rules = drop.Rules();
-  if ((rules.keepUndated || rules.undatedHeld) && TakenIntoUndated(decision, sourcePath)) {
+  if ((rules.keepUndated || rules.undatedHeld) && TakenIntoUndated(decision, sourcePath, companionOf, drop)) {
     decision = KeepUndated(drop, sourcePath, decision);
   }
   decision.path = sourcePath;

@@ -72,7 +72,8 @@ std::string UndatedName(const std::string& name, int number) {
   return name.substr(0, stem) + "#" + std::to_string(number) + extension;
 }
 
-bool TakenIntoUndated(const Decision& decision, const char* sourcePath) {
+bool TakenIntoUndated(const Decision& decision, const char* sourcePath, const char* companionOf,
+                      const DropSession& drop) {
   if (decision.outcome != FilingOutcome::kPassedOver) return false;
   switch (decision.reason) {
     case FilingReason::kNoDate:
@@ -80,8 +81,11 @@ bool TakenIntoUndated(const Decision& decision, const char* sourcePath) {
     case FilingReason::kDateOutOfRange:
     case FilingReason::kNotMediaContent:
     case FilingReason::kNotMediaName:
-    case FilingReason::kOrphanCompanion:
-    case FilingReason::kShotNotFiled: break;
+    case FilingReason::kOrphanCompanion: break;
+    // A companion of a file that failed waits for it to be filed.
+    case FilingReason::kShotNotFiled:
+      if (companionOf && companionOf[0] && drop.LastKeptUndated() == companionOf) break;
+      return false;
     default: return false;
   }
   return SystemFileReason(sourcePath, false) == nullptr && !IsAvchdIndex(sourcePath);
@@ -123,6 +127,7 @@ Decision KeepUndated(DropSession& drop, const char* sourcePath, const Decision& 
     kept.dateSource = kUndatedFolder;
     // What kept it out of the dated tree, in its report.
     if (IsInArchive(kept.outcome)) {
+      drop.NoteKeptUndated(sourcePath);
       kept.detail = FilingReasonText(passedOver.reason) + (passedOver.detail.empty() ? "" : ": " + passedOver.detail);
     }
     return kept;

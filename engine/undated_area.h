@@ -23,9 +23,11 @@ std::string UndatedName(const std::string& name, int number);
 
 // True when the file at sourcePath, with this decision, is one the undated
 // area takes: passed over for want of a date, or of a kind the filing
-// does not file (a companion without its file among them), and none of
-// the files devices and systems write for themselves.
-bool TakenIntoUndated(const Decision& decision, const char* sourcePath);
+// does not file (a companion without its file among them, or of a file
+// companionOf just kept there), and none of the files devices and systems
+// write for themselves.
+bool TakenIntoUndated(const Decision& decision, const char* sourcePath, const char* companionOf,
+                      const DropSession& drop);
 
 // The file at sourcePath, passed over as passedOver, kept in the undated
 // area: copied there, or found held there (the drop's rules say which may

@@ -145,8 +145,11 @@ class UndatedAreaTest(TempCase):
              {"DCIM/Camera/.trashed-1620000000-IMG_1.jpg"}),
             ("mac export", {"IMG_0001.JPG": photo(1), "._IMG_0001.JPG": b"\0\5\x16\7", ".DS_Store": b"Bud1",
                             "Scans/letter.jpg": undated(b"letter"), "Scans/notes.txt": b"what the scans are\n",
-                            "Scans/._letter.jpg": b"\0\5\x16\7 letter"},
-             {"IMG_0001.JPG", "Scans/letter.jpg", "Scans/notes.txt"}, {"Scans/letter.jpg", "Scans/notes.txt"}, set()),
+                            "Scans/._letter.jpg": b"\0\5\x16\7 letter",
+                            # A sidecar goes where its photo goes.
+                            "Scans/letter.xmp": b'<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/"/>\n'},
+             {"IMG_0001.JPG", "Scans/letter.jpg", "Scans/letter.xmp", "Scans/notes.txt"},
+             {"Scans/letter.jpg", "Scans/letter.xmp", "Scans/notes.txt"}, set()),
         ]
         for name, files, before, kept, after in cards:
             with self.subTest(name):
