@@ -46,7 +46,9 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
       line += VisibleText(report.archivePath);
     }
     if (report.dateSource && report.dateSource[0]) {
-      line += std::string(" (") + report.kind + ", " + report.dateSource + ")";
+      line += std::string(" (") + report.kind + ", " + report.dateSource;
+      if (report.zone && report.zone[0]) line += std::string("; ") + report.zone;
+      line += ")";
     } else if (report.companionOf && report.companionOf[0]) {
       line += std::string(" (") + report.kind + ")";
     }

@@ -12,6 +12,7 @@
 #include "filing_failure.h"
 #include "filing_observer.h"
 #include "media_filing_date.h"
+#include "movie_zone.h"
 #include "media_kind.h"
 #include "os.h"
 
@@ -70,10 +71,13 @@ bool ReadExifDateText(os::SourceFile& source, char (&date)[20], Decision* refusa
 // The date of the open source: by the window's rules, or with allKinds by
 // the reader of type, its kind.
 bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules,
-                    const media::MediaType* type, const media::TakeoutMatch* takeout, DatedSource* dated,
-                    Decision* refusal) {
+                    const media::MediaType* type, const media::TakeoutMatch* takeout, FolderPhotoZones* photos,
+                    DatedSource* dated, Decision* refusal) {
   if (!rules.allKinds) return ReadExifDateText(source, dated->date, refusal);
-  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName, takeout);
+  ZoneSources zones;
+  zones.photos = photos;
+  zones.userZone = rules.zone;
+  const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName, takeout, &zones);
   if (!media.found) {
     *refusal = PassedOver(media.reason, media.detail);
     return false;
@@ -84,6 +88,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   dated->dateSource = media::DateSourceName(media.source);
   dated->cutShort = media.cutShort;
   dated->note = media.note;
+  dated->zone = ZoneWords(media.zone);
   return true;
 }
 
@@ -126,7 +131,7 @@ bool MayFile(os::SourceFile& source, Decision* refusal) {
 }
 
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
-                 Decision* refusal, const media::TakeoutMatch* takeout) {
+                 Decision* refusal, const media::TakeoutMatch* takeout, FolderPhotoZones* photos) {
   if (!MayRead(sourcePath, drop, refusal)) return false;
   const FilingRules& rules = drop.Rules();
   const media::MediaType* type = nullptr;
@@ -134,7 +139,7 @@ bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& sour
   if (type) dated->kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
   if (!OpenSource(sourcePath, drop, source, refusal) ||
-      !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal) || !MayFile(source, refusal)) {
+      !ReadSourceDate(sourcePath, source, rules, type, takeout, photos, dated, refusal) || !MayFile(source, refusal)) {
     refusal->kind = dated->kind;
     return false;
   }
@@ -199,7 +204,9 @@ void MarkCutShort(const DatedSource& dated, Decision* decision) {
 }
 
 void MarkNote(const DatedSource& dated, Decision* decision) {
-  if (dated.note.empty() || !IsInArchive(decision->outcome)) return;
+  if (!IsInArchive(decision->outcome)) return;
+  decision->zone = dated.zone;
+  if (dated.note.empty()) return;
   decision->detail += (decision->detail.empty() ? "" : "; ") + dated.note;
 }
 

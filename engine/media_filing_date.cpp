@@ -13,6 +13,7 @@
 #include "os.h"
 #include "source_media.h"
 #include "takeout_date.h"
+#include "zone_clues.h"
 
 namespace {
 
@@ -97,6 +98,28 @@ std::string ZoneText(int minutes) {
   return text;
 }
 
+// The zone of a date read inside the file, and for a movie header's UTC
+// instant the name's time in it: the header's wall clock as it stands where
+// its maker writes that, else the zone ChooseMovieZone gives. False where
+// the instant could not be shown in the zone chosen.
+bool ZoneTheDate(const media::MediaDate& inside, SourceMedia& bytes, const ZoneSources* zones,
+                 MediaFilingDate* dated) {
+  const media::ZoneClues clues = media::ReadZoneClues(dated->type->kind, bytes);
+  if (!inside.hasUtc) {
+    // A wall-clock time as it stands; the offset it was recorded at, where
+    // the file tells it.
+    dated->zone.offsetKnown = inside.hasZone || (inside.source == media::DateSource::kQuickTimeCreationDate && clues.hasOffset);
+    dated->zone.offsetSeconds = inside.hasZone ? inside.zoneMinutes * 60 : clues.offsetSeconds;
+    if (dated->zone.offsetKnown) dated->zone.whence = inside.hasZone ? media::DateSourceName(inside.source) : clues.offsetFrom;
+    return true;
+  }
+  DatedMoment moment;
+  moment.isUtc = true;
+  moment.utcSeconds = inside.utcSeconds;
+  return ChooseMovieZone(inside.utcSeconds, clues, zones ? *zones : ZoneSources(), &dated->zone) &&
+         NameWallClock(moment, dated->zone, dated->text);
+}
+
 // What the reader found, in words. When the file's first bytes are of no
 // kind the readers take (empty, text, a GIF named .jpg), that says more
 // than the reader's complaint, and is the reason the file is passed over.
@@ -129,7 +152,7 @@ const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaTyp
 
 // The date of the file, from inside it, else from beside it or its name.
 MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, os::SourceFile& source, bool fromName,
-                         const media::TakeoutMatch* takeoutMatch) {
+                         const media::TakeoutMatch* takeoutMatch, const ZoneSources* zones) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
   bool noKind = false;
@@ -143,7 +166,12 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
     if (UsableDate(inside.text, &why)) {
       CopyText(inside.text, dated.text);
       dated.source = inside.source;
-      dated.found = true;
+      dated.found = ZoneTheDate(inside, bytes, zones, &dated);
+      if (!dated.found) {
+        dated.reason = FilingReason::kDateOutOfRange;
+        dated.detail = "its movie header's time cannot be shown in the zone chosen, " + ZoneWords(dated.zone);
+        return dated;
+      }
       if (inside.hasZone) AddNote(&dated, "recorded at UTC" + ZoneText(inside.zoneMinutes) + " by the camera's clock");
       return dated;
     }
@@ -162,6 +190,7 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
       CopyText(takeout.text, dated.text);
       dated.source = media::DateSource::kTakeoutPhotoTakenTime;
       dated.found = true;
+      dated.zone.from = ZoneFrom::kMachineZone;
       return dated;
     }
     why += "; its Takeout JSON's photoTakenTime is out of range: " + outOfRange;
@@ -197,8 +226,8 @@ media::MediaDate FirstUsableDate(const media::MediaDate& date) {
 }
 
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName, const media::TakeoutMatch* takeout) {
-  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout);
+                                    bool fromName, const media::TakeoutMatch* takeout, const ZoneSources* zones) {
+  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout, zones);
   // Whatever dated it, a JPEG to be filed is looked at once more, at its
   // end; where no end of image stands there, its stream is walked to its
   // own end, which a motion photo's movie follows.

@@ -7,6 +7,8 @@
 #include "filing_observer.h"
 #include "media_date.h"
 #include "media_kind.h"
+#include "movie_zone.h"
+#include "name_wall_clock.h"
 
 namespace os {
 class SourceFile;
@@ -26,6 +28,8 @@ struct MediaFilingDate {
   bool found = false;
   char text[20] = {};  // "YYYY:MM:DD HH:MM:SS" when found
   media::DateSource source = media::DateSource::kNone;
+  // When found: the zone text was made with (name_wall_clock.h).
+  ZoneChoice zone;
   // When found: a JPEG whose bytes end inside its image, filed as it is.
   bool cutShort = false;
   // When not found, the file is passed over: why, and what was found.
@@ -41,9 +45,11 @@ struct MediaFilingDate {
 // Google Takeout JSON beside it, if any (engine/takeout_date.h); else with
 // fromName its name's date and time, a day alone at 00:00:00, or else its
 // folder's. takeout, where given, is the match of the file's folder already
-// made for it.
+// made for it. A movie whose header holds a UTC instant is named in the zone
+// ChooseMovieZone gives (movie_zone.h), from the file and zones, where given.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName, const media::TakeoutMatch* takeout = nullptr);
+                                    bool fromName, const media::TakeoutMatch* takeout = nullptr,
+                                    const ZoneSources* zones = nullptr);
 
 // The first usable date of those inside a file, in their order: date
 // itself, or its next where only that is usable (the same rule for the

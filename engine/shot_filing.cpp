@@ -38,7 +38,7 @@ struct FolderShots::Member {
 };
 
 FolderShots::FolderShots(DropSession& drop, std::vector<std::string> paths)
-    : drop_(drop), paths_(std::move(paths)) {
+    : drop_(drop), paths_(std::move(paths)), photoZones_(paths_, drop.Stop()) {
   std::vector<std::string> names;
   names.reserve(paths_.size());
   for (const std::string& path : paths_) names.emplace_back(ansi_path::FileName(path.c_str()));
@@ -93,7 +93,7 @@ void FolderShots::FileGroup(size_t group) {
     member->file = file;
     const char* path = paths_[file].c_str();
     member->ok = OpenAndDate(path, drop_, member->source, &member->dated, &member->refusal,
-                             &plan_.files[file].takeout) &&
+                             &plan_.files[file].takeout, &photoZones_) &&
                  TestDate(member->dated, &member->time, &member->refusal);
     // A camera writes its own clock's time into a video's thumbnail, where
     // the movie header may hold it as if it were UTC.
@@ -110,6 +110,7 @@ void FolderShots::FileGroup(size_t group) {
           for (size_t c = 0; c < sizeof member->dated.date; ++c) member->dated.date[c] = date.text[c];
           member->dated.extension = plan_.files[file].type->archiveExtension;
           member->dated.dateSource = kThumbnailDateSource;
+          member->dated.zone = kThumbnailZone;
           member->time = time;
           member->ok = true;
         }
