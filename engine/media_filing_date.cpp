@@ -23,6 +23,14 @@ void CopyText(const char* from, char (&to)[20]) {
   to[i] = '\0';
 }
 
+// The name's time of a wall-clock time as it stands, in dated's zone: made
+// by NameWallClock, as every filing date is.
+void TakeWallClock(const char (&text)[20], MediaFilingDate* dated) {
+  DatedMoment moment;
+  CopyText(text, moment.wallClock);
+  NameWallClock(moment, dated->zone, dated->text);
+}
+
 // True when text holds a date ReadCaptureTime takes; else why not, in out.
 bool UsableDate(const char (&text)[20], std::string* why) {
   CaptureTime t;
@@ -78,7 +86,8 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
     *told = std::string(fromFolder ? "its folder's name's" : "its name's") + " date is out of range: " + outOfRange;
     return false;
   }
-  CopyText(text, dated->text);
+  dated->zone.whence = fromFolder ? "its folder's name's day" : "its name's time";
+  TakeWallClock(text, dated);
   dated->source = fromFolder ? media::DateSource::kFolderName
                   : name.outcome == media::NameDateOutcome::kDateOnly ? media::DateSource::kNameDay
                                                                      : media::DateSource::kName;
@@ -98,19 +107,23 @@ std::string ZoneText(int minutes) {
   return text;
 }
 
-// The zone of a date read inside the file, and for a movie header's UTC
-// instant the name's time in it: the header's wall clock as it stands where
-// its maker writes that, else the zone ChooseMovieZone gives. False where
-// the instant could not be shown in the zone chosen.
+// The zone of a date read inside the file, and the name's time in it: a
+// wall-clock time as it stands; a movie header's UTC instant as it stands
+// where its maker writes the wall clock there, else in the zone
+// ChooseMovieZone gives. False where the instant could not be shown in the
+// zone chosen.
 bool ZoneTheDate(const media::MediaDate& inside, SourceMedia& bytes, const ZoneSources* zones,
                  MediaFilingDate* dated) {
-  const media::ZoneClues clues = media::ReadZoneClues(dated->type->kind, bytes);
+  // A photo's own clues are read only where a movie asks for them.
+  const media::ZoneClues clues =
+      dated->type->kind == media::MediaKind::kVideo ? media::ReadZoneClues(dated->type->kind, bytes) : media::ZoneClues();
   if (!inside.hasUtc) {
     // A wall-clock time as it stands; the offset it was recorded at, where
     // the file tells it.
     dated->zone.offsetKnown = inside.hasZone || (inside.source == media::DateSource::kQuickTimeCreationDate && clues.hasOffset);
     dated->zone.offsetSeconds = inside.hasZone ? inside.zoneMinutes * 60 : clues.offsetSeconds;
     if (dated->zone.offsetKnown) dated->zone.whence = inside.hasZone ? media::DateSourceName(inside.source) : clues.offsetFrom;
+    TakeWallClock(inside.text, dated);
     return true;
   }
   DatedMoment moment;
@@ -164,7 +177,6 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
   FilingReason reason = FilingReason::kNoDate;
   if (inside.Found()) {
     if (UsableDate(inside.text, &why)) {
-      CopyText(inside.text, dated.text);
       dated.source = inside.source;
       dated.found = ZoneTheDate(inside, bytes, zones, &dated);
       if (!dated.found) {
@@ -187,10 +199,11 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
   if (takeout.found) {
     std::string outOfRange;
     if (UsableDate(takeout.text, &outOfRange)) {
-      CopyText(takeout.text, dated.text);
+      // photoTakenTime is UTC, shown by ReadTakeoutDate in this machine's zone.
+      dated.zone.from = ZoneFrom::kMachineZone;
+      TakeWallClock(takeout.text, &dated);
       dated.source = media::DateSource::kTakeoutPhotoTakenTime;
       dated.found = true;
-      dated.zone.from = ZoneFrom::kMachineZone;
       return dated;
     }
     why += "; its Takeout JSON's photoTakenTime is out of range: " + outOfRange;

@@ -9,6 +9,7 @@
 #include "filing_steps.h"
 #include "live_photo_id.h"
 #include "media_date.h"
+#include "name_wall_clock.h"
 #include "source_media.h"
 #include "thumbnail_date.h"
 
@@ -107,12 +108,15 @@ void FolderShots::FileGroup(size_t group) {
         media::MediaDate date;
         CaptureTime time;
         if (ReadThumbnailDate(bytes, &date, &time)) {
-          for (size_t c = 0; c < sizeof member->dated.date; ++c) member->dated.date[c] = date.text[c];
+          // Its camera's clock as it stands, made into the name's time as
+          // every filing date is.
+          DatedMoment moment;
+          for (size_t c = 0; c < sizeof moment.wallClock; ++c) moment.wallClock[c] = date.text[c];
+          NameWallClock(moment, ZoneChoice(), member->dated.date);
           member->dated.extension = plan_.files[file].type->archiveExtension;
           member->dated.dateSource = kThumbnailDateSource;
           member->dated.zone = kThumbnailZone;
-          member->time = time;
-          member->ok = true;
+          member->ok = ReadCaptureTime(member->dated.date, &member->time) == CaptureField::kNone;
         }
         break;
       }
