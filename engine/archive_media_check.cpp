@@ -118,9 +118,10 @@ bool MediaCheck::CheckFile(uint64_t* size, std::string* zone) {
     Tell(ArchiveProblem::kMalformed, std::string(structure.problem) + " at byte " + std::to_string(structure.offset));
   }
   CheckDate(date, structure.Whole());
-  if (date.Found() && date.hasUtc) {
-    *zone = MovieZoneWords(CaptureSeconds(named_) - date.utcSeconds, media::ReadZoneClues(kind_, source));
-  }
+  // A movie named by its shot (a Live Photo's still, a thumbnail) stands
+  // at no zone's offset from its header.
+  const int64_t ahead = date.Found() && date.hasUtc ? CaptureSeconds(named_) - date.utcSeconds : 1;
+  if (IsZoneOffset(ahead)) *zone = MovieZoneWords(ahead, media::ReadZoneClues(kind_, source));
   return findings_.Totals().problems == before;
 }
 

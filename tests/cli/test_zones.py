@@ -2,7 +2,7 @@
 of real files (ExifTool's offsets and QuickTime dates, ffmpeg's movies; the
 GoPro box added from its published layout), filed on a machine of another
 zone, each card's names, the zone each report names, the dry run alike,
---verify clean after, and --zone's errors.
+the card safe to wipe and --verify clean after, and --zone's errors.
 
 Usage: test_zones.py ZORVANE_FILE [unittest arguments...], run through
 tools/python.sh (see cli_support.py; ZORVANE_CLI_RUNNER runs the Windows
@@ -90,6 +90,11 @@ class TravelCardTest(TempCase):
                                  {name: archived for name, (archived, _) in files.items()})
                 for name, (_, words) in files.items():
                     self.assertEqual(filed[name][1], words, name)
+                # The card filed so is held whole: safe to wipe.
+                wipe = self.run_in(machine_zone, (["--zone", given_zone] if given_zone else []) + [
+                    "--safe-to-wipe", "--archive", target_path(self.path("archive", card)),
+                    target_path(self.path("cards", card))])
+                self.assertEqual(wipe.returncode, 0, wipe.stdout + wipe.stderr)
                 verify = self.run_in(machine_zone, ["--verify", "-v", "--archive",
                                                     target_path(self.path("archive", card))])
                 self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
