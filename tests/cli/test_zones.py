@@ -43,6 +43,13 @@ CARDS = {
         "travel-dst-before.mp4": ("2022/03/27/20220327-013000-00.mp4", "+01:00 from --zone (Europe/Berlin)"),
         "travel-dst-after.mp4": ("2022/03/27/20220327-033000-00.mp4", "+02:00 from --zone (Europe/Berlin)"),
     }),
+    # The photos' offset holds for six hours either side of them.
+    "a photo's offset within six hours of it, and not beyond": ("UTC", "Europe/Berlin", {
+        "travel-tokyo.jpg": ("2022/07/01/20220701-060000-00.jpg", "its own wall clock"),
+        "travel-span-edge.mp4": ("2022/07/01/20220701-000000-00.mp4",
+                                 "+09:00 from the photos beside it (travel-tokyo.jpg, exif:OffsetTimeOriginal)"),
+        "travel-span-past.mp4": ("2022/06/30/20220630-165959-00.mp4", "+02:00 from --zone (Europe/Berlin)"),
+    }),
     # The camera's movie takes its own device's offset though the phone's
     # photo is nearer; a movie naming no device takes the nearest photo's.
     "two devices with different offsets in one drop": ("Europe/Berlin", None, {

@@ -144,6 +144,9 @@ ffmpeg "${movie[@]}" -metadata creation_time=2022-07-01T17:00:00Z travel-gopro.m
 "$here/add_udta_box.py" travel-gopro.mp4 FIRM HD9.01.01.72.00
 cp plain.jpg travel-gopro.jpg
 exif -Make=GoPro '-Model=HERO9 Black' '-DateTimeOriginal=2022:07:01 17:00:05' travel-gopro.jpg
+# Six hours before the Tokyo photo's 21:00:00 UTC, and a second more.
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T15:00:00Z travel-span-edge.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T14:59:59Z travel-span-past.mp4
 ffmpeg "${movie[@]}" -metadata creation_time=2022-03-27T00:30:00Z travel-dst-before.mp4
 ffmpeg "${movie[@]}" -metadata creation_time=2022-03-27T01:30:00Z travel-dst-after.mp4
 
