@@ -1,7 +1,6 @@
 #include "media_filing_date.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 #include "ansi_path.h"
@@ -99,14 +98,6 @@ void AddNote(MediaFilingDate* dated, const std::string& note) {
   dated->note += (dated->note.empty() ? "" : "; ") + note;
 }
 
-// "+09:00", "-05:30".
-std::string ZoneText(int minutes) {
-  const int magnitude = minutes < 0 ? -minutes : minutes;
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', magnitude / 60 % 100, magnitude % 60);
-  return text;
-}
-
 // The zone of a date read inside the file, and the name's time in it: a
 // wall-clock time as it stands; a movie header's UTC instant as it stands
 // where its maker writes the wall clock there, else in the zone
@@ -184,7 +175,7 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
         dated.detail = "its movie header's time cannot be shown in the zone chosen, " + ZoneWords(dated.zone);
         return dated;
       }
-      if (inside.hasZone) AddNote(&dated, "recorded at UTC" + ZoneText(inside.zoneMinutes) + " by the camera's clock");
+      if (inside.hasZone) AddNote(&dated, "recorded at UTC" + UtcOffsetText(inside.zoneMinutes * 60) + " by the camera's clock");
       return dated;
     }
     reason = FilingReason::kDateOutOfRange;
