@@ -31,11 +31,12 @@ void FolderPhotoZones::Read() {
   read_ = true;
   for (const std::string& path : paths_) {
     const media::MediaType* type = media::FindMediaType(ansi_path::Extension(path.c_str()));
-    if (!type || type->kind != media::MediaKind::kJpeg || !os::PathFits(path.c_str())) continue;
+    const bool photo = type && (type->kind == media::MediaKind::kJpeg || type->kind == media::MediaKind::kHeif);
+    if (!photo || !os::PathFits(path.c_str())) continue;
     os::SourceFile file;
     if (!file.Open(path.c_str(), stop_)) continue;
     SourceMedia bytes(file);
-    const media::ZoneClues clues = media::ReadZoneClues(media::MediaKind::kJpeg, bytes);
+    const media::ZoneClues clues = media::ReadZoneClues(type->kind, bytes);
     CaptureTime time;
     if (!clues.hasOffset || !clues.hasWallClock || ReadCaptureTime(clues.wallClock, &time) != CaptureField::kNone) {
       continue;

@@ -1,5 +1,5 @@
-// The offsets the photos of one folder record beside their wall-clock times
-// (EXIF OffsetTimeOriginal, else OffsetTime), each with the UTC instant it
+// The offsets the photos (JPEG, HEIF) of one folder record beside their
+// wall-clock times (EXIF OffsetTimeOriginal, else OffsetTime), each with the UTC instant it
 // makes of its photo's time and the device that took it: read once, when a
 // movie of the folder first asks, so that a folder without one reads none.
 #pragma once

@@ -1,4 +1,4 @@
-// Any bytes at all, read for their zone clues as a JPEG's and a movie's: no
+// Any bytes at all, read for their zone clues as a JPEG's, a HEIF's and a movie's: no
 // crash, reads of at most 64 KiB, an offset of some zone, texts no longer
 // than their limit, and a wall-clock time of 19 characters where one is.
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "zone_clues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  for (media::MediaKind kind : {media::MediaKind::kJpeg, media::MediaKind::kVideo}) {
+  for (media::MediaKind kind : {media::MediaKind::kJpeg, media::MediaKind::kHeif, media::MediaKind::kVideo}) {
     media::MemoryMediaSource source(data, size);
     const media::ZoneClues clues = media::ReadZoneClues(kind, source);
     if (source.LargestRead() > 64 * 1024) std::abort();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bmff_box.h"
+#include "heif_exif.h"
 #include "jpeg_exif_segment.h"
 #include "quicktime_keys.h"
 #include "tiff_walk.h"
@@ -56,12 +57,10 @@ bool TakeOffset(const std::string& text, const char* from, ZoneClues* clues) {
   return true;
 }
 
-ZoneClues JpegClues(MediaSource& source) {
+// The clues of the EXIF record whose TIFF header is at start.
+ZoneClues ExifClues(BlockReader& reader, uint64_t start, uint64_t length) {
   ZoneClues clues;
-  BlockReader reader(source);
-  const JpegExifSegment exif = FindJpegExifSegment(reader);
-  if (exif.outcome != JpegExifOutcome::kFound) return clues;
-  TiffDirectories tiff(reader, exif.offset, exif.length);
+  TiffDirectories tiff(reader, start, length);
   uint32_t ifd0 = 0;
   size_t count = 0;
   if (tiff.ReadHeader(&ifd0) || tiff.ReadDirectory(ifd0, &count)) return clues;
@@ -80,6 +79,18 @@ ZoneClues JpegClues(MediaSource& source) {
   TakeOffset(AsciiEntry(tiff, tiff.FindEntry(count, kTagOffsetTimeOriginal)), "exif:OffsetTimeOriginal", &clues);
   TakeOffset(AsciiEntry(tiff, tiff.FindEntry(count, kTagOffsetTime)), "exif:OffsetTime", &clues);
   return clues;
+}
+
+ZoneClues JpegClues(MediaSource& source) {
+  BlockReader reader(source);
+  const JpegExifSegment exif = FindJpegExifSegment(reader);
+  return exif.outcome == JpegExifOutcome::kFound ? ExifClues(reader, exif.offset, exif.length) : ZoneClues();
+}
+
+ZoneClues HeifClues(MediaSource& source) {
+  BlockReader reader(source);
+  uint64_t start = 0, length = 0;
+  return FindHeifExif(reader, &start, &length).Found() ? ExifClues(reader, start, length) : ZoneClues();
 }
 
 std::string KeyText(BlockReader& reader, const Box& meta, const char* key) {
@@ -158,6 +169,7 @@ bool ReadIsoOffset(const char* text, size_t length, int* seconds) {
 ZoneClues ReadZoneClues(MediaKind kind, MediaSource& source) {
   switch (kind) {
     case MediaKind::kJpeg: return JpegClues(source);
+    case MediaKind::kHeif: return HeifClues(source);
     case MediaKind::kVideo: return MovieClues(source);
     default: break;
   }

@@ -32,8 +32,8 @@ struct ZoneClues {
   const char* wallClockMaker = nullptr;
 };
 
-// The clues of a JPEG (its EXIF) or a movie (MP4, QuickTime); none for any
-// other kind, or where the structure that holds them is broken.
+// The clues of a JPEG or a HEIF (its EXIF) or a movie (MP4, QuickTime);
+// none for any other kind, or where the structure that holds them is broken.
 ZoneClues ReadZoneClues(MediaKind kind, MediaSource& source);
 
 // "+09:00", "-05:30", "+05:45" (and "Z") at the end of an ISO date into

@@ -23,6 +23,11 @@ CARDS = {
         "travel-android.mp4": ("2022/07/01/20220701-050000-00.mp4",
                                "+09:00 from the photos beside it (travel-tokyo.jpg, exif:OffsetTimeOriginal)"),
     }),
+    "a HEIF photo's offset, filed in Berlin": ("Europe/Berlin", None, {
+        "travel-tokyo.heic": ("2022/07/01/20220701-060000-00.heic", "its own wall clock"),
+        "travel-android.mp4": ("2022/07/01/20220701-050000-00.mp4",
+                               "+09:00 from the photos beside it (travel-tokyo.heic, exif:OffsetTimeOriginal)"),
+    }),
     "an iPhone movie and an XMP-dated one keep their own offsets": ("Europe/Berlin", "America/New_York", {
         "travel-iphone.mov": ("2022/07/01/20220701-053000-00.mov",
                               "its own wall clock, recorded at +09:00 (quicktime:creationdate)"),
@@ -107,7 +112,7 @@ class TravelCardTest(TempCase):
                 self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
                 # The check names the zone each movie's name stands in.
                 for name, (archived, _) in files.items():
-                    if archived.endswith(".jpg") or "creationdate" in files[name][1]:
+                    if not archived.endswith((".mp4", ".mov")) or "creationdate" in files[name][1]:
                         continue
                     line = [l for l in verify.stdout.splitlines() if archived.split("/")[-1] in l]
                     self.assertEqual(len(line), 1, verify.stdout)

@@ -126,6 +126,7 @@ cat photo.jpg plain.jpg > photo.mpo
 tokyo=(-Make=Google '-Model=Pixel 7')
 cp plain.jpg travel-tokyo.jpg
 exif "${tokyo[@]}" '-DateTimeOriginal=2022:07:01 06:00:00' -OffsetTimeOriginal=+09:00 travel-tokyo.jpg
+heif-enc -q 50 travel-tokyo.jpg -o travel-tokyo.heic >/dev/null
 cp plain.jpg travel-camera.jpg
 exif -Make=Canon '-Model=Canon EOS R6' -SerialNumber=032021000123 '-DateTimeOriginal=2022:06:30 16:10:00' \
   -OffsetTime=-04:00 travel-camera.jpg

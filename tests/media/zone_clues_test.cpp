@@ -38,6 +38,8 @@ TEST(ZoneClues, RealFilesTellTheirOffsetsDevicesAndWallClockMakers) {
   const media::MediaKind jpeg = media::MediaKind::kJpeg, video = media::MediaKind::kVideo;
   const Case cases[] = {
       {"travel-tokyo.jpg", jpeg, true, 9 * 3600, "exif:OffsetTimeOriginal", "Google", "Pixel 7", "", nullptr},
+      {"travel-tokyo.heic", media::MediaKind::kHeif, true, 9 * 3600, "exif:OffsetTimeOriginal", "Google", "Pixel 7", "",
+       nullptr},
       {"travel-camera.jpg", jpeg, true, -4 * 3600, "exif:OffsetTime", "Canon", "Canon EOS R6", "032021000123", nullptr},
       {"travel-gopro.jpg", jpeg, false, 0, "", "GoPro", "HERO9 Black", "", nullptr},
       {"travel-android.mp4", video, false, 0, "", "", "", "", nullptr},
