@@ -20,6 +20,7 @@
 #include "visible_text.h"
 #include "walker.h"
 #include "wipe_check.h"
+#include "zone_rules.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
 
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
-void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, FilingRun* run) {
+void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, const ZoneRules* zone,
+               FilingRun* run) {
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
@@ -162,6 +164,7 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   // The wipe check counts a file the undated area holds as held.
   settings.rules.undatedHeld = run->wipeCheck;
   settings.rules.shots = !options.windowRules;
+  settings.rules.zone = zone;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
@@ -255,6 +258,9 @@ int RunFiling(const CliOptions& options) {
   std::vector<std::string> paths;
   std::string error;
   if (!ResolvePaths(options, &paths, &error)) return UsageError(error);
+  // An unknown zone is told before anything is done.
+  ZoneRules zone;
+  if (options.zone && !zone.Load(options.zone, &error)) return UsageError(error);
   ReportFile report;
   if (options.report && !report.Open(options.report, &error)) return UsageError(error);
   std::string root;
@@ -272,7 +278,7 @@ int RunFiling(const CliOptions& options) {
     ListingTotals total = ListFiles(paths, true, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  FilePaths(options, paths, &run);
+  FilePaths(options, paths, options.zone ? &zone : nullptr, &run);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion,
+enum class OptionId { kArchive, kReport, kZone, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion,
                       kDateFromFileTimes, kKeepUndated };
 
 struct OptionEntry {
@@ -24,6 +24,7 @@ const OptionEntry kOptions[] = {
     {"window-rules", 0, nullptr, OptionId::kWindowRules},
     {"date-from-name", 0, nullptr, OptionId::kDateFromName},
     {"safe-to-wipe", 0, nullptr, OptionId::kSafeToWipe},
+    {"zone", 0, "a zone name", OptionId::kZone},
     {"quiet", 'q', nullptr, OptionId::kQuiet},
     {"verbose", 'v', nullptr, OptionId::kVerbose},
     {"help", 'h', nullptr, OptionId::kHelp},
@@ -63,6 +64,7 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
   switch (option.id) {
     case OptionId::kArchive: slot = &options->archive; break;
     case OptionId::kReport: slot = &options->report; break;
+    case OptionId::kZone: slot = &options->zone; break;
     case OptionId::kDryRun: options->dryRun = true; break;
     case OptionId::kVerify: options->verify = true; break;
     case OptionId::kWindowRules: options->windowRules = true; break;
@@ -140,6 +142,7 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
     else if (options.dateFromFileTimes || options.keepUndated) {
       *error = "--date-from-file-times and --keep-undated are for filing, not for --verify";
     }
+    else if (options.zone) *error = "--zone is for filing, not for --verify";
     return error->empty();
   }
   if (options.windowRules && (options.dateFromFileTimes || options.keepUndated)) {
@@ -149,6 +152,10 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
   }
   if (options.windowRules && options.dateFromName) {
     *error = "--date-from-name cannot be combined with --window-rules: the window dates photos by their EXIF alone";
+    return false;
+  }
+  if (options.windowRules && options.zone) {
+    *error = "--zone cannot be combined with --window-rules: the window files JPEGs by their own clock's time";
     return false;
   }
   if (options.safeToWipe && options.windowRules) {
@@ -214,6 +221,10 @@ std::string UsageText() {
          "      --keep-undated keep each file that can't be dated (and files of no\n"
          "                     kind filed) in DIR/undated/, below the path it had\n"
          "                     under the PATH given, never replacing a name\n"
+         "      --zone ZONE    name a video whose movie header holds UTC, and which\n"
+         "                     neither records its own offset nor has photos that\n"
+         "                     do within 6 hours in its folder, in the IANA zone\n"
+         "                     ZONE (Asia/Tokyo) rather than this machine's\n"
          "      --window-rules decide exactly as the window program does: only .jpg\n"
          "                     and .jpeg names, EXIF segment first, DateTimeOriginal\n"
          "      --safe-to-wipe tell, reading only, whether every file at or below each\n"

@@ -22,6 +22,7 @@ struct CliOptions {
   Verbosity verbosity = Verbosity::kNormal;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any
+  const char* zone = nullptr;     // the IANA zone a movie's UTC time is named in when nothing nearer tells one
   std::vector<const char*> paths;
 };
 

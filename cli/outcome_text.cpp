@@ -47,7 +47,9 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
     }
     if (report.dateSource && report.dateSource[0]) {
       // A file of no kind filed, kept undated, has its date source alone.
-      line += std::string(" (") + report.kind + (report.kind[0] ? ", " : "") + report.dateSource + ")";
+      line += std::string(" (") + report.kind + (report.kind[0] ? ", " : "") + report.dateSource;
+      if (report.zone && report.zone[0]) line += std::string("; ") + report.zone;
+      line += ")";
     } else if (report.companionOf && report.companionOf[0]) {
       line += std::string(" (") + report.kind + ")";
     }

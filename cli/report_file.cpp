@@ -72,6 +72,11 @@ void ReportFile::Write(const FilingReport& report, bool dryRun) {
     line += ", \"date_source\": ";
     AppendJsonString(&line, report.dateSource);
   }
+  // The zone its name's time was made with.
+  if (IsInArchive(report.outcome) && report.zone && report.zone[0]) {
+    line += ", \"zone\": ";
+    AppendJsonString(&line, console::ToUtf8(report.zone).c_str());
+  }
   // A shot's files other than its main one name it.
   if (report.companionOf && report.companionOf[0]) {
     line += ", \"companion_of\": ";

@@ -171,10 +171,11 @@ void ArchiveChecker::CheckArchiveFile(const std::string& path, const std::string
   if (!sums_.Before(path, name, kind, false)) return;
   const uint64_t asFiled = findings_.AsFiledFaults();
   uint64_t size = 0;
-  bool good = CheckArchiveMedia(path, named, kind, dayNames_, findings_, &size);
+  std::string zone;
+  bool good = CheckArchiveMedia(path, named, kind, dayNames_, findings_, &size, &zone);
   findings_.Read(size);
   if (size > 0) day->push_back({path, name.substr(0, 15), extension, size});
-  sums_.After(path, kind, !good || findings_.AsFiledFaults() != asFiled);
+  sums_.After(path, kind, !good || findings_.AsFiledFaults() != asFiled, zone);
 }
 
 void ArchiveChecker::CheckSameSecond(const std::vector<DayFile>& day) {

@@ -8,7 +8,9 @@
 #include "os.h"
 #include "shot_named_movie.h"
 #include "source_media.h"
+#include "zone_clues.h"
 #include "zone_offset.h"
+#include "name_wall_clock.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ class MediaCheck {
       : path_(path), named_(named), kind_(kind), day_(day), findings_(findings) {}
 
   // Reads the file's structure and date; false when a problem was told.
-  bool CheckFile(uint64_t* size);
+  bool CheckFile(uint64_t* size, std::string* zone);
 
  private:
   // Tells what is wrong with the file's own date against its name's.
@@ -77,7 +79,27 @@ class MediaCheck {
   ArchiveFindings& findings_;
 };
 
-bool MediaCheck::CheckFile(uint64_t* size) {
+// The zone a movie's name stands in against its header's UTC instant
+// (ahead of it by ahead), and what the movie itself says of it.
+std::string MovieZoneWords(int64_t ahead, const media::ZoneClues& clues) {
+  if (clues.wallClockMaker && ahead == 0) {
+    return std::string("named by its movie header's time as it stands: ") + clues.wallClockMaker +
+           " writes its clock's time there";
+  }
+  const std::string offset = UtcOffsetText(static_cast<int>(ahead));
+  if (clues.hasOffset && clues.offsetSeconds == ahead) {
+    return "named at " + offset + " from its movie header's UTC time, the offset it records (" + clues.offsetFrom + ")";
+  }
+  std::string words = "named at " + offset + " from its movie header's UTC time";
+  if (clues.hasOffset) {
+    words += "; it records " + UtcOffsetText(clues.offsetSeconds) + " (" + clues.offsetFrom + ")";
+  } else {
+    words += ", a zone it records none of (its photos', --zone or the filing machine's)";
+  }
+  return words;
+}
+
+bool MediaCheck::CheckFile(uint64_t* size, std::string* zone) {
   os::SourceFile file;
   os::Error error;
   if (!file.Open(path_.c_str(), nullptr, &error)) {
@@ -115,6 +137,10 @@ bool MediaCheck::CheckFile(uint64_t* size) {
     Tell(ArchiveProblem::kMalformed, std::string(structure.problem) + " at byte " + std::to_string(structure.offset));
   }
   CheckDate(date, structure.Whole());
+  // A movie named by its shot (a Live Photo's still, a thumbnail) stands
+  // at no zone's offset from its header.
+  const int64_t ahead = date.Found() && date.hasUtc ? CaptureSeconds(named_) - date.utcSeconds : 1;
+  if (IsZoneOffset(ahead)) *zone = MovieZoneWords(ahead, media::ReadZoneClues(kind_, source));
   return findings_.Totals().problems == before;
 }
 
@@ -161,6 +187,6 @@ void MediaCheck::TellUnread(const SourceMedia& source) {
 }  // namespace
 
 bool CheckArchiveMedia(const std::string& path, const CaptureTime& named, media::MediaKind kind,
-                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size) {
-  return MediaCheck(path, named, kind, day, findings).CheckFile(size);
+                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size, std::string* zone) {
+  return MediaCheck(path, named, kind, day, findings).CheckFile(size, zone);
 }

@@ -13,6 +13,7 @@
 // Checks the file at path, named by named, as a file of kind; day holds
 // the names of its day folder. Tells each problem and note to findings;
 // true when no problem was told. size: the bytes it holds (0 when it could
-// not be opened).
+// not be opened). zone: for a movie named from its header's UTC time, the
+// zone its name stands in and what the movie says of it, in words; else "".
 bool CheckArchiveMedia(const std::string& path, const CaptureTime& named, media::MediaKind kind,
-                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size);
+                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size, std::string* zone);

@@ -45,10 +45,11 @@ bool ArchiveSumCheck::Before(const std::string& path, const std::string& name, m
   return true;
 }
 
-void ArchiveSumCheck::After(const std::string& path, media::MediaKind kind, bool structureFault) {
+void ArchiveSumCheck::After(const std::string& path, media::MediaKind kind, bool structureFault,
+                            const std::string& goodDetail) {
   findings_.SetAsFiled(false);
   if (!sumsRead_) {
-    if (!structureFault) findings_.TellGood(path, kind);
+    if (!structureFault) findings_.TellGood(path, kind, goodDetail);
     return;
   }
   const SumFinding finding =
@@ -56,8 +57,10 @@ void ArchiveSumCheck::After(const std::string& path, media::MediaKind kind, bool
   if (finding.verdict == SumVerdict::kUnsealed || finding.verdict == SumVerdict::kFaultUnsealed) {
     ++findings_.Totals().unsealed;
   }
-  if (finding.verdict == SumVerdict::kSound) findings_.TellGood(path, kind);
-  if (finding.verdict == SumVerdict::kUnsealed) findings_.TellGood(path, kind, "unsealed: no sum kept for it");
+  if (finding.verdict == SumVerdict::kSound) findings_.TellGood(path, kind, goodDetail);
+  if (finding.verdict == SumVerdict::kUnsealed) {
+    findings_.TellGood(path, kind, "unsealed: no sum kept for it" + (goodDetail.empty() ? "" : "; " + goodDetail));
+  }
 }
 
 void ArchiveSumCheck::EndDayFolder(const std::vector<std::string>& names) {

@@ -28,7 +28,8 @@ class ArchiveSumCheck {
   // against the file. Tells a file with nothing against it as good (and
   // so, when it has no sum, as unsealed), and counts it among the
   // unsealed when it has no sum.
-  void After(const std::string& path, media::MediaKind kind, bool structureFault);
+  // goodDetail: what a file with nothing wrong is told with, or "".
+  void After(const std::string& path, media::MediaKind kind, bool structureFault, const std::string& goodDetail = "");
   // Tells every sum whose file is not among names (the folder's, sorted).
   void EndDayFolder(const std::vector<std::string>& names);
 

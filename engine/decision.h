@@ -25,6 +25,7 @@ struct Decision {
   const char* kind = "";        // static strings, for the report
   const char* dateSource = "";
   const char* warning = "";  // "cut short", or ""
+  std::string zone;          // the zone its name was made with (DatedSource::zone), or ""
   std::string path;          // the file's path as the walker handed it over
   std::string companionOf;   // a shot's file other than its main one: the main file's path
   // The copy of this drop the decision holds only once it is on disk: the
@@ -34,7 +35,7 @@ struct Decision {
   // The observer's view of it, valid while the decision lives.
   FilingReport View() const {
     return FilingReport{path.c_str(),      outcome, reason, detail.c_str(), archivePath.c_str(), kind, dateSource,
-                        companionOf.c_str(), warning};
+                        companionOf.c_str(), warning, zone.c_str()};
   }
 };
 

@@ -56,6 +56,8 @@ struct FilingReport {
   // A file filed (or held) as it is, with something the user should hear
   // of ("cut short"), or "". The detail says it in full.
   const char* warning = "";
+  // Every kind: the zone its name's time was made with, in words, or "".
+  const char* zone = "";
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

@@ -3,6 +3,8 @@
 // first, DateTimeOriginal only.
 #pragma once
 
+class ZoneRules;
+
 struct FilingRules {
   // Every media kind of media_kind.h, each dated by its own reader, and
   // filed under its kind's archive extension.
@@ -24,4 +26,8 @@ struct FilingRules {
   // thumbnails, edits) beside them. Unset, each file is filed on its own and
   // a companion is passed over as no media name.
   bool shots = false;
+  // With allKinds: the zone a movie whose header holds UTC is named in
+  // when neither it nor its folder's photos record one (movie_zone.h);
+  // nullptr for this machine's. Owned by the front end, for the drop.
+  const ZoneRules* zone = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "filing_failure.h"
 #include "filing_observer.h"
 #include "media_filing_date.h"
+#include "movie_zone.h"
 #include "media_kind.h"
 #include "os.h"
 #include "undated_area.h"
@@ -71,11 +72,14 @@ bool ReadExifDateText(os::SourceFile& source, char (&date)[20], Decision* refusa
 // The date of the open source: by the window's rules, or with allKinds by
 // the reader of type, its kind.
 bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules,
-                    const media::MediaType* type, const media::TakeoutMatch* takeout, DatedSource* dated,
-                    Decision* refusal) {
+                    const media::MediaType* type, const media::TakeoutMatch* takeout, FolderPhotoZones* photos,
+                    DatedSource* dated, Decision* refusal) {
   if (!rules.allKinds) return ReadExifDateText(source, dated->date, refusal);
+  ZoneSources zones;
+  zones.photos = photos;
+  zones.userZone = rules.zone;
   const MediaFilingDate media = ReadMediaFilingDate(sourcePath, *type, source, rules.dateFromName, takeout,
-                                                    rules.dateFromFileTimes);
+                                                    rules.dateFromFileTimes, &zones);
   if (!media.found) {
     *refusal = PassedOver(media.reason, media.detail);
     return false;
@@ -86,6 +90,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   dated->dateSource = media::DateSourceName(media.source);
   dated->cutShort = media.cutShort;
   dated->note = media.note;
+  dated->zone = ZoneWords(media.zone);
   return true;
 }
 
@@ -128,7 +133,7 @@ bool MayFile(os::SourceFile& source, Decision* refusal) {
 }
 
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
-                 Decision* refusal, const media::TakeoutMatch* takeout) {
+                 Decision* refusal, const media::TakeoutMatch* takeout, FolderPhotoZones* photos) {
   if (!MayRead(sourcePath, drop, refusal)) return false;
   const FilingRules& rules = drop.Rules();
   const media::MediaType* type = nullptr;
@@ -136,7 +141,7 @@ bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& sour
   if (type) dated->kind = media::MediaKindName(type->kind);
   // One open of the source serves its date, its comparisons and its copy.
   if (!OpenSource(sourcePath, drop, source, refusal) ||
-      !ReadSourceDate(sourcePath, source, rules, type, takeout, dated, refusal) || !MayFile(source, refusal)) {
+      !ReadSourceDate(sourcePath, source, rules, type, takeout, photos, dated, refusal) || !MayFile(source, refusal)) {
     refusal->kind = dated->kind;
     return false;
   }
@@ -201,7 +206,9 @@ void MarkCutShort(const DatedSource& dated, Decision* decision) {
 }
 
 void MarkNote(const DatedSource& dated, Decision* decision) {
-  if (dated.note.empty() || !IsInArchive(decision->outcome)) return;
+  if (!IsInArchive(decision->outcome)) return;
+  decision->zone = dated.zone;
+  if (dated.note.empty()) return;
   decision->detail += (decision->detail.empty() ? "" : "; ") + dated.note;
 }
 

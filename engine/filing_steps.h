@@ -12,6 +12,7 @@
 #include "shot_number.h"
 
 class DropSession;
+class FolderPhotoZones;
 namespace media {
 struct TakeoutMatch;
 }
@@ -25,6 +26,7 @@ struct DatedSource {
   const char* dateSource = "";
   bool cutShort = false;  // a JPEG whose data ends without its end-of-image marker
   std::string note;  // what its report's detail adds once it is filed (media_filing_date.h)
+  std::string zone;  // the zone its name's time was made with, in words (ZoneWords), or "" by the window's rules
 };
 
 // The drop's stop on a refusing archive, then a path this side can take:
@@ -51,8 +53,9 @@ bool MayFile(os::SourceFile& source, Decision* refusal);
 // text. False, with the refusal (its kind filled in), when the file is not
 // filed. takeout, where given, is the Takeout JSON its folder's names
 // matched to it; else one is looked for beside it.
+// photos: its folder's photos' offsets, for a movie's zone (movie_zone.h).
 bool OpenAndDate(const char* sourcePath, DropSession& drop, os::SourceFile& source, DatedSource* dated,
-                 Decision* refusal, const media::TakeoutMatch* takeout = nullptr);
+                 Decision* refusal, const media::TakeoutMatch* takeout = nullptr, FolderPhotoZones* photos = nullptr);
 
 // The capture time of a date text, or the refusal of a date out of range.
 bool TestDate(const DatedSource& dated, CaptureTime* t, Decision* refusal);
@@ -79,7 +82,8 @@ Decision FileMainAt(DropSession& drop, const char* sourcePath, os::SourceFile& s
 void MarkCutShort(const DatedSource& dated, Decision* decision);
 
 // A file filed with a note (read as the kind its bytes are, not its
-// name's; a camcorder's zone): its report's detail says it.
+// name's; a camcorder's zone): its report's detail says it. Its report
+// names the zone its name was made with, too.
 void MarkNote(const DatedSource& dated, Decision* decision);
 
 // The filing of a file on its own, a photo of no shot: its decision, made

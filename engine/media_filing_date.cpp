@@ -1,7 +1,6 @@
 #include "media_filing_date.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -15,6 +14,7 @@
 #include "os.h"
 #include "source_media.h"
 #include "takeout_date.h"
+#include "zone_clues.h"
 
 namespace {
 
@@ -22,6 +22,14 @@ void CopyText(const char* from, char (&to)[20]) {
   size_t i = 0;
   for (; i + 1 < sizeof to && from[i] != '\0'; ++i) to[i] = from[i];
   to[i] = '\0';
+}
+
+// The name's time of a wall-clock time as it stands, in dated's zone: made
+// by NameWallClock, as every filing date is.
+void TakeWallClock(const char (&text)[20], MediaFilingDate* dated) {
+  DatedMoment moment;
+  CopyText(text, moment.wallClock);
+  NameWallClock(moment, dated->zone, dated->text);
 }
 
 // True when text holds a date ReadCaptureTime takes; else why not, in out.
@@ -79,7 +87,8 @@ bool TakeNameDate(const char* sourcePath, MediaFilingDate* dated, std::string* t
     *told = std::string(fromFolder ? "its folder's name's" : "its name's") + " date is out of range: " + outOfRange;
     return false;
   }
-  CopyText(text, dated->text);
+  dated->zone.whence = fromFolder ? "its folder's name's day" : "its name's time";
+  TakeWallClock(text, dated);
   dated->source = fromFolder ? media::DateSource::kFolderName
                   : name.outcome == media::NameDateOutcome::kDateOnly ? media::DateSource::kNameDay
                                                                      : media::DateSource::kName;
@@ -114,12 +123,30 @@ void AddNote(MediaFilingDate* dated, const std::string& note) {
   dated->note += (dated->note.empty() ? "" : "; ") + note;
 }
 
-// "+09:00", "-05:30".
-std::string ZoneText(int minutes) {
-  const int magnitude = minutes < 0 ? -minutes : minutes;
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', magnitude / 60 % 100, magnitude % 60);
-  return text;
+// The zone of a date read inside the file, and the name's time in it: a
+// wall-clock time as it stands; a movie header's UTC instant as it stands
+// where its maker writes the wall clock there, else in the zone
+// ChooseMovieZone gives. False where the instant could not be shown in the
+// zone chosen.
+bool ZoneTheDate(const media::MediaDate& inside, SourceMedia& bytes, const ZoneSources* zones,
+                 MediaFilingDate* dated) {
+  // A photo's own clues are read only where a movie asks for them.
+  const media::ZoneClues clues =
+      dated->type->kind == media::MediaKind::kVideo ? media::ReadZoneClues(dated->type->kind, bytes) : media::ZoneClues();
+  if (!inside.hasUtc) {
+    // A wall-clock time as it stands; the offset it was recorded at, where
+    // the file tells it.
+    dated->zone.offsetKnown = inside.hasZone || (inside.source == media::DateSource::kQuickTimeCreationDate && clues.hasOffset);
+    dated->zone.offsetSeconds = inside.hasZone ? inside.zoneMinutes * 60 : clues.offsetSeconds;
+    if (dated->zone.offsetKnown) dated->zone.whence = inside.hasZone ? media::DateSourceName(inside.source) : clues.offsetFrom;
+    TakeWallClock(inside.text, dated);
+    return true;
+  }
+  DatedMoment moment;
+  moment.isUtc = true;
+  moment.utcSeconds = inside.utcSeconds;
+  return ChooseMovieZone(inside.utcSeconds, clues, zones ? *zones : ZoneSources(), &dated->zone) &&
+         NameWallClock(moment, dated->zone, dated->text);
 }
 
 // What the reader found, in words. When the file's first bytes are of no
@@ -154,7 +181,7 @@ const media::MediaType* TypeToRead(const char* sourcePath, const media::MediaTyp
 
 // The date of the file, from inside it, else from beside it or its name.
 MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, os::SourceFile& source, bool fromName,
-                         const media::TakeoutMatch* takeoutMatch, bool fromFileTimes) {
+                         const media::TakeoutMatch* takeoutMatch, bool fromFileTimes, const ZoneSources* zones) {
   MediaFilingDate dated;
   SourceMedia bytes(source);
   bool noKind = false;
@@ -166,10 +193,14 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
   FilingReason reason = FilingReason::kNoDate;
   if (inside.Found()) {
     if (UsableDate(inside.text, &why)) {
-      CopyText(inside.text, dated.text);
       dated.source = inside.source;
-      dated.found = true;
-      if (inside.hasZone) AddNote(&dated, "recorded at UTC" + ZoneText(inside.zoneMinutes) + " by the camera's clock");
+      dated.found = ZoneTheDate(inside, bytes, zones, &dated);
+      if (!dated.found) {
+        dated.reason = FilingReason::kDateOutOfRange;
+        dated.detail = "its movie header's time cannot be shown in the zone chosen, " + ZoneWords(dated.zone);
+        return dated;
+      }
+      if (inside.hasZone) AddNote(&dated, "recorded at UTC" + UtcOffsetText(inside.zoneMinutes * 60) + " by the camera's clock");
       return dated;
     }
     reason = FilingReason::kDateOutOfRange;
@@ -184,7 +215,9 @@ MediaFilingDate ReadDate(const char* sourcePath, const media::MediaType& named, 
   if (takeout.found) {
     std::string outOfRange;
     if (UsableDate(takeout.text, &outOfRange)) {
-      CopyText(takeout.text, dated.text);
+      // photoTakenTime is UTC, shown by ReadTakeoutDate in this machine's zone.
+      dated.zone.from = ZoneFrom::kMachineZone;
+      TakeWallClock(takeout.text, &dated);
       dated.source = media::DateSource::kTakeoutPhotoTakenTime;
       dated.found = true;
       return dated;
@@ -228,8 +261,9 @@ media::MediaDate FirstUsableDate(const media::MediaDate& date) {
 }
 
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
-                                    bool fromName, const media::TakeoutMatch* takeout, bool fromFileTimes) {
-  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout, fromFileTimes);
+                                    bool fromName, const media::TakeoutMatch* takeout, bool fromFileTimes,
+                                    const ZoneSources* zones) {
+  MediaFilingDate dated = ReadDate(sourcePath, type, source, fromName, takeout, fromFileTimes, zones);
   // Whatever dated it, a JPEG to be filed is looked at once more, at its
   // end; where no end of image stands there, its stream is walked to its
   // own end, which a motion photo's movie follows.

@@ -7,6 +7,8 @@
 #include "filing_observer.h"
 #include "media_date.h"
 #include "media_kind.h"
+#include "movie_zone.h"
+#include "name_wall_clock.h"
 
 namespace os {
 class SourceFile;
@@ -26,6 +28,8 @@ struct MediaFilingDate {
   bool found = false;
   char text[20] = {};  // "YYYY:MM:DD HH:MM:SS" when found
   media::DateSource source = media::DateSource::kNone;
+  // When found: the zone text was made with (name_wall_clock.h).
+  ZoneChoice zone;
   // When found: a JPEG whose bytes end inside its image, filed as it is.
   bool cutShort = false;
   // When not found, the file is passed over: why, and what was found.
@@ -42,10 +46,11 @@ struct MediaFilingDate {
 // fromName its name's date and time, a day alone at 00:00:00, or else its
 // folder's; else with fromFileTimes its own times (file_times_date.h).
 // takeout, where given, is the match of the file's folder already made for
-// it.
+// it. A movie whose header holds a UTC instant is named in the zone
+// ChooseMovieZone gives (movie_zone.h), from the file and zones, where given.
 MediaFilingDate ReadMediaFilingDate(const char* sourcePath, const media::MediaType& type, os::SourceFile& source,
                                     bool fromName, const media::TakeoutMatch* takeout = nullptr,
-                                    bool fromFileTimes = false);
+                                    bool fromFileTimes = false, const ZoneSources* zones = nullptr);
 
 // The first usable date of those inside a file, in their order: date
 // itself, or its next where only that is usable (the same rule for the

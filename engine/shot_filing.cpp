@@ -9,6 +9,7 @@
 #include "filing_steps.h"
 #include "live_photo_id.h"
 #include "media_date.h"
+#include "name_wall_clock.h"
 #include "source_media.h"
 #include "thumbnail_date.h"
 
@@ -38,7 +39,7 @@ struct FolderShots::Member {
 };
 
 FolderShots::FolderShots(DropSession& drop, std::vector<std::string> paths)
-    : drop_(drop), paths_(std::move(paths)) {
+    : drop_(drop), paths_(std::move(paths)), photoZones_(paths_, drop.Stop()) {
   std::vector<std::string> names;
   names.reserve(paths_.size());
   for (const std::string& path : paths_) names.emplace_back(ansi_path::FileName(path.c_str()));
@@ -93,7 +94,7 @@ void FolderShots::FileGroup(size_t group) {
     member->file = file;
     const char* path = paths_[file].c_str();
     member->ok = OpenAndDate(path, drop_, member->source, &member->dated, &member->refusal,
-                             &plan_.files[file].takeout) &&
+                             &plan_.files[file].takeout, &photoZones_) &&
                  TestDate(member->dated, &member->time, &member->refusal);
     // A camera writes its own clock's time into a video's thumbnail, where
     // the movie header may hold it as if it were UTC.
@@ -107,11 +108,15 @@ void FolderShots::FileGroup(size_t group) {
         media::MediaDate date;
         CaptureTime time;
         if (ReadThumbnailDate(bytes, &date, &time)) {
-          for (size_t c = 0; c < sizeof member->dated.date; ++c) member->dated.date[c] = date.text[c];
+          // Its camera's clock as it stands, made into the name's time as
+          // every filing date is.
+          DatedMoment moment;
+          for (size_t c = 0; c < sizeof moment.wallClock; ++c) moment.wallClock[c] = date.text[c];
+          NameWallClock(moment, ZoneChoice(), member->dated.date);
           member->dated.extension = plan_.files[file].type->archiveExtension;
           member->dated.dateSource = kThumbnailDateSource;
-          member->time = time;
-          member->ok = true;
+          member->dated.zone = kThumbnailZone;
+          member->ok = ReadCaptureTime(member->dated.date, &member->time) == CaptureField::kNone;
         }
         break;
       }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decision.h"
+#include "folder_photo_zones.h"
 #include "os.h"
 #include "shot_grouping.h"
 #include "shot_number.h"
@@ -47,6 +48,8 @@ class FolderShots {
   DropSession& drop_;
   std::vector<std::string> paths_;
   FolderPlan plan_;
+  // The offsets its photos record, for the zone of a movie's UTC header.
+  FolderPhotoZones photoZones_;
   std::vector<bool> groupFiled_;
   // A file read as another kind than its name's: that kind's archive
   // extension; nullptr for every other.

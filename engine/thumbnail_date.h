@@ -9,6 +9,8 @@
 
 // Where the date of a video dated by its thumbnail came from.
 constexpr char kThumbnailDateSource[] = "thm:DateTimeOriginal";
+// The zone its name is made with: none, the camera's clock as it stands.
+constexpr char kThumbnailZone[] = "its thumbnail's wall clock, the camera's";
 
 // Reads the thumbnail's EXIF DateTimeOriginal into date and time; false
 // when it holds none, or one out of range.

@@ -103,6 +103,12 @@ bool ExactPathText(const wchar_t* wide, std::string* text);
 // short form.
 bool GetProgramPath(char* buf, size_t size, Error* error = nullptr);
 
+// The folder of the IANA zones' TZif files, without a trailing separator:
+// on POSIX the system's (TZDIR where set, else /usr/share/zoneinfo), on
+// Windows, which keeps none, the "zoneinfo" folder the build puts beside the
+// program file.
+std::string ZoneInfoFolder();
+
 // True when a and b are the same text as the file system compares names:
 // regardless of letter case where kPathsIgnoreCase, else byte for byte.
 bool SamePath(const char* a, const char* b);

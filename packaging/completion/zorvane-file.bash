@@ -1,6 +1,7 @@
 # bash completion for zorvane-file                         -*- shell-script -*-
 # Options, their values (--archive a folder, --report a file or - for
-# standard output) and the photos and folders to file.
+# standard output, --zone a zone's name, which is not guessed) and the
+# photos and folders to file.
 
 _zorvane_file() {
   local cur prev words cword split
@@ -16,6 +17,9 @@ _zorvane_file() {
       [[ - == "$cur"* ]] && COMPREPLY+=(-)
       return
       ;;
+    --zone)
+      return
+      ;;
   esac
   # A value given to an option that takes none: nothing to offer.
   $split && return
@@ -28,7 +32,7 @@ _zorvane_file() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
-      --safe-to-wipe --window-rules --date-from-name --date-from-file-times --keep-undated -q --quiet -v --verbose
+      --safe-to-wipe --window-rules --date-from-name --date-from-file-times --keep-undated --zone -q --quiet -v --verbose
       -h --help --version' -- "$cur"))
     return
   fi

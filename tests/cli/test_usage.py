@@ -67,7 +67,7 @@ class UsageTest(TempCase):
         self.assertEqual(result.stderr, "")
         options = set(re.findall(r"--[a-z][a-z-]+", result.stdout))
         self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose", "--window-rules",
-                                   "--date-from-name", "--safe-to-wipe", "--date-from-file-times", "--keep-undated",
+                                   "--date-from-name", "--safe-to-wipe", "--date-from-file-times", "--keep-undated", "--zone",
                                    "--help", "--version"})
         for short in ("-n, --dry-run", "-q, --quiet", "-v, --verbose", "-h, --help"):
             self.assertIn(short, result.stdout)

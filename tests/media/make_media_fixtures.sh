@@ -7,6 +7,7 @@
 # Usage: make_media_fixtures.sh OUT
 set -euo pipefail
 out="${1:?usage: make_media_fixtures.sh OUT}"
+here=$(cd "$(dirname "$0")" && pwd)
 goexif=/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif
 for tool in convert exiftool heif-enc ffmpeg; do
   command -v "$tool" >/dev/null || { echo "make_media_fixtures: $tool is missing; run tools/setup.sh" >&2; exit 1; }
@@ -116,6 +117,39 @@ convert plain.jpg -resize 40x30 -profile APP1:exif.bin profile.png
 rm exif.bin
 # A multi-picture file: the dated JPEG, then a second image.
 cat photo.jpg plain.jpg > photo.mpo
+
+# A travel card: a phone's photos in Tokyo (+09:00) and videos of the same
+# hours whose movie headers hold UTC, a companion's camera still on New York
+# time (-04:00), an iPhone's movie with its own offset, a GoPro's movie whose
+# header holds its clock's wall-clock time, and two movies either side of
+# Berlin's change to summer time (2022-03-27 01:00 UTC).
+tokyo=(-Make=Google '-Model=Pixel 7')
+cp plain.jpg travel-tokyo.jpg
+exif "${tokyo[@]}" '-DateTimeOriginal=2022:07:01 06:00:00' -OffsetTimeOriginal=+09:00 travel-tokyo.jpg
+heif-enc -q 50 travel-tokyo.jpg -o travel-tokyo.heic >/dev/null
+cp plain.jpg travel-camera.jpg
+exif -Make=Canon '-Model=Canon EOS R6' -SerialNumber=032021000123 '-DateTimeOriginal=2022:06:30 16:10:00' \
+  -OffsetTime=-04:00 travel-camera.jpg
+movie=(-v error -y -f lavfi -i testsrc=duration=1:size=320x240:rate=10 -c:v libx264 -pix_fmt yuv420p)
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T20:00:00Z travel-android.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T21:10:00Z travel-android-late.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T20:50:00Z travel-camera.mp4
+exif -Keys:Make=Canon '-Keys:Model=Canon EOS R6' travel-camera.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T20:30:00Z -f mov travel-iphone.mov
+exif -Keys:Make=Apple '-Keys:Model=iPhone 13' '-Keys:CreationDate=2022:07:01 05:30:00+09:00' travel-iphone.mov
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T20:40:00Z travel-xmp.mp4
+exif '-XMP-xmp:CreateDate=2022:07:01 05:40:00+09:00' travel-xmp.mp4
+# GoPro: the header holds 17:00:00 of the camera's clock; udta/FIRM, its
+# firmware's version, as GoPro's GPMF documentation lays it out.
+ffmpeg "${movie[@]}" -metadata creation_time=2022-07-01T17:00:00Z travel-gopro.mp4
+"$here/add_udta_box.py" travel-gopro.mp4 FIRM HD9.01.01.72.00
+cp plain.jpg travel-gopro.jpg
+exif -Make=GoPro '-Model=HERO9 Black' '-DateTimeOriginal=2022:07:01 17:00:05' travel-gopro.jpg
+# Six hours before the Tokyo photo's 21:00:00 UTC, and a second more.
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T15:00:00Z travel-span-edge.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-06-30T14:59:59Z travel-span-past.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-03-27T00:30:00Z travel-dst-before.mp4
+ffmpeg "${movie[@]}" -metadata creation_time=2022-03-27T01:30:00Z travel-dst-after.mp4
 
 cp "$goexif"/samples/*.jpg goexif/
 cp "$goexif"/sample1.jpg "$goexif"/corrupt/*.jpg goexif/

@@ -142,8 +142,8 @@ class CompletionTable:
 
     def test_each_option_value_is_completed_as_the_help_names_it(self):
         # A folder (DIR) gets folders only; a file (FILE) files, folders to
-        # go into, and "-" for standard output.
-        kinds = {"DIR": {"albums", "card"}, "FILE": TOP | {"-"}}
+        # go into, and "-" for standard output; a zone's name (ZONE) nothing.
+        kinds = {"DIR": {"albums", "card"}, "FILE": TOP | {"-"}, "ZONE": set()}
         for option, value in help_options().items():
             if value:
                 with self.subTest(option=option):

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "errors.h"
 #include "test_settings.h"
@@ -19,6 +21,13 @@ bool GetProgramPath(char* buf, size_t size, Error* error) {
   if (static_cast<size_t>(n) >= size) return Fail(error, SystemError(ENAMETOOLONG, "cannot read the link", "/proc/self/exe"));
   buf[n] = '\0';
   return true;
+}
+
+std::string ZoneInfoFolder() {
+  const char* set = std::getenv("TZDIR");
+  std::string folder = set && set[0] ? set : "/usr/share/zoneinfo";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 }  // namespace os

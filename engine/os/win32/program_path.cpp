@@ -51,4 +51,10 @@ bool GetProgramPath(char* buf, size_t size, Error* error) {
   return true;
 }
 
+std::string ZoneInfoFolder() {
+  const std::string& program = ExactProgramPath();
+  const size_t folder = program.find_last_of("\\/");
+  return folder == std::string::npos ? "zoneinfo" : program.substr(0, folder + 1) + "zoneinfo";
+}
+
 }  // namespace os
