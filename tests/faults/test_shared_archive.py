@@ -10,9 +10,9 @@ the other's copies in progress for leftovers.
   photos of many seconds and over 40 photos of one second: every photo a
   run reports copied is held whole under the name it reported; no photo
   is held twice; the same order both exit 0; where a run failed a photo
-  (another photo took its planned name), a run after them files it; then
-  every photo is held once, numbered from -00, with nothing else left, and
-  --verify passes;
+  (another photo took its planned name), a run after them files it, and a
+  third finds every photo held; then every photo is held once, numbered
+  from -00, with nothing else left, and --verify passes;
 - one machine's run killed part-way while the other files: nothing held
   twice, and that machine's next run removes what its killed run left;
 - a cut of the server's disk 1 s after a run returned: every photo the run
@@ -163,6 +163,14 @@ class SharedArchiveTest(fault_case.FaultCase):
                                    + [p.path for p in photos], capture_output=True, text=True, timeout=RUN_TIMEOUT,
                                    env=dict(os.environ, ZORVANE_TEST_HOST=HOSTS[1]))
             self.assertEqual(after.returncode, 0, after.stderr[-3000:])
+            # And a third finds every photo held, wherever the two runs left
+            # it in its second, copying nothing into a number left free.
+            third = subprocess.run([fault_case.NAMED_TEMPS_PROGRAM, "-q", "--report", self.path("third.jsonl"),
+                                    "--archive", archives[0]] + [p.path for p in photos], capture_output=True,
+                                   text=True, timeout=RUN_TIMEOUT, env=dict(os.environ, ZORVANE_TEST_HOST=HOSTS[0]))
+            self.assertEqual(third.returncode, 0, third.stderr[-3000:])
+            self.assertEqual({r["outcome"] for r in cli_support.read_report(self.path("third.jsonl"))},
+                             {"already-held"}, what)
         # Read on the server: each mount's sshfs keeps what it listed for a
         # while, and may still list names the other machine removed.
         state = ArchiveState(truth)
