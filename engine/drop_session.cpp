@@ -90,7 +90,8 @@ const std::string* DropSession::FiledSumOf(const std::string& dest) {
   return SplitPath(dest, &folder, &name) ? content_.SumOf(folder, name) : nullptr;
 }
 
-int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except) {
+int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except,
+                               int from) {
   if (!settings_.heldUnderAnyNumber || !source.IsOpen()) return -1;
   std::string folder, prefix;
   if (!SplitPath(like.At(0).Path(), &folder, &prefix)) return -1;
@@ -101,7 +102,7 @@ int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath,
   int lowest = -1;
   for (auto sum = sums.lower_bound(prefix); sum != sums.end() && sum->first.compare(0, prefix.size(), prefix) == 0; ++sum) {
     const int number = NumberInSecond(sum->first, like);
-    if (number < 0 || number == except || (lowest >= 0 && number > lowest)) continue;
+    if (number < from || number == except || (lowest >= 0 && number > lowest)) continue;
     if (!summed && !(summed = content_.SumOfSource(sourcePath, source, &own))) break;
     if (sum->second != own) continue;
     const std::string path = like.At(number).Path();
@@ -114,7 +115,7 @@ int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath,
   for (auto name = std::lower_bound(names.begin(), names.end(), prefix);
        name != names.end() && name->compare(0, prefix.size(), prefix) == 0; ++name) {
     const int number = NumberInSecond(*name, like);
-    if (number < 0 || number == except || (lowest >= 0 && number > lowest) || sums.count(*name)) continue;
+    if (number < from || number == except || (lowest >= 0 && number > lowest) || sums.count(*name)) continue;
     if (CompareFiles(source, like.At(number).Path().c_str()) == 0) lowest = number;
   }
   return lowest;

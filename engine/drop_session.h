@@ -71,14 +71,16 @@ class DropSession final : private CopyBatch::Owner {
                       const char* sourcePath = nullptr);
 
   // Is this file's content held under this second, at any number? The
-  // lowest number of like's second (its day folder, time and extension)
-  // other than except under which the archive holds the bytes of the file
-  // at sourcePath, open in source; -1 when none does, or when the
+  // lowest number of like's second (its day folder, time and extension),
+  // from `from` up and other than except, under which the archive holds
+  // the bytes of the file at sourcePath, open in source; -1 when none
+  // does, or when the
   // settings' heldUnderAnyNumber is unset. Names with a sum are found by
   // it (the archive's copy read back unless trustSums), names without one
   // by their bytes; names only this drop's copies in flight take are not
   // looked at (HolderOf tells those).
-  int NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except = -1);
+  int NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except = -1,
+                    int from = 0);
 
   // The sum dest was filed with, as its day folder keeps it, or nullptr.
   const std::string* FiledSumOf(const std::string& dest);

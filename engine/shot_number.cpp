@@ -52,13 +52,14 @@ bool OthersFitAt(DropSession& drop, const CaptureTime& t, const std::vector<Shot
   return true;
 }
 
-// NumberHolding for the second of t, but number.
-int HeldInSecond(DropSession& drop, const CaptureTime& t, const char* extension, int number, const ShotName& name) {
+// NumberHolding for the second of t, but number, from `from` up.
+int HeldInSecond(DropSession& drop, const CaptureTime& t, const char* extension, int number, const ShotName& name,
+                 int from = 0) {
   char dest[kPathBufferSize];
   if (!MakeArchiveName(t, number, extension, dest)) return -1;
   const std::string path(dest);
   const NumberedName like{path.substr(0, path.find_last_of(os::kSeparator)), t, number, extension};
-  return drop.NumberHolding(like, name.path, *name.source, number);
+  return drop.NumberHolding(like, name.path, *name.source, number, from);
 }
 
 // The number other than number under which the second's name of extension
@@ -141,9 +142,10 @@ ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::
   ShotNumber choice = FirstFit(drop, t, names);
   // The main file found free may be held under a number above a free one
   // (another machine's run filing the same second in another order): the
-  // shot stays where its main file is.
+  // shot stays where its main file is. Every number below the one found
+  // holds another file, as FirstFit saw.
   if (choice.found == ShotNumber::Found::kNumber && !choice.mainHeld && drop.HeldUnderAnyNumber()) {
-    const int held = HeldInSecond(drop, t, names[0].extension.c_str(), choice.number, names[0]);
+    const int held = HeldInSecond(drop, t, names[0].extension.c_str(), choice.number, names[0], choice.number + 1);
     if (held >= 0) {
       choice.mainHeld = true;
       choice.mainFreeAt = -1;
