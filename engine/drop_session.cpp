@@ -44,23 +44,6 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
   return true;
 }
 
-NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by, const char* sourcePath) {
-  if (by) *by = 0;
-  auto taken = taken_.find(dest);
-  if (taken != taken_.end()) {
-    if (CompareFiles(source, taken->second.source.c_str()) != 0) return NameHolder::kAnotherPhoto;
-    if (by) *by = taken->second.copy;
-    return NameHolder::kThisPhoto;
-  }
-  if (!os::PathExists(dest)) return NameHolder::kNobody;
-  std::string own;
-  const std::string* filed = settings_.trustSums && sourcePath ? FiledSumOf(dest) : nullptr;
-  if (filed && content_.SumOfSource(sourcePath, source, &own)) {
-    return *filed == own ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
-  }
-  return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
-}
-
 namespace {
 
 constexpr size_t kSecondPrefixSize = 16;
@@ -85,6 +68,29 @@ bool SplitPath(const std::string& path, std::string* folder, std::string* name) 
 
 }  // namespace
 
+NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by, const char* sourcePath) {
+  if (by) *by = 0;
+  auto taken = taken_.find(dest);
+  if (taken != taken_.end()) {
+    if (CompareFiles(source, taken->second.source.c_str()) != 0) return NameHolder::kAnotherPhoto;
+    if (by) *by = taken->second.copy;
+    return NameHolder::kThisPhoto;
+  }
+  if (!os::PathExists(dest)) return NameHolder::kNobody;
+  std::string own, folder, name;
+  const std::string* filed = nullptr;
+  if (sourcePath && SplitPath(dest, &folder, &name) && TrustsSumsIn(folder)) filed = content_.SumOf(folder, name);
+  if (filed && content_.SumOfSource(sourcePath, source, &own)) {
+    return *filed == own ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+  }
+  return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+}
+
+
+bool DropSession::TrustsSumsIn(const std::string& folder) {
+  return settings_.trustSums && content_.ReadBackIsCostly(folder);
+}
+
 const std::string* DropSession::FiledSumOf(const std::string& dest) {
   std::string folder, name;
   return SplitPath(dest, &folder, &name) ? content_.SumOf(folder, name) : nullptr;
@@ -97,6 +103,7 @@ int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath,
   if (!SplitPath(like.At(0).Path(), &folder, &prefix)) return -1;
   prefix.resize(kSecondPrefixSize);  // "YYYYMMDD-HHMMSS-": the names of the second sort together
   const std::map<std::string, std::string>& sums = content_.SumsIn(like.folder);
+  const bool trusted = TrustsSumsIn(like.folder);
   std::string own;
   bool summed = false;
   int lowest = -1;
@@ -106,7 +113,7 @@ int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath,
     if (!summed && !(summed = content_.SumOfSource(sourcePath, source, &own))) break;
     if (sum->second != own) continue;
     const std::string path = like.At(number).Path();
-    if (!os::PathExists(path.c_str()) || (!settings_.trustSums && CompareFiles(source, path.c_str()) != 0)) continue;
+    if (!os::PathExists(path.c_str()) || (!trusted && CompareFiles(source, path.c_str()) != 0)) continue;
     lowest = number;
   }
   // A name with no sum (filed by the window, or before sums were kept) is

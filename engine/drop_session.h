@@ -65,8 +65,9 @@ class DropSession final : private CopyBatch::Owner {
   // Who holds dest for the photo open in source. A name this drop has taken
   // but not yet put on disk is held by the photo it was taken for; *by
   // (when given) is then the ticket of that photo's copy, else 0. With the
-  // source's path given and the settings' trustSums, a name on disk with a
-  // sum is judged by that sum and the source's, the archive's copy unread.
+  // source's path given, a name on disk with a sum in a folder whose sums
+  // are trusted (TrustsSumsIn) is judged by that sum and the source's, the
+  // archive's copy unread.
   NameHolder HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by = nullptr,
                       const char* sourcePath = nullptr);
 
@@ -76,11 +77,17 @@ class DropSession final : private CopyBatch::Owner {
   // the bytes of the file at sourcePath, open in source; -1 when none
   // does, or when the
   // settings' heldUnderAnyNumber is unset. Names with a sum are found by
-  // it (the archive's copy read back unless trustSums), names without one
+  // it (the archive's copy read back unless TrustsSumsIn), names without one
   // by their bytes; names only this drop's copies in flight take are not
   // looked at (HolderOf tells those).
   int NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except = -1,
                     int from = 0);
+
+  // True when "already held" in folder may be told from its kept sums,
+  // unread: the settings' trustSums, and a folder whose copies are read
+  // back from a server or daemon (os::IsLocalDisk), where a local disk
+  // reads them back at less cost than the source's sum takes.
+  bool TrustsSumsIn(const std::string& folder);
 
   // The sum dest was filed with, as its day folder keeps it, or nullptr.
   const std::string* FiledSumOf(const std::string& dest);

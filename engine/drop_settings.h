@@ -31,8 +31,9 @@ struct DropSettings {
   // The window's stops at the first number free or holding the same bytes.
   bool heldUnderAnyNumber = false;
   // "Already held" may be told from the sum a name was filed with and the
-  // source's own, read locally, without reading the archive's copy back.
-  // Unset (the window's filing, the wipe check), the archive's copy is read.
+  // source's own, read locally, without reading the archive's copy back
+  // from a share or a FUSE drive (DropSession::TrustsSumsIn). Unset (the
+  // window's filing, the wipe check), the archive's copy is read.
   bool trustSums = false;
   // Every dot-named file and folder the walk passes over is reported,
   // passed over as a dot-name (a folder as one entry, not looked into).

@@ -36,6 +36,12 @@ void ContentIndex::Note(const std::string& folder, const std::string& name, cons
   if (found != folders_.end()) found->second.sums.emplace(name, hex);
 }
 
+bool ContentIndex::ReadBackIsCostly(const std::string& folder) {
+  Folder& read = Read(folder);
+  if (read.readBackCostly < 0) read.readBackCostly = os::IsLocalDisk(folder.c_str()) ? 0 : 1;
+  return read.readBackCostly == 1;
+}
+
 const std::vector<std::string>& ContentIndex::NamesIn(const std::string& folder) {
   Folder& read = Read(folder);
   if (!read.listed) {

@@ -25,6 +25,9 @@ class ContentIndex {
   // A sum this drop kept (a copy's, or a held file's), where the folder's
   // were read already.
   void Note(const std::string& folder, const std::string& name, const std::string& hex);
+  // True when reading folder's files back asks a server or a daemon (a
+  // share, FUSE): there a kept sum spares the round trips. Asked once.
+  bool ReadBackIsCostly(const std::string& folder);
   // The names folder held when first asked for, sorted.
   const std::vector<std::string>& NamesIn(const std::string& folder);
   // The sum of the source at path, open in source, read through it once:
@@ -36,6 +39,7 @@ class ContentIndex {
     std::map<std::string, std::string> sums;  // name -> hex
     bool listed = false;
     std::vector<std::string> names;
+    int readBackCostly = -1;  // not asked yet
   };
   struct SourceSum {
     std::string path;

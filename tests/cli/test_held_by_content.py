@@ -2,8 +2,8 @@
 wherever its bytes stand under a number of its second, found by the day
 folder's sums (or byte for byte where a name has none), so a burst filed
 by two runs in opposite orders, with a number freed below, is never filed
-a second time; "already held" while filing trusts the sum a name was
-filed with, while --safe-to-wipe reads the archive's copy back.
+a second time; on a local disk the archive's copy found is read back, and
+--safe-to-wipe reads it back wherever it is.
 --window-rules keeps the window's "first number free or identical".
 
 Usage: test_held_by_content.py ZORVANE_FILE [unittest arguments...], run
@@ -55,8 +55,10 @@ CASES = {
         None, ("--dry-run",), (3, 1), {3: ("already-held", 3), 1: ("already-held", 1)}),
     "the window's rules take the first number free": (
         None, ("--window-rules",), (3, 2), {3: ("copied", 0), 2: ("already-held", 2)}),
-    "a frame whose copy changed since it was filed is held by its sum while filing": (
-        lambda archive: flip_a_byte(archive, 1), (), (1,), {1: ("already-held", 1)}),
+    # A local disk reads a copy back at less cost than a sum: it is read
+    # (a share's is not: tests/faults/test_shared_archive.py).
+    "on a local disk a frame whose copy changed since it was filed is read, and filed again": (
+        lambda archive: flip_a_byte(archive, 1), (), (1,), {1: ("copied", 0)}),
 }
 
 
