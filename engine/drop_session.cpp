@@ -86,7 +86,6 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyT
   return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
 }
 
-
 bool DropSession::TrustsSumsIn(const std::string& folder) {
   return settings_.trustSums && content_.ReadBackIsCostly(folder);
 }
@@ -107,7 +106,8 @@ int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath,
   std::string own;
   bool summed = false;
   int lowest = -1;
-  for (auto sum = sums.lower_bound(prefix); sum != sums.end() && sum->first.compare(0, prefix.size(), prefix) == 0; ++sum) {
+  for (auto sum = sums.lower_bound(prefix);
+       sum != sums.end() && sum->first.compare(0, prefix.size(), prefix) == 0; ++sum) {
     const int number = NumberInSecond(sum->first, like);
     if (number < from || number == except || (lowest >= 0 && number > lowest)) continue;
     if (!summed && !(summed = content_.SumOfSource(sourcePath, source, &own))) break;
@@ -223,7 +223,8 @@ void DropSession::CopySettled(PendingCopy& copy) {
   for (const Decision& report : copy.reports) {
     // Its sum is kept: later looks at its name need not read it back.
     std::string folder, name;
-    if (report.outcome == FilingOutcome::kCopied && !copy.sum.empty() && SplitPath(report.archivePath, &folder, &name)) {
+    if (report.outcome == FilingOutcome::kCopied && !copy.sum.empty() &&
+        SplitPath(report.archivePath, &folder, &name)) {
       content_.Note(folder, name, copy.sum);
     }
     // Its copy was dropped for a file found holding the same bytes.

@@ -56,7 +56,8 @@ TEST(SidecarVersionTail, NamesAVersionThatReadsBackAsItsFirst) {
     EXPECT_EQ(versioned, c.versioned);
     std::string base, owner, firstOwner;
     CompanionKind kind = CompanionKind::kThm, firstKind = CompanionKind::kThm;
-    ASSERT_TRUE(ParseCompanionArchiveName(("20200827-231612-00" + versioned).c_str(), &base, &kind, &owner)) << versioned;
+    ASSERT_TRUE(ParseCompanionArchiveName(("20200827-231612-00" + versioned).c_str(), &base, &kind, &owner))
+        << versioned;
     ASSERT_TRUE(ParseCompanionArchiveName((std::string("20200827-231612-00") + c.tail).c_str(), &base, &firstKind,
                                           &firstOwner));
     EXPECT_EQ(kind, firstKind) << versioned;

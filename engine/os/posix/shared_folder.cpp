@@ -51,7 +51,8 @@ bool IsLocalDisk(const char* folder) {
 #if defined(__linux__)
   Descriptor fd = OpenPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct statfs fs;
-  return fd.get() >= 0 && fstatfs(fd.get(), &fs) == 0 && BatchFlushReachesStorage(static_cast<unsigned long>(fs.f_type));
+  return fd.get() >= 0 && fstatfs(fd.get(), &fs) == 0 &&
+         BatchFlushReachesStorage(static_cast<unsigned long>(fs.f_type));
 #else
   (void)folder;
   return false;
