@@ -155,6 +155,8 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
   settings.sums = true;
+  settings.heldUnderAnyNumber = !options.windowRules;
+  settings.trustSums = !options.windowRules && !options.safeToWipe;
   // The wipe check hears of every file, the dot-named ones too.
   settings.reportDotNames = run->wipeCheck;
   settings.rules.allKinds = !options.windowRules;

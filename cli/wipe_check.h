@@ -1,9 +1,13 @@
 // --safe-to-wipe: whether every file at or below a PATH is in the archive
 // with the same bytes, judged on the dry run's own decisions: only a file
 // the filing finds already held is held (in the undated area too,
-// undated_area.h). A file it would copy, one that
-// would fail, one it would pass over (no usable date, a kind it does not
-// file, a companion without its photo, a dot-name) are not, and are listed.
+// undated_area.h; the dry run reads the archive's
+// copy: no sum is trusted alone; a card's sidecar the archive's edited
+// copy was filed from is held by the filing's rule, JudgeCardSidecar in
+// sidecar_version.h, only once that copy was read). A file it would copy,
+// one that would fail, one it would pass over (no usable date, a kind it
+// does not file, a companion without its photo, a dot-name) are not, and
+// are listed.
 // Only what devices and systems write for themselves (system_files.h) is
 // passed over without counting against the answer, counted by reason.
 #pragma once

@@ -20,11 +20,6 @@ bool OwnerHeld(const std::string& base, const std::string& ownerExtension, const
   return false;
 }
 
-// The companions that photo tools write their edits into.
-bool IsEditSidecar(CompanionKind kind) {
-  return kind == CompanionKind::kXmp || kind == CompanionKind::kAae || kind == CompanionKind::kPp3;
-}
-
 }  // namespace
 
 void CheckArchiveCompanion(const std::string& path, const std::string& name, const std::string& relative,

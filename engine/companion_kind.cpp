@@ -1,5 +1,6 @@
 #include "companion_kind.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ansi_path.h"
@@ -149,6 +150,34 @@ std::string CompanionArchiveTail(const CompanionReading& reading, const char* ow
   return reading.tag + (carriesOwner ? ownerExtension : "") + reading.suffix;
 }
 
+bool IsEditSidecar(CompanionKind kind) {
+  return kind == CompanionKind::kXmp || kind == CompanionKind::kAae || kind == CompanionKind::kPp3;
+}
+
+std::string SidecarVersionTail(const std::string& tail, int version) {
+  const size_t suffix = tail.find_last_of('.');
+  return tail.substr(0, suffix) + ".v" + std::to_string(version) + tail.substr(suffix);
+}
+
+namespace {
+
+// Takes a later version's ".v<N>" (N from 2, no leading zero) from before
+// the suffix of rest: false when it holds none.
+bool StripSidecarVersion(std::string* rest) {
+  const size_t suffix = rest->find_last_of('.');
+  if (suffix == std::string::npos || suffix == 0) return false;
+  size_t digits = suffix;
+  while (digits > 0 && IsDigit((*rest)[digits - 1])) --digits;
+  const size_t count = suffix - digits;
+  if (count == 0 || count > 3 || digits < 2 || rest->compare(digits - 2, 2, ".v") != 0) return false;
+  const int version = std::atoi(rest->c_str() + digits);
+  if (version < 2 || (*rest)[digits] == '0') return false;
+  rest->erase(digits - 2, suffix - digits + 2);
+  return true;
+}
+
+}  // namespace
+
 bool ParseCompanionArchiveName(const char* name, std::string* base, CompanionKind* kind, std::string* ownerExtension) {
   // The base runs to the first '_' or '.' behind "YYYYMMDD-HHMMSS-NN".
   const std::string whole(name);
@@ -168,7 +197,13 @@ bool ParseCompanionArchiveName(const char* name, std::string* base, CompanionKin
     if (digits < 3 || digits > 5) return false;
     tag = tail.substr(0, digits);
   }
-  const std::string rest = tail.substr(tag.size());
+  std::string rest = tail.substr(tag.size());
+  // A later version of an edit sidecar: read as its first, and only as one.
+  const bool version = StripSidecarVersion(&rest);
+  if (version) {
+    std::string first = whole.substr(0, end) + tag + rest;
+    return ParseCompanionArchiveName(first.c_str(), base, kind, ownerExtension) && IsEditSidecar(*kind);
+  }
   // The readings the filing gives, tried against the rest of the name.
   auto matches = [&](CompanionKind k, CompanionOwner owner, const char* suffix, const std::string& wantedTag) {
     const size_t suffixLength = std::strlen(suffix);

@@ -49,10 +49,20 @@ CompanionReading TakeoutJsonReading(const std::string& ownerName);
 // ownerExtension is the archive extension of its owner (".cr2").
 std::string CompanionArchiveTail(const CompanionReading& reading, const char* ownerExtension);
 
+// The companions photo tools write their edits into (XMP, AAE, PP3).
+bool IsEditSidecar(CompanionKind kind);
+
+// The archive tail of version `version` (2 and up) of an edit sidecar
+// whose first version's tail is tail: ".v<version>" before its suffix, so
+// ".cr2.xmp" gives ".cr2.v2.xmp" and "_o.aae" gives "_o.v2.aae". Tools
+// take it for no photo's sidecar, and the first version stays as it is.
+std::string SidecarVersionTail(const std::string& tail, int version);
+
 // Reads an archive file name back as a companion's: true, with its shot's
 // base, its kind and the archive extension of the owner its tail names
 // ("" for a tail that names none), only for a tail the table gives behind a
-// base that names some time and number.
+// base that names some time and number. An edit sidecar's later version
+// (SidecarVersionTail) reads as its first version's kind and owner.
 bool ParseCompanionArchiveName(const char* name, std::string* base, CompanionKind* kind, std::string* ownerExtension);
 
 // The owner a reading looks for, for an orphan's detail: "IMG_0002.CR2",

@@ -1,5 +1,6 @@
 #include "drop_session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -43,7 +44,31 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
   return true;
 }
 
-NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by) {
+namespace {
+
+constexpr size_t kSecondPrefixSize = 16;
+
+// The number of the archive name `name` (bare) when it is one of like's
+// second and extension; else -1.
+int NumberInSecond(const std::string& name, const NumberedName& like) {
+  CaptureTime time;
+  int number;
+  std::string extension;
+  if (!ParseArchiveFileName(name.c_str(), &time, &number, &extension)) return -1;
+  return time == like.time && extension == like.extension ? number : -1;
+}
+
+bool SplitPath(const std::string& path, std::string* folder, std::string* name) {
+  const size_t cut = path.find_last_of(os::kSeparator);
+  if (cut == std::string::npos) return false;
+  *folder = path.substr(0, cut);
+  *name = path.substr(cut + 1);
+  return true;
+}
+
+}  // namespace
+
+NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by, const char* sourcePath) {
   if (by) *by = 0;
   auto taken = taken_.find(dest);
   if (taken != taken_.end()) {
@@ -52,7 +77,55 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyT
     return NameHolder::kThisPhoto;
   }
   if (!os::PathExists(dest)) return NameHolder::kNobody;
+  std::string own, folder, name;
+  const std::string* filed = nullptr;
+  if (sourcePath && SplitPath(dest, &folder, &name) && TrustsSumsIn(folder)) filed = content_.SumOf(folder, name);
+  if (filed && content_.SumOfSource(sourcePath, source, &own)) {
+    return *filed == own ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+  }
   return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+}
+
+bool DropSession::TrustsSumsIn(const std::string& folder) {
+  return settings_.trustSums && content_.ReadBackIsCostly(folder);
+}
+
+const std::string* DropSession::FiledSumOf(const std::string& dest) {
+  std::string folder, name;
+  return SplitPath(dest, &folder, &name) ? content_.SumOf(folder, name) : nullptr;
+}
+
+int DropSession::NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except,
+                               int from) {
+  if (!settings_.heldUnderAnyNumber || !source.IsOpen()) return -1;
+  std::string folder, prefix;
+  if (!SplitPath(like.At(0).Path(), &folder, &prefix)) return -1;
+  prefix.resize(kSecondPrefixSize);  // "YYYYMMDD-HHMMSS-": the names of the second sort together
+  const std::map<std::string, std::string>& sums = content_.SumsIn(like.folder);
+  const bool trusted = TrustsSumsIn(like.folder);
+  std::string own;
+  bool summed = false;
+  int lowest = -1;
+  for (auto sum = sums.lower_bound(prefix);
+       sum != sums.end() && sum->first.compare(0, prefix.size(), prefix) == 0; ++sum) {
+    const int number = NumberInSecond(sum->first, like);
+    if (number < from || number == except || (lowest >= 0 && number > lowest)) continue;
+    if (!summed && !(summed = content_.SumOfSource(sourcePath, source, &own))) break;
+    if (sum->second != own) continue;
+    const std::string path = like.At(number).Path();
+    if (!os::PathExists(path.c_str()) || (!trusted && CompareFiles(source, path.c_str()) != 0)) continue;
+    lowest = number;
+  }
+  // A name with no sum (filed by the window, or before sums were kept) is
+  // held against the source byte for byte.
+  const std::vector<std::string>& names = content_.NamesIn(like.folder);
+  for (auto name = std::lower_bound(names.begin(), names.end(), prefix);
+       name != names.end() && name->compare(0, prefix.size(), prefix) == 0; ++name) {
+    const int number = NumberInSecond(*name, like);
+    if (number < from || number == except || (lowest >= 0 && number > lowest) || sums.count(*name)) continue;
+    if (CompareFiles(source, like.At(number).Path().c_str()) == 0) lowest = number;
+  }
+  return lowest;
 }
 
 bool DropSession::IsFree(const char* dest) const { return !taken_.count(dest) && !os::PathExists(dest); }
@@ -121,23 +194,15 @@ void DropSession::Report(Decision decision) {
 // was, and is still held.
 void DropSession::KeepSumOfHeld(const std::string& path) {
   if (!settings_.sums || settings_.dryRun || path.empty()) return;
-  const size_t cut = path.find_last_of(os::kSeparator);
-  if (cut == std::string::npos) return;
-  const std::string folder = path.substr(0, cut), name = path.substr(cut + 1);
-  auto known = sumsKnown_.find(folder);
-  if (known == sumsKnown_.end()) {
-    // Sums a killed run kept in its journal without showing them are
-    // shown first.
-    (void)sums_.Show(folder);
-    ManifestText kept;
-    if (!ReadDayFolderSums(folder, &kept)) return;
-    known = sumsKnown_.emplace(folder, std::set<std::string>()).first;
-    for (const SumLine& sum : kept.sums) known->second.insert(sum.name);
-  }
+  std::string folder, name;
+  if (!SplitPath(path, &folder, &name)) return;
+  // Sums a killed run kept in its journal without showing them are shown
+  // first.
+  if (sumsShown_.insert(folder).second) (void)sums_.Show(folder);
   std::string hex;
-  if (known->second.count(name) || !SumOfFile(path.c_str(), &hex)) return;
+  if (content_.SumOf(folder, name) || !SumOfFile(path.c_str(), &hex)) return;
   if (!sums_.Record(folder, {{name, hex}})) return;
-  known->second.insert(name);
+  content_.Note(folder, name, hex);
   (void)sums_.Show(folder);
 }
 
@@ -156,6 +221,12 @@ void DropSession::CopyFailed(FilingReason reason) {
 void DropSession::CopySettled(PendingCopy& copy) {
   taken_.erase(copy.dest);
   for (const Decision& report : copy.reports) {
+    // Its sum is kept: later looks at its name need not read it back.
+    std::string folder, name;
+    if (report.outcome == FilingOutcome::kCopied && !copy.sum.empty() &&
+        SplitPath(report.archivePath, &folder, &name)) {
+      content_.Note(folder, name, copy.sum);
+    }
     // Its copy was dropped for a file found holding the same bytes.
     if (report.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(report.archivePath);
     Emit(report);

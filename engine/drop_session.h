@@ -18,6 +18,7 @@
 #include "decision.h"
 #include "drop_settings.h"
 #include "filing_failure.h"
+#include "held_content.h"
 #include "os.h"
 #include "shot_number.h"
 
@@ -37,6 +38,7 @@ class DropSession final : private CopyBatch::Owner {
   DropSession& operator=(const DropSession&) = delete;
 
   const FilingRules& Rules() const { return settings_.rules; }
+  bool HeldUnderAnyNumber() const { return settings_.heldUnderAnyNumber; }
   bool ReportsDotNames() const { return settings_.reportDotNames; }
 
   // True once the drop is to stop: no further path is walked or filed.
@@ -76,8 +78,38 @@ class DropSession final : private CopyBatch::Owner {
 
   // Who holds dest for the photo open in source. A name this drop has taken
   // but not yet put on disk is held by the photo it was taken for; *by
-  // (when given) is then the ticket of that photo's copy, else 0.
-  NameHolder HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by = nullptr);
+  // (when given) is then the ticket of that photo's copy, else 0. With the
+  // source's path given, a name on disk with a sum in a folder whose sums
+  // are trusted (TrustsSumsIn) is judged by that sum and the source's, the
+  // archive's copy unread.
+  NameHolder HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by = nullptr,
+                      const char* sourcePath = nullptr);
+
+  // Is this file's content held under this second, at any number? The
+  // lowest number of like's second (its day folder, time and extension),
+  // from `from` up and other than except, under which the archive holds
+  // the bytes of the file at sourcePath, open in source; -1 when none
+  // does, or when the
+  // settings' heldUnderAnyNumber is unset. Names with a sum are found by
+  // it (the archive's copy read back unless TrustsSumsIn), names without one
+  // by their bytes; names only this drop's copies in flight take are not
+  // looked at (HolderOf tells those).
+  int NumberHolding(const NumberedName& like, const char* sourcePath, os::SourceFile& source, int except = -1,
+                    int from = 0);
+
+  // True when "already held" in folder may be told from its kept sums,
+  // unread: the settings' trustSums, and a folder whose copies are read
+  // back from a server or daemon (os::IsLocalDisk), where a local disk
+  // reads them back at less cost than the source's sum takes.
+  bool TrustsSumsIn(const std::string& folder);
+
+  // The sum dest was filed with, as its day folder keeps it, or nullptr.
+  const std::string* FiledSumOf(const std::string& dest);
+
+  // The sum of the source at path, open in source, read once a drop.
+  bool SourceSum(const char* path, os::SourceFile& source, std::string* hex) {
+    return content_.SumOfSource(path, source, hex);
+  }
 
   // True when nothing stands at dest and this drop has not taken it: the
   // name is free for any file, with no need to read one.
@@ -143,8 +175,9 @@ class DropSession final : private CopyBatch::Owner {
   std::unordered_map<std::string, Taken> taken_;  // archive name -> its copy, not yet on disk
   CopyTicket lastTicket_ = 0;
   SumWriter sums_;  // with settings_.sums: this drop's journals
-  // The day folders whose sums a file found held was looked up in: the
-  // names they hold sums for.
-  std::map<std::string, std::set<std::string>> sumsKnown_;
+  // The day folders' sums and names as this drop read them.
+  ContentIndex content_;
+  // The day folders whose journals a file found held had shown.
+  std::set<std::string> sumsShown_;
   CopyBatch batch_;
 };

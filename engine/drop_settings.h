@@ -25,6 +25,16 @@ struct DropSettings {
   // folder (sum_store.h) before the copy is reported: the console tool's
   // filing. The window's writes no sums.
   bool sums = false;
+  // A file is held wherever its bytes stand under a number of its second,
+  // found by its day folder's sums and names (DropSession::NumberHolding),
+  // not only at or below the first free number: zorvane-file's filing.
+  // The window's stops at the first number free or holding the same bytes.
+  bool heldUnderAnyNumber = false;
+  // "Already held" may be told from the sum a name was filed with and the
+  // source's own, read locally, without reading the archive's copy back
+  // from a share or a FUSE drive (DropSession::TrustsSumsIn). Unset (the
+  // window's filing, the wipe check), the archive's copy is read.
+  bool trustSums = false;
   // Every dot-named file and folder the walk passes over is reported,
   // passed over as a dot-name (a folder as one entry, not looked into).
   // Unset, they are passed over in silence, as the window does.

@@ -13,13 +13,17 @@ constexpr size_t kBlock = 1 << 20;
 }  // namespace
 
 bool SumOfFile(const char* path, std::string* hex, os::Error* error) {
+  os::SourceFile source;
+  if (!source.OpenToCompare(path, nullptr, error)) return false;
+  return SumOfSource(source, hex, error, path);
+}
+
+bool SumOfSource(os::SourceFile& source, std::string* hex, os::Error* error, const char* path) {
   std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
   if (!block) {
     if (error) *error = os::Error(os::ErrorKind::kOther, std::string("cannot read ") + path, "out of memory");
     return false;
   }
-  os::SourceFile source;
-  if (!source.OpenToCompare(path, nullptr, error)) return false;
   os::Sha256 hasher;
   for (uint64_t at = 0; at < source.Size();) {
     const size_t got = source.ReadAt(at, block.get(), kBlock, error);

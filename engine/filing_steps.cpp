@@ -166,7 +166,7 @@ Decision CopyToFreeName(DropSession& drop, const char* sourcePath, os::SourceFil
 bool FileAtName(DropSession& drop, const char* sourcePath, os::SourceFile& source, const NumberedName& name,
                 const char* dest, Decision* decision, bool keepsNumber) {
   CopyTicket heldBy;
-  switch (drop.HolderOf(dest, source, &heldBy)) {
+  switch (drop.HolderOf(dest, source, &heldBy, sourcePath)) {
     // The copy is named without replacing: a name taken meanwhile fails it.
     case NameHolder::kNobody:
       *decision = CopyToFreeName(drop, sourcePath, source, name, dest, keepsNumber);

@@ -6,12 +6,15 @@
 #include "ansi_path.h"
 #include "capture_seconds.h"
 #include "drop_session.h"
+#include "file_sum.h"
 #include "filing_steps.h"
 #include "live_photo_id.h"
 #include "media_date.h"
 #include "name_wall_clock.h"
+#include "sidecar_version.h"
 #include "source_media.h"
 #include "thumbnail_date.h"
+#include "xml_start.h"
 
 namespace {
 
@@ -270,6 +273,50 @@ void FolderShots::FileOthers(const Shot& shot, const ShotNumber& choice, const D
   }
 }
 
+namespace {
+
+// The archive's copy at dest read to its end, and of its kind's form.
+bool ArchiveSidecarSound(const char* dest, CompanionKind kind) {
+  os::SourceFile file;
+  std::string hex;
+  if (!file.OpenToCompare(dest) || !SumOfSource(file, &hex)) return false;
+  return (kind != CompanionKind::kXmp && kind != CompanionKind::kAae) || LooksLikeXml(file);
+}
+
+}  // namespace
+
+// An edit sidecar whose archive name at name holds other bytes (differs,
+// the decision that says so): held there as filed when its bytes are
+// those that name was filed with (JudgeCardSidecar), else filed as its
+// first version (SidecarVersionTail) that is free, holds its bytes or was
+// filed with them. The archive's copies stay as they are.
+Decision FolderShots::FileSidecarVersion(const char* path, os::SourceFile& source, const NumberedName& name,
+                                         CompanionKind kind, const Decision& differs) {
+  std::string cardSum;
+  if (!drop_.SourceSum(path, source, &cardSum)) return differs;
+  for (int version = 1; version <= kLastSidecarVersion; ++version) {
+    NumberedName at = name;
+    if (version > 1) at.extension = SidecarVersionTail(name.extension, version);
+    char dest[kPathBufferSize];
+    if (!at.ArchivePath(dest)) return Failed(FilingReason::kCopyFailed, "the archive path is too long");
+    Decision decision;
+    if (version > 1 && FileAtName(drop_, path, source, at, dest, &decision, true)) {
+      if (decision.outcome == FilingOutcome::kCopied) {
+        decision.detail = std::string("a new version beside ") + differs.archivePath + ", which is kept as it is";
+      }
+      return decision;
+    }
+    const std::string* filed = drop_.FiledSumOf(dest);
+    if (JudgeCardSidecar(kind, filed, cardSum, filed && ArchiveSidecarSound(dest, kind)) ==
+        SidecarStanding::kHeldAsFiled) {
+      Decision held{FilingOutcome::kAlreadyHeld, FilingReason::kNone,
+                    "held as it was filed; the archive's copy has been edited since", dest};
+      return held;
+    }
+  }
+  return differs;
+}
+
 // The shot's companions, beside its main file at main's number.
 void FolderShots::FileCompanions(const Shot& shot, const NumberedName& main, const Decision* notFiled) {
   for (size_t i = 0; i < shot.companions.size(); ++i) {
@@ -284,7 +331,12 @@ void FolderShots::FileCompanions(const Shot& shot, const NumberedName& main, con
       NumberedName name = main;
       name.extension = CompanionTail(companion);
       decision = FileOtherAt(shot, path, source, name);
-      if (shot.nameTakenBy[i] != shot.companions.size() && decision.reason == FilingReason::kCompanionDiffers) {
+      const bool firstAsking = shot.nameTakenBy[i] == shot.companions.size();
+      if (firstAsking && decision.reason == FilingReason::kCompanionDiffers &&
+          IsEditSidecar(plan_.files[companion].reading.kind)) {
+        decision = FileSidecarVersion(path, source, name, plan_.files[companion].reading.kind, decision);
+      }
+      if (!firstAsking && decision.reason == FilingReason::kCompanionDiffers) {
         decision = PassedOver(FilingReason::kCompanionNameTaken, paths_[shot.companions[shot.nameTakenBy[i]]] +
                                                                      " is filed under " + decision.archivePath +
                                                                      ", the name both ask for");

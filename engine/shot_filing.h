@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "companion_kind.h"
 #include "decision.h"
 #include "folder_photo_zones.h"
 #include "os.h"
@@ -40,6 +41,8 @@ class FolderShots {
   void FileOthers(const Shot& shot, const ShotNumber& choice, const Decision* notFiled);
   void FileCompanions(const Shot& shot, const NumberedName& main, const Decision* notFiled);
   Decision FileOtherAt(const Shot& shot, const char* path, os::SourceFile& source, const NumberedName& name);
+  Decision FileSidecarVersion(const char* path, os::SourceFile& source, const NumberedName& name, CompanionKind kind,
+                              const Decision& differs);
   void Report(const Shot& shot, size_t file, Decision decision, const char* kind, const char* dateSource);
   void ReportAll(const Shot& shot, const Decision& first, const Decision& rest);
   const char* ExtensionOf(size_t file) const;

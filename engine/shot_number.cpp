@@ -39,7 +39,7 @@ bool FreeOrSame(DropSession& drop, const char* dest, const ShotName& name) {
     if (!own.Open(name.path, drop.Stop())) return true;
     source = &own;
   }
-  return drop.HolderOf(dest, *source) == NameHolder::kThisPhoto;
+  return drop.HolderOf(dest, *source, nullptr, name.path) == NameHolder::kThisPhoto;
 }
 
 // True when at number every name but the main file's is free or held
@@ -52,21 +52,33 @@ bool OthersFitAt(DropSession& drop, const CaptureTime& t, const std::vector<Shot
   return true;
 }
 
+// NumberHolding for the second of t, but number, from `from` up.
+int HeldInSecond(DropSession& drop, const CaptureTime& t, const char* extension, int number, const ShotName& name,
+                 int from = 0) {
+  char dest[kPathBufferSize];
+  if (!MakeArchiveName(t, number, extension, dest)) return -1;
+  const std::string path(dest);
+  const NumberedName like{path.substr(0, path.find_last_of(os::kSeparator)), t, number, extension};
+  return drop.NumberHolding(like, name.path, *name.source, number, from);
+}
+
 // The number other than number under which the second's name of extension
-// holds the file open in source, or -1. Names are looked at upwards, up to
-// the first free one above number: a file takes the lowest number its
-// shot's names fit, so it is seldom held above a free name of its kind.
+// holds the file open in source, or -1. Without heldUnderAnyNumber (the
+// window's rules), names are looked at upwards, up to the first free one
+// above number: a file takes the lowest number its shot's names fit, so it
+// is seldom held above a free name of its kind.
 int HeldUnderAnotherNumber(DropSession& drop, const CaptureTime& t, const char* extension, int number,
-                           os::SourceFile& source) {
+                           const ShotName& name) {
+  char dest[kPathBufferSize];
+  if (drop.HeldUnderAnyNumber()) return HeldInSecond(drop, t, extension, number, name);
   for (int at = 0; at <= kLastPhotoNumber; ++at) {
-    char dest[kPathBufferSize];
     if (at == number) continue;
     if (!MakeArchiveName(t, at, extension, dest)) return -1;
     if (drop.IsFree(dest)) {
       if (at > number) return -1;
       continue;
     }
-    if (drop.HolderOf(dest, source) == NameHolder::kThisPhoto) return at;
+    if (drop.HolderOf(dest, *name.source, nullptr, name.path) == NameHolder::kThisPhoto) return at;
   }
   return -1;
 }
@@ -82,7 +94,7 @@ ShotNumber FirstFit(DropSession& drop, const CaptureTime& t, const std::vector<S
       choice.found = ShotNumber::Found::kPathTooLong;
       return choice;
     }
-    const NameHolder holder = drop.HolderOf(dest, *names[0].source, &choice.mainHeldBy);
+    const NameHolder holder = drop.HolderOf(dest, *names[0].source, &choice.mainHeldBy, names[0].path);
     if (holder == NameHolder::kThisPhoto) choice.mainHeld = true;
     if (holder != NameHolder::kNobody) {
       if (choice.mainHeld) break;
@@ -112,7 +124,7 @@ void MoveToHeldNumbers(DropSession& drop, const CaptureTime& t, const std::vecto
         !drop.IsFree(dest)) {
       continue;
     }
-    const int held = HeldUnderAnotherNumber(drop, t, name.extension.c_str(), number, *name.source);
+    const int held = HeldUnderAnotherNumber(drop, t, name.extension.c_str(), number, name);
     if (held < 0) continue;
     if (held > number && MakeArchiveName(t, held, names[0].extension.c_str(), dest) && drop.IsFree(dest) &&
         OthersFitAt(drop, t, names, held)) {
@@ -128,6 +140,20 @@ void MoveToHeldNumbers(DropSession& drop, const CaptureTime& t, const std::vecto
 
 ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::vector<ShotName>& names) {
   ShotNumber choice = FirstFit(drop, t, names);
+  // The main file found free may be held under a number above a free one
+  // (another machine's run filing the same second in another order): the
+  // shot stays where its main file is. Every number below the one found
+  // holds another file, as FirstFit saw.
+  if (choice.found == ShotNumber::Found::kNumber && !choice.mainHeld && drop.HeldUnderAnyNumber()) {
+    const int held = HeldInSecond(drop, t, names[0].extension.c_str(), choice.number, names[0], choice.number + 1);
+    if (held >= 0) {
+      choice.mainHeld = true;
+      choice.mainFreeAt = -1;
+      choice.number = held;
+      choice.numberOf.assign(names.size(), held);
+      return choice;
+    }
+  }
   if (choice.found == ShotNumber::Found::kNumber && !choice.mainHeld) MoveToHeldNumbers(drop, t, names, &choice);
   return choice;
 }

@@ -70,7 +70,10 @@ struct ShotNumber {
 // the main file's name holds its bytes (the shot stays where its main file
 // is). A media file held already under another number is never copied
 // again: the shot moves there when the main file's name is free there and
-// the rest fit, else that file stays held where it is.
+// the rest fit, else that file stays held where it is. With the drop's
+// heldUnderAnyNumber, "held" is anywhere in the second, above a free
+// number too (DropSession::NumberHolding); without it (the window's
+// rules), at or below the first free number.
 ShotNumber ChooseShotNumber(DropSession& drop, const CaptureTime& t, const std::vector<ShotName>& names);
 
 // The numbers a drop's copies were given in the last second of a day

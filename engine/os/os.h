@@ -327,6 +327,12 @@ struct DroppedFlushes {
 // by the mount table's type, never by the path.
 bool DropsFlushes(const char* path, DroppedFlushes* found);
 
+// True when the folder at path is on a disk of this machine's own kernel
+// (ext4, NTFS, a card's FAT, ...), where reading a file back asks no server
+// or daemon; false on FUSE, a network share, a kind not known, or when it
+// can't be asked.
+bool IsLocalDisk(const char* folder);
+
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {
   uint64_t volume;

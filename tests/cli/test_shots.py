@@ -255,23 +255,66 @@ class ShotTest(TempCase):
             "IMG_0002.xmp": ("copied", None, "2020/08/27/20200827-231612-00.xmp"),
             "IMG_0002_02.CR2.xmp": ("copied", None, "2020/08/27/20200827-231612-00_02.cr2.xmp")})
 
-    def test_a_differing_sidecar_fails_and_the_archives_is_kept_as_it_is(self):
-        src, archive = self.raw_shot()
+    def test_a_differing_companion_that_is_no_sidecar_fails_and_the_archives_is_kept_as_it_is(self):
+        src, archive = self.path("src"), self.path("archive")
+        make_case(src, {"DJI_0001.MOV": fixture("clip-apple.mov"), "DJI_0001.SRT": b"1\n00:00:00,000 --> 00:00:00,033\n"})
         self.file(src, archive)
-        held = os.path.join(archive, "2020", "08", "27", "20200827-231612-00.cr2.xmp")
+        held = os.path.join(archive, "2020", "08", "27", "20200827-231612-00.srt")
         before = archive_files(archive)
-        write(os.path.join(src, "IMG_0002.CR2.xmp"), xml("edited since"))
+        write(os.path.join(src, "DJI_0001.SRT"), b"1\n00:00:00,000 --> 00:00:00,040\n")
         for dry in (True, False):
             with self.subTest(dry=dry):
                 status, decided = self.file(src, archive, dry=dry)
                 self.assertEqual(status, 1)
-                outcome, reason, archived, kind, main, detail = decided["IMG_0002.CR2.xmp"]
+                outcome, reason, archived, kind, main, detail = decided["DJI_0001.SRT"]
                 self.assertEqual((outcome, reason, archived, kind, main),
-                                 ("failed", "companion-differs", "2020/08/27/20200827-231612-00.cr2.xmp", "xmp",
-                                  "IMG_0002.CR2"))
+                                 ("failed", "companion-differs", "2020/08/27/20200827-231612-00.srt", "srt",
+                                  "DJI_0001.MOV"))
                 self.assertIn(os.path.basename(held), detail)
-                self.assertIn("IMG_0002.CR2.xmp", detail.replace(os.path.basename(held), ""))
+                self.assertIn("DJI_0001.SRT", detail.replace(os.path.basename(held), ""))
                 self.assertEqual(archive_files(archive), before)
+
+    # Each case: what the archive's copy of IMG_0002.CR2.xmp becomes after
+    # the first filing (None: as filed), then the card's sidecar at each
+    # later run and where it ends: (outcome, archive name's tail).
+    SIDECAR_CASES = {
+        "edited in the archive, as filed on the card": (
+            xml("rated 5 in the archive"), [(xml("first"), ("already-held", "00.cr2.xmp"))]),
+        "edited on the card, as filed in the archive": (
+            None, [(xml("edited on the card"), ("copied", "00.cr2.v2.xmp")),
+                   (xml("edited on the card"), ("already-held", "00.cr2.v2.xmp")),
+                   (xml("edited on the card again"), ("copied", "00.cr2.v3.xmp")),
+                   (xml("first"), ("already-held", "00.cr2.xmp"))]),
+        "edited on both": (
+            xml("rated 5 in the archive"), [(xml("edited on the card"), ("copied", "00.cr2.v2.xmp")),
+                                            (xml("edited on the card"), ("already-held", "00.cr2.v2.xmp"))]),
+    }
+
+    def test_a_cards_sidecar_is_held_as_filed_or_filed_as_a_new_version(self):
+        day = "2020/08/27/20200827-231612-"
+        for title, (archive_edit, runs) in self.SIDECAR_CASES.items():
+            with self.subTest(case=title):
+                src, archive = self.path(title, "src"), self.path(title, "archive")
+                make_case(src, {"IMG_0002.CR2": raw("2020:08:27 23:16:12", "raw"), "IMG_0002.CR2.xmp": xml("first"),
+                                "IMG_0002.JPG": jpeg("2020:08:27 23:16:12", "jpg")})
+                self.assertEqual(self.file(src, archive)[0], 0)
+                first = os.path.join(archive, *(day + "00.cr2.xmp").split("/"))
+                if archive_edit:
+                    write(first, archive_edit)
+                for card, (outcome, tail) in runs:
+                    write(os.path.join(src, "IMG_0002.CR2.xmp"), card)
+                    before = archive_files(archive)
+                    wipe, _ = self.file(src, archive, "--safe-to-wipe")
+                    self.assertEqual(wipe, 0 if outcome == "already-held" else 1)
+                    _, dry = self.file(src, archive, dry=True)
+                    status, real = self.file(src, archive)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(dry, real)
+                    self.assertEqual(real["IMG_0002.CR2.xmp"][:3], (outcome, None, day + tail))
+                    self.assertEqual(archive_files(archive),
+                                     dict(before, **({day + tail: card} if outcome == "copied" else {})))
+                self.assertEqual(read(first), archive_edit or xml("first"))
+                self.assertEqual(self.verify(archive)[0], 0)
 
     def test_a_shot_takes_the_first_number_free_for_all_its_names(self):
         src, archive = self.raw_shot()

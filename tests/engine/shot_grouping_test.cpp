@@ -208,6 +208,18 @@ TEST(CompanionNames, ArchiveNamesReadBackToTheirBase) {
       {"20200827-231612-00_e.mov", true, "20200827-231612-00", CompanionKind::kEdit, ""},
       {"20200827-231612-00_e.aae", true, "20200827-231612-00", CompanionKind::kAae, ""},
       {"20200827-231612-00.wav", true, "20200827-231612-00", CompanionKind::kWav, ""},
+      // Later versions of an edit sidecar, beside its first.
+      {"20200827-231612-00.cr2.v2.xmp", true, "20200827-231612-00", CompanionKind::kXmp, ".cr2"},
+      {"20200827-231612-00.v12.xmp", true, "20200827-231612-00", CompanionKind::kXmp, ""},
+      {"20200827-231612-00_01.cr2.v3.xmp", true, "20200827-231612-00", CompanionKind::kXmp, ".cr2"},
+      {"20200827-231612-00_o.v2.aae", true, "20200827-231612-00", CompanionKind::kAae, ""},
+      {"20200827-231612-00.dng.v99.pp3", true, "20200827-231612-00", CompanionKind::kPp3, ".dng"},
+      {"20200827-231612-00.v2.srt", false, "", CompanionKind::kXmp, ""},
+      {"20200827-231612-00_e.v2.heic", false, "", CompanionKind::kXmp, ""},
+      {"20200827-231612-00.cr2.v1.xmp", false, "", CompanionKind::kXmp, ""},
+      {"20200827-231612-00.cr2.v02.xmp", false, "", CompanionKind::kXmp, ""},
+      {"20200827-231612-00.cr2.v.xmp", false, "", CompanionKind::kXmp, ""},
+      {"20200827-231612-00.v2.cr2.xmp", false, "", CompanionKind::kXmp, ""},
       {"20200827-231612-00_e.txt", false, "", CompanionKind::kXmp, ""},
       {"20200827-231612-00.jpg", false, "", CompanionKind::kXmp, ""},
       {"20200827-231612-00.CR2.xmp", false, "", CompanionKind::kXmp, ""},  // the filing writes lower case

@@ -56,6 +56,7 @@ struct ChoiceCase {
   int number;
   bool mainHeld;
   std::vector<int> numberOf;
+  bool anyNumber = false;  // zorvane-file's DropSettings::heldUnderAnyNumber; unset, the window's rules
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.what; }
@@ -80,7 +81,9 @@ TEST_P(ShotNumberTest, ChoosesTheLowestNumberEveryNameFits) {
     names.push_back(ShotName{c.shot[i].extension, paths[i].c_str(), c.shot[i].media ? sources.back().get() : nullptr,
                              c.shot[i].media});
   }
-  DropSession drop{DropSettings()};
+  DropSettings settings;
+  settings.heldUnderAnyNumber = c.anyNumber;
+  DropSession drop{settings};
   const ShotNumber choice = ChooseShotNumber(drop, Second(), names);
   ASSERT_EQ(choice.found, ShotNumber::Found::kNumber);
   EXPECT_EQ(choice.number, c.number);
@@ -110,6 +113,19 @@ const ChoiceCase kChoices[] = {
      {2, 2}},
     {"a main file held keeps the shot at its number, whatever its movie finds",
      {{NameAt(0, ".jpg"), "A"}, {NameAt(3, ".mov"), "M"}}, {{".jpg", "A"}, {".mov", "M"}}, 0, true, {}},
+    // Held under any number of the second, as zorvane-file holds a file.
+    {"any number: a shot of one held above a free number stays there",
+     {{NameAt(1, ".jpg"), "A"}}, {{".jpg", "A"}}, 1, true, {}, true},
+    {"any number: held above free numbers and another photo",
+     {{NameAt(1, ".jpg"), "B"}, {NameAt(3, ".jpg"), "A"}}, {{".jpg", "A"}}, 3, true, {}, true},
+    {"any number: a photo held nowhere takes the first free number",
+     {{NameAt(1, ".jpg"), "B"}, {NameAt(2, ".mov"), "A"}}, {{".jpg", "A"}}, 0, false, {}, true},
+    {"any number: held twice, the lowest holds it",
+     {{NameAt(2, ".jpg"), "A"}, {NameAt(4, ".jpg"), "A"}}, {{".jpg", "A"}}, 2, true, {}, true},
+    {"any number: a movie held above a free number takes the shot there",
+     {{NameAt(2, ".mov"), "M"}}, {{".jpg", "A"}, {".mov", "M"}}, 2, false, {2, 2}, true},
+    {"the window's rules: a movie held above a free number is not looked for",
+     {{NameAt(2, ".mov"), "M"}}, {{".jpg", "A"}, {".mov", "M"}}, 0, false, {0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shots, ShotNumberTest, testing::ValuesIn(kChoices));

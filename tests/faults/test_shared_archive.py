@@ -10,9 +10,12 @@ the other's copies in progress for leftovers.
   photos of many seconds and over 40 photos of one second: every photo a
   run reports copied is held whole under the name it reported; no photo
   is held twice; the same order both exit 0; where a run failed a photo
-  (another photo took its planned name), a run after them files it; then
-  every photo is held once, numbered from -00, with nothing else left, and
-  --verify passes;
+  (another photo took its planned name), a run after them files it, and a
+  third finds every photo held; then every photo is held once, numbered
+  from -00, with nothing else left, and --verify passes;
+- a photo held on the share is told by its sum, its copy unread (one
+  whose copy changed since is held), under any number of its second; the
+  wipe check reads the copy, and a changed one is not safe to wipe;
 - one machine's run killed part-way while the other files: nothing held
   twice, and that machine's next run removes what its killed run left;
 - a cut of the server's disk 1 s after a run returned: every photo the run
@@ -163,6 +166,14 @@ class SharedArchiveTest(fault_case.FaultCase):
                                    + [p.path for p in photos], capture_output=True, text=True, timeout=RUN_TIMEOUT,
                                    env=dict(os.environ, ZORVANE_TEST_HOST=HOSTS[1]))
             self.assertEqual(after.returncode, 0, after.stderr[-3000:])
+            # And a third finds every photo held, wherever the two runs left
+            # it in its second, copying nothing into a number left free.
+            third = subprocess.run([fault_case.NAMED_TEMPS_PROGRAM, "-q", "--report", self.path("third.jsonl"),
+                                    "--archive", archives[0]] + [p.path for p in photos], capture_output=True,
+                                   text=True, timeout=RUN_TIMEOUT, env=dict(os.environ, ZORVANE_TEST_HOST=HOSTS[0]))
+            self.assertEqual(third.returncode, 0, third.stderr[-3000:])
+            self.assertEqual({r["outcome"] for r in cli_support.read_report(self.path("third.jsonl"))},
+                             {"already-held"}, what)
         # Read on the server: each mount's sshfs keeps what it listed for a
         # while, and may still list names the other machine removed.
         state = ArchiveState(truth)
@@ -172,6 +183,36 @@ class SharedArchiveTest(fault_case.FaultCase):
                                            [r.returncode for r in results]))
         self.assertEqual(damage(state, photos) + incompleteness(state, photos), [], what)
         self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
+
+    def test_held_on_a_share_is_told_by_the_sum_and_the_wipe_check_reads_the_copy(self):
+        photos = write_burst(self.path("burst"), self.rng, 6)
+        sources = sorted(p.path for p in photos)
+        with self.server.mount(self.fresh_export(), self.path("alpha"), ()) as a:
+            archive = os.path.join(a, "photo")
+            day = os.path.join(archive, "2016", "03", "05")
+            first = subprocess.run([fault_case.PROGRAM, "-q", "--archive", archive] + sources, capture_output=True,
+                                   text=True, timeout=RUN_TIMEOUT)
+            self.assertEqual(first.returncode, 0, first.stderr[-3000:])
+            # -00 freed below the rest, and a byte of -01's copy changed since
+            # it was filed: the sum tells what was filed, not what is there.
+            os.remove(os.path.join(day, "20160305-120000-00.jpg"))
+            with open(os.path.join(day, "20160305-120000-01.jpg"), "r+b") as changed:
+                changed.seek(-10, os.SEEK_END)
+                byte = changed.read(1)
+                changed.seek(-10, os.SEEK_END)
+                changed.write(bytes([byte[0] ^ 1]))
+            report = self.path("again.jsonl")
+            again = subprocess.run([fault_case.PROGRAM, "-q", "--report", report, "--archive", archive]
+                                   + sources[1:], capture_output=True, text=True, timeout=RUN_TIMEOUT)
+            self.assertEqual(again.returncode, 0, again.stderr[-3000:])
+            held = {os.path.basename(r["path"]): (r["outcome"], os.path.basename(r["archive"]))
+                    for r in cli_support.read_report(report)}
+            self.assertEqual(held, {os.path.basename(path): ("already-held", "20160305-120000-%02d.jpg" % (i + 1))
+                                    for i, path in enumerate(sources[1:])})
+            for given, safe in ((sources[2:], True), (sources[1:2], False)):
+                wipe = subprocess.run([fault_case.PROGRAM, "--safe-to-wipe", "--archive", archive] + given,
+                                      capture_output=True, text=True, timeout=RUN_TIMEOUT)
+                self.assertEqual(wipe.returncode, 0 if safe else 1, wipe.stdout + wipe.stderr)
 
     def test_a_killed_run_on_one_machine_is_cleaned_by_its_next_and_never_by_the_other(self):
         photos = write_photo_set(self.path("src"), self.rng, PHOTOS, 64 * 1024, 512 * 1024)

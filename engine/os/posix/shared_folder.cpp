@@ -47,6 +47,18 @@ bool BatchFlushReachesStorage(unsigned long type) {
 
 }  // namespace
 
+bool IsLocalDisk(const char* folder) {
+#if defined(__linux__)
+  Descriptor fd = OpenPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct statfs fs;
+  return fd.get() >= 0 && fstatfs(fd.get(), &fs) == 0 &&
+         BatchFlushReachesStorage(static_cast<unsigned long>(fs.f_type));
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
 bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
   if (!known_) {
     struct stat st;

@@ -86,6 +86,14 @@ bool GetFileTimes(const char* path, FileTimes* times, Error* error) {
   return true;
 }
 
+bool IsLocalDisk(const char* folder) {
+  std::wstring wide;
+  wchar_t volume[MAX_PATH + 1];
+  if (!SystemWidePath(folder, &wide) || !GetVolumePathNameW(wide.c_str(), volume, MAX_PATH + 1)) return false;
+  const UINT type = GetDriveTypeW(volume);
+  return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_RAMDISK;
+}
+
 bool GetFolderId(const char* path, FolderId* id, Error* error) {
   FileHandle folder(CreateFileAt(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
