@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive_setup.h"
+#include "clock_options.h"
 #include "console.h"
 #include "drop.h"
 #include "drop_state.h"
@@ -146,7 +147,8 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
 
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
-void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, FilingRun* run) {
+void FilePaths(const CliOptions& options, const ClockCorrection& clock, const std::vector<std::string>& paths,
+               FilingRun* run) {
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
@@ -158,6 +160,7 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
+  settings.rules.clock = clock;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
@@ -239,6 +242,8 @@ int RunFiling(const CliOptions& options) {
   std::vector<std::string> paths;
   std::string error;
   if (!ResolvePaths(options, &paths, &error)) return UsageError(error);
+  ClockCorrection clock;
+  if (!ReadClockCorrection(options, &clock, &error)) return UsageError(error);
   ReportFile report;
   if (options.report && !report.Open(options.report, &error)) return UsageError(error);
   std::string root;
@@ -256,7 +261,7 @@ int RunFiling(const CliOptions& options) {
     ListingTotals total = ListFiles(paths, true, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  FilePaths(options, paths, &run);
+  FilePaths(options, clock, paths, &run);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "clock_options.h"
 #include "console.h"
 
 namespace {
 
-enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion };
+enum class OptionId { kArchive, kReport, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion,
+                      kClockOffset, kClockCamera, kClockReference };
 
 struct OptionEntry {
   const char* name;       // the long name, without "--"
@@ -27,6 +29,9 @@ const OptionEntry kOptions[] = {
     {"verbose", 'v', nullptr, OptionId::kVerbose},
     {"help", 'h', nullptr, OptionId::kHelp},
     {"version", 0, nullptr, OptionId::kVersion},
+    {"clock-offset", 0, "a span", OptionId::kClockOffset},
+    {"clock-camera", 0, "a camera", OptionId::kClockCamera},
+    {"clock-reference", 0, "FILE=TIME", OptionId::kClockReference},
 };
 
 // The option that a long name (the text after "--", up to any '=') names:
@@ -69,6 +74,9 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
     case OptionId::kVerbose: options->verbosity = Verbosity::kVerbose; break;
     case OptionId::kHelp: options->help = true; break;
     case OptionId::kVersion: options->version = true; break;
+    case OptionId::kClockOffset: slot = &options->clockOffset; break;
+    case OptionId::kClockCamera: slot = &options->clockCamera; break;
+    case OptionId::kClockReference: slot = &options->clockReference; break;
   }
   if (!slot) return true;
   if (*slot) {
@@ -124,6 +132,27 @@ bool ParseShort(const char* letters, int argc, char** argv, int* i, CliOptions* 
   return true;
 }
 
+bool ClockGiven(const CliOptions& options) {
+  return options.clockOffset || options.clockCamera || options.clockReference;
+}
+
+// The clock options' values and how they combine; the reference photo is
+// read only once the run starts (clock_options.h).
+bool CheckClockOptions(const CliOptions& options, std::string* error) {
+  if (!ClockGiven(options)) return true;
+  if (options.windowRules) {
+    *error = "--window-rules dates photos by DateTimeOriginal as it stands: no clock correction";
+  } else if (options.clockOffset && options.clockReference) {
+    *error = "--clock-offset and --clock-reference both give the correction: give one";
+  } else if (!options.clockOffset && !options.clockReference) {
+    *error = "--clock-camera names the camera of a correction: give --clock-offset or --clock-reference too";
+  } else {
+    ClockCorrection correction;
+    return ParseClockOptions(options, &correction, error);
+  }
+  return false;
+}
+
 bool CheckCombination(const CliOptions& options, std::string* error) {
   if (options.help || options.version) return true;
   if (options.verify) {
@@ -132,8 +161,10 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
     else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
     else if (options.report) *error = "--report is for filing, not for --verify";
     else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for --verify";
+    else if (ClockGiven(options)) *error = "--verify reads the corrections the archive recorded; --clock-offset, --clock-camera and --clock-reference are for filing";
     return error->empty();
   }
+  if (!CheckClockOptions(options, error)) return false;
   if (options.windowRules && options.dateFromName) {
     *error = "--date-from-name cannot be combined with --window-rules: the window dates photos by their EXIF alone";
     return false;

@@ -46,7 +46,10 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
       line += VisibleText(report.archivePath);
     }
     if (report.dateSource && report.dateSource[0]) {
-      line += std::string(" (") + report.kind + ", " + report.dateSource + ")";
+      // A name made by a corrected clock says by how much.
+      const bool corrected = report.clockCorrection && report.clockCorrection[0];
+      line += std::string(" (") + report.kind + ", " + report.dateSource +
+              (corrected ? std::string(", clock ") + report.clockCorrection : "") + ")";
     } else if (report.companionOf && report.companionOf[0]) {
       line += std::string(" (") + report.kind + ")";
     }

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "archive_path.h"
 #include "date_folders.h"
 #include "file_compare.h"
 #include "file_sum.h"
@@ -64,6 +65,12 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
     taken_.emplace(dest, Taken{sourcePath, 0});
     return true;
   }
+  // The archive lists a correction before any name is made by it.
+  os::Error indexError;
+  if (corrections_.count(sourcePath) && !IndexCorrection(&indexError)) {
+    *failure = {ArchiveFailureReason(indexError.kind()), "its clock correction could not be recorded: " + indexError.Message()};
+    return false;
+  }
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   if (!job) {
     *failure = {FilingReason::kCopyFailed, "out of memory"};
@@ -81,6 +88,12 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   *ticket = ++lastTicket_;
   taken_.emplace(dest, Taken{sourcePath, *ticket});
   PendingCopy copy;
+  const auto correction = corrections_.find(sourcePath);
+  if (correction != corrections_.end()) {
+    copy.corrected = true;
+    copy.clock = correction->second;
+    corrections_.erase(correction);
+  }
   copy.ticket = *ticket;
   copy.name = name;
   copy.dest = dest;
@@ -107,7 +120,32 @@ void DropSession::RemoveDayFolderIfEmpty(const NumberedName& name) {
   if (lastReadyFolder_ == name.folder) lastReadyFolder_.clear();
 }
 
+const std::vector<int64_t>& DropSession::RecordedCorrections() {
+  if (!correctionsRead_) {
+    char root[kPathBufferSize];
+    if (MakeArchivePath("", root)) recordedCorrections_ = ReadRecordedCorrections(root);
+    correctionsRead_ = true;
+  }
+  return recordedCorrections_;
+}
+
+void DropSession::NoteCorrection(const char* sourcePath, ClockRecordLine record) {
+  corrections_[sourcePath] = std::move(record);
+}
+
+bool DropSession::IndexCorrection(os::Error* error) {
+  char root[kPathBufferSize];
+  if (!MakeArchivePath("", root)) {
+    *error = os::Error(os::ErrorKind::kOther, "cannot record the clock correction", "the archive path is too long");
+    return false;
+  }
+  // A name moved by another span than this run's is held under a span
+  // the archive lists already.
+  return batch_.ClockRecords().Index(root, settings_.rules.clock, error);
+}
+
 void DropSession::Report(Decision decision) {
+  corrections_.erase(decision.path);
   if (decision.outcome == FilingOutcome::kFailed) NoteFailure(decision.reason);
   if (batch_.HoldBack(decision)) return;
   if (decision.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(decision.archivePath);

@@ -56,6 +56,8 @@ struct FilingReport {
   // A file filed (or held) as it is, with something the user should hear
   // of ("cut short"), or "". The detail says it in full.
   const char* warning = "";
+  // The span a clock correction moved its name's time by ("+01:00"), or "".
+  const char* clockCorrection = "";
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

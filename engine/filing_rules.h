@@ -3,6 +3,8 @@
 // first, DateTimeOriginal only.
 #pragma once
 
+#include "clock_correction.h"
+
 struct FilingRules {
   // Every media kind of media_kind.h, each dated by its own reader, and
   // filed under its kind's archive extension.
@@ -15,4 +17,6 @@ struct FilingRules {
   // thumbnails, edits) beside them. Unset, each file is filed on its own and
   // a companion is passed over as no media name.
   bool shots = false;
+  // With allKinds: the run's correction of a camera's clock, where given.
+  ClockCorrection clock;
 };

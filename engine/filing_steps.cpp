@@ -13,6 +13,7 @@
 #include "filing_observer.h"
 #include "media_filing_date.h"
 #include "media_kind.h"
+#include "source_media.h"
 #include "os.h"
 
 Decision PassedOver(FilingReason reason, std::string detail) {
@@ -67,6 +68,28 @@ bool ReadExifDateText(os::SourceFile& source, char (&date)[20], Decision* refusa
   return false;
 }
 
+// Moves the date of a file of the correction's camera, read by its clock,
+// by the correction. False, with the refusal, when the moved date is out of
+// the archive's range.
+bool CorrectClock(const ClockCorrection& clock, const MediaFilingDate& media, os::SourceFile& source,
+                  DatedSource* dated, Decision* refusal) {
+  if (!clock.given || !IsCameraClockDate(media.source)) return true;
+  SourceMedia bytes(source);
+  if (!clock.IsFor(media::ReadCameraIdentity(media.type->kind, bytes))) return true;
+  char moved[20];
+  if (!ShiftDateText(dated->date, clock.seconds, moved)) {
+    *refusal = PassedOver(FilingReason::kDateOutOfRange, std::string(dated->date) + " corrected by " +
+                                                             ClockOffsetText(clock.seconds) + " is out of range");
+    return false;
+  }
+  for (size_t i = 0; i < sizeof moved; ++i) dated->cameraDate[i] = dated->date[i];
+  for (size_t i = 0; i < sizeof moved; ++i) dated->date[i] = moved[i];
+  dated->corrected = true;
+  dated->clockSeconds = clock.seconds;
+  dated->clockCamera = clock.CameraText();
+  return true;
+}
+
 // The date of the open source: by the window's rules, or with allKinds by
 // the reader of type, its kind.
 bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules,
@@ -84,7 +107,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   dated->dateSource = media::DateSourceName(media.source);
   dated->cutShort = media.cutShort;
   dated->note = media.note;
-  return true;
+  return CorrectClock(rules.clock, media, source, dated, refusal);
 }
 
 }  // namespace

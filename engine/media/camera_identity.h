@@ -1,0 +1,24 @@
+// Which camera made a photo, as its EXIF says: Make and Model from its
+// first directory, the body's serial number from its Exif directory. Read
+// for JPEG and for TIFF and the TIFF-based RAW files; other kinds name no
+// camera here.
+#pragma once
+
+#include <string>
+
+#include "media_kind.h"
+#include "media_source.h"
+
+namespace media {
+
+struct CameraIdentity {
+  std::string make;    // trimmed of blanks and zero bytes; "" when not written
+  std::string model;
+  std::string serial;  // BodySerialNumber (0xA431)
+
+  bool Named() const { return !make.empty() || !model.empty() || !serial.empty(); }
+};
+
+CameraIdentity ReadCameraIdentity(MediaKind kind, MediaSource& source);
+
+}  // namespace media
