@@ -16,6 +16,13 @@ _zorvane_file() {
       [[ - == "$cur"* ]] && COMPREPLY+=(-)
       return
       ;;
+    --clock-offset | --clock-camera)
+      return
+      ;;
+    --clock-reference)
+      _filedir
+      return
+      ;;
   esac
   # A value given to an option that takes none: nothing to offer.
   $split && return
@@ -29,7 +36,7 @@ _zorvane_file() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
       --safe-to-wipe --window-rules --date-from-name -q --quiet -v --verbose
-      -h --help --version' -- "$cur"))
+      -h --help --version --clock-offset --clock-camera --clock-reference' -- "$cur"))
     return
   fi
   _filedir
