@@ -38,6 +38,9 @@ CaptureTime CameraTimeOf(const DatedSource& dated) {
 
 CaptureTime SecondHoldingPhoto(DropSession& drop, os::SourceFile& source, const DatedSource& dated,
                                const CaptureTime& t) {
+  // The window's rules take DateTimeOriginal as it stands, and never read
+  // the record.
+  if (!drop.Rules().allKinds) return t;
   std::vector<int64_t> spans = drop.RecordedCorrections();
   spans.push_back(0);
   const ClockCorrection& clock = drop.Rules().clock;

@@ -20,6 +20,7 @@ CaptureTime CameraTimeOf(const DatedSource& dated);
 
 // The second the photo open in source is to be filed under: t, or another
 // second whose names hold its bytes already (those of this drop counted).
+// Only with every kind's rules: the window's look at t alone.
 CaptureTime SecondHoldingPhoto(DropSession& drop, os::SourceFile& source, const DatedSource& dated,
                                const CaptureTime& t);
 
