@@ -145,10 +145,17 @@ bool DropSession::IndexCorrection(os::Error* error) {
 }
 
 void DropSession::Report(Decision decision) {
-  corrections_.erase(decision.path);
+  const auto correction = corrections_.find(decision.path);
+  ClockRecordLine record;
+  const bool corrected = correction != corrections_.end();
+  if (corrected) {
+    record = std::move(correction->second);
+    corrections_.erase(correction);
+  }
   if (decision.outcome == FilingOutcome::kFailed) NoteFailure(decision.reason);
   if (batch_.HoldBack(decision)) return;
   if (decision.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(decision.archivePath);
+  if (decision.outcome == FilingOutcome::kAlreadyHeld && corrected) KeepRecordOfHeld(decision.archivePath, record);
   Emit(decision);
 }
 
@@ -177,6 +184,26 @@ void DropSession::KeepSumOfHeld(const std::string& path) {
   if (!sums_.Record(folder, {{name, hex}})) return;
   known->second.insert(name);
   (void)sums_.Show(folder);
+}
+
+// A file found holding a photo under a corrected time whose day folder has
+// no record of it (its run was killed between its name and its record) is
+// recorded now, as its sum is.
+void DropSession::KeepRecordOfHeld(const std::string& path, ClockRecordLine record) {
+  if (!settings_.sums || settings_.dryRun) return;
+  const size_t cut = path.find_last_of(os::kSeparator);
+  if (cut == std::string::npos) return;
+  const std::string folder = path.substr(0, cut);
+  record.name = path.substr(cut + 1);
+  auto known = clocksKnown_.find(folder);
+  if (known == clocksKnown_.end()) {
+    known = clocksKnown_.emplace(folder, std::set<std::string>()).first;
+    for (const auto& line : ReadClockRecords(folder)) known->second.insert(line.first);
+  }
+  os::Error error;
+  // A span this run did not ask for was found through the root's list.
+  if (known->second.count(record.name) || (settings_.rules.clock.given && !IndexCorrection(&error))) return;
+  if (batch_.ClockRecords().Record(folder, {record}, &error)) known->second.insert(record.name);
 }
 
 void DropSession::NoteFailure(FilingReason reason) {

@@ -124,6 +124,7 @@ class DropSession final : private CopyBatch::Owner {
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
   void KeepSumOfHeld(const std::string& path);
+  void KeepRecordOfHeld(const std::string& path, ClockRecordLine record);
 
   const DropSettings settings_;
   size_t failedCopies_ = 0;
@@ -142,6 +143,9 @@ class DropSession final : private CopyBatch::Owner {
   std::unordered_map<std::string, ClockRecordLine> corrections_;
   std::vector<int64_t> recordedCorrections_;
   bool correctionsRead_ = false;
+  // The day folders whose clock records a file found held was looked up
+  // in: the names they hold records of.
+  std::map<std::string, std::set<std::string>> clocksKnown_;
   SumWriter sums_;  // with settings_.sums: this drop's journals
   // The day folders whose sums a file found held was looked up in: the
   // names they hold sums for.

@@ -127,6 +127,22 @@ class ClockCorrectionTest(TempCase):
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.assertIn("safe to wipe: all 3 ", result.stdout)
 
+    def test_a_name_whose_record_a_kill_took_is_recorded_when_found_held(self):
+        archive = self.path("archive")
+        corrected = self.options("offset for its model")
+        self.file(archive, corrected)
+        # A kill between the copies' names and their lines leaves no record.
+        for folder, _, names in os.walk(archive):
+            for name in names:
+                if cli_support.is_clock_record_file(name) and folder != archive:
+                    os.remove(os.path.join(folder, name))
+        result = run(["--verify", "--archive", target_path(archive)])
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertEqual(result.stdout.count("name's date differs from its EXIF date"), 2, result.stdout)
+        _, records = self.file(archive, corrected)
+        self.assertEqual({r["outcome"] for r in records.values()}, {"already-held"})
+        self.verify_clean(archive, notes=2)
+
     def test_bad_values_are_refused_at_the_start(self):
         photo = target_path(os.path.join(self.card, "DSC_0001.JPG"))
         canon = target_path(os.path.join(self.card, "IMG_0003.JPG"))
