@@ -13,9 +13,9 @@
 namespace {
 
 // Tests the date, makes the date folders, takes the first name that is free
-// or holds the same photo, and copies the photo there; *t the second it is
-// filed under, which may be another where the archive holds it already
-// (clock_held.h).
+// or holds the same photo, and copies the photo there; *filedAt the second
+// it is filed under, which may be another where the archive holds it
+// already (clock_held.h).
 Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop,
                 CaptureTime* filedAt) {
   Decision refusal;

@@ -6,6 +6,8 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "camera_identity.h"
+#include "clock_correction.h"
 #include "drop_session.h"
 #include "exif_date.h"
 #include "file_start.h"
@@ -13,8 +15,8 @@
 #include "filing_observer.h"
 #include "media_filing_date.h"
 #include "media_kind.h"
-#include "source_media.h"
 #include "os.h"
+#include "source_media.h"
 
 Decision PassedOver(FilingReason reason, std::string detail) {
   return Decision{FilingOutcome::kPassedOver, reason, std::move(detail), std::string()};

@@ -13,8 +13,7 @@ namespace {
 constexpr uint16_t kTagMake = 0x010F;
 constexpr uint16_t kTagModel = 0x0110;
 constexpr uint16_t kTagBodySerialNumber = 0xA431;
-// Longer texts are cut: no camera's name or serial comes near.
-constexpr uint32_t kMaxText = 64;
+constexpr uint32_t kMaxText = kMaxCameraText;
 
 std::string Trimmed(const char* text, size_t size) {
   size_t end = 0;

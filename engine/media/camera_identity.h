@@ -4,12 +4,16 @@
 // camera here.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "media_kind.h"
 #include "media_source.h"
 
 namespace media {
+
+// Longer texts are cut: no camera's name or serial comes near.
+constexpr size_t kMaxCameraText = 64;
 
 struct CameraIdentity {
   std::string make;    // trimmed of blanks and zero bytes; "" when not written

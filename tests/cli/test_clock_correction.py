@@ -28,6 +28,9 @@ CARD = {
     "DSC_0002.JPG": (NIKON, "2022:07:01 23:30:00", "2022/07/01/20220701-233000-00.jpg", "2022/07/02/20220702-003000-00.jpg"),
     "IMG_0003.JPG": (CANON, "2022:07:01 10:00:00", "2022/07/01/20220701-100000-01.jpg", "2022/07/01/20220701-100000-00.jpg"),
 }
+# The first photo's sidecar, filed beside it: (name, bytes, its name uncorrected, corrected).
+SIDECAR = ("DSC_0001.xmp", b'<?xml version="1.0"?><x:xmpmeta xmlns:x="adobe:ns:meta/"></x:xmpmeta>\n',
+           "2022/07/01/20220701-100000-00.xmp", "2022/07/01/20220701-110000-00.xmp")
 # The one correction of the Nikon by every means the options give.
 NIKON_AN_HOUR_BEHIND = {
     "offset for its make and model": ["--clock-offset=+01:00", "--clock-camera", "NIKON CORPORATION NIKON D750"],
@@ -48,6 +51,7 @@ class ClockCorrectionTest(TempCase):
             shutil.copyfile(os.path.join(MEDIA_FIXTURES, "plain.jpg"), path)
             subprocess.run(["exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=" + date] + camera + [path],
                            check=True)
+        cli_support.write(os.path.join(self.card, SIDECAR[0]), SIDECAR[1])
         self.card_bytes = tree_snapshot(self.card)
 
     def options(self, means):
@@ -76,7 +80,7 @@ class ClockCorrectionTest(TempCase):
             with self.subTest(means):
                 archive = self.path("archive " + means)
                 result, records = self.file(archive, self.options(means))
-                self.assertEqual(sorted(archive_files(archive)), sorted(c[3] for c in CARD.values()))
+                self.assertEqual(sorted(archive_files(archive)), sorted([c[3] for c in CARD.values()] + [SIDECAR[3]]))
                 for name, (camera, date, _, corrected) in CARD.items():
                     record = records[os.path.join(self.card, name)]
                     self.assertEqual(record["outcome"], "copied")
@@ -119,13 +123,14 @@ class ClockCorrectionTest(TempCase):
                     for check in (["--safe-to-wipe"], []):
                         result, records = self.file(archive, options, *check)
                         self.assertEqual({r["outcome"] for r in records.values()}, {"already-held"}, what)
-                held_once(self, archive, [os.path.join(self.card, name) for name in CARD])
-                self.assertEqual(sorted(archive_files(archive)), sorted(c[names_at] for c in CARD.values()))
+                held_once(self, archive, [os.path.join(self.card, name) for name in list(CARD) + [SIDECAR[0]]])
+                self.assertEqual(sorted(archive_files(archive)),
+                                 sorted([c[names_at] for c in CARD.values()] + [SIDECAR[names_at]]))
                 self.verify_clean(archive, notes=2 if names_at == 3 else 0)
                 # The safe-to-wipe check alone, with no option, says the card is held.
                 result = run(["--safe-to-wipe", "--archive", target_path(archive), target_path(self.card)])
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                self.assertIn("safe to wipe: all 3 ", result.stdout)
+                self.assertIn("safe to wipe: all 4 ", result.stdout)
 
     def test_a_name_whose_record_a_kill_took_is_recorded_when_found_held(self):
         archive = self.path("archive")
