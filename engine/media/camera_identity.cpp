@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "block_reader.h"
+#include "heif_exif.h"
 #include "jpeg_exif_segment.h"
 #include "tiff_walk.h"
 
@@ -56,6 +57,10 @@ CameraIdentity WalkIdentity(BlockReader& reader, uint64_t start, uint64_t length
 CameraIdentity ReadCameraIdentity(MediaKind kind, MediaSource& source) {
   BlockReader reader(source);
   if (kind == MediaKind::kTiff) return WalkIdentity(reader, 0, reader.Size());
+  if (kind == MediaKind::kHeif) {
+    uint64_t start = 0, length = 0;
+    return FindHeifExif(reader, &start, &length).Found() ? WalkIdentity(reader, start, length) : CameraIdentity{};
+  }
   if (kind != MediaKind::kJpeg) return CameraIdentity{};
   const JpegExifSegment exif = FindJpegExifSegment(reader, 0, reader.Size());
   if (exif.outcome != JpegExifOutcome::kFound) return CameraIdentity{};

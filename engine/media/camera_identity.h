@@ -1,6 +1,6 @@
 // Which camera made a photo, as its EXIF says: Make and Model from its
 // first directory, the body's serial number from its Exif directory. Read
-// for JPEG and for TIFF and the TIFF-based RAW files; other kinds name no
+// for JPEG, HEIF, TIFF and the TIFF-based RAW files; other kinds name no
 // camera here.
 #pragma once
 

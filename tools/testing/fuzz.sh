@@ -71,4 +71,4 @@ run mpeg_ts_date "$media_seconds" fuzz/media_ts.dict "$out/media-seeds/ts"
 run media_structure "$media_seconds" fuzz/media_structure.dict "$out"/media-seeds/{jpeg,bmff,png,tiff,raw,riff,ts}
 run takeout_json "$media_seconds" fuzz/takeout_json.dict "$out/media-seeds/json"
 run live_photo_id "$media_seconds" fuzz/media_bmff.dict "$out"/media-seeds/{jpeg,bmff}
-run camera_identity "$media_seconds" fuzz/exif_date.dict "$out"/media-seeds/{jpeg,tiff}
+run camera_identity "$media_seconds" fuzz/exif_date.dict "$out"/media-seeds/{jpeg,bmff,tiff}
