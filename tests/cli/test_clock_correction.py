@@ -18,7 +18,7 @@ import unittest
 
 import cli_support
 from cli_support import (VERIFY_SUMMARY, target_path, run, read, archive_files, read_report, records_by_source,
-                         held_once, tree_snapshot, summary_counts, TempCase, MEDIA_FIXTURES)
+                         held_once, tree_snapshot, TempCase, MEDIA_FIXTURES)
 
 NIKON = ["-Make=NIKON CORPORATION", "-Model=NIKON D750", "-SerialNumber=4012345"]
 CANON = ["-Make=Canon", "-Model=Canon EOS 80D"]
@@ -102,8 +102,9 @@ class ClockCorrectionTest(TempCase):
         result = run(["-n", "--archive", target_path(archive)] + self.options("offset for its serial") +
                      [target_path(self.card)])
         self.assertEqual(result.returncode, 0, result.stderr)
-        for _, (camera, _, plain, corrected) in CARD.items():
-            self.assertIn(corrected.replace("/", os.sep if not cli_support.UNDER_WINE else "\\"), result.stdout)
+        separator = "\\" if cli_support.UNDER_WINE else os.sep
+        for _, _, _, corrected in CARD.values():
+            self.assertIn(corrected.replace("/", separator), result.stdout)
         self.assertEqual(result.stdout.count(", clock +01:00)"), 2, result.stdout)
         self.assertFalse(os.path.exists(archive))
 
