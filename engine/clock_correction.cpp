@@ -28,12 +28,34 @@ std::string Folded(const std::string& text) {
   return folded;
 }
 
-// Reads digits at *p into *value: false when there are none or more than max.
-bool ReadNumber(const char** p, int min, int max, int64_t* value) {
+// Reads minDigits to maxDigits digits at *p into *value, moving *p past
+// them: false when there are fewer or more, or the number is above max.
+bool ReadNumber(const char** p, int minDigits, int maxDigits, int64_t max, int64_t* value) {
   int digits = 0;
   *value = 0;
-  for (; std::isdigit(static_cast<unsigned char>(**p)) && digits < 5; ++*p, ++digits) *value = *value * 10 + (**p - '0');
-  return digits >= min && *value <= max && !std::isdigit(static_cast<unsigned char>(**p));
+  for (; std::isdigit(static_cast<unsigned char>(**p)); ++*p, ++digits) {
+    if (digits == maxDigits) return false;
+    *value = *value * 10 + (**p - '0');
+  }
+  return digits >= minDigits && *value <= max;
+}
+
+// "[D ]HH:MM[:SS]" at p, the sign read, in seconds; false for any other text.
+bool ReadSpan(const char* p, int64_t* seconds) {
+  int64_t days = 0, hours = 0, minutes = 0, rest = 0;
+  const char* afterDays = p;
+  if (ReadNumber(&afterDays, 1, 4, kMaxDays, &days) && *afterDays == ' ') {
+    p = afterDays + 1;
+  } else {
+    days = 0;
+  }
+  if (!ReadNumber(&p, 1, 2, 23, &hours) || *p++ != ':' || !ReadNumber(&p, 2, 2, 59, &minutes)) return false;
+  if (*p == ':') {
+    ++p;
+    if (!ReadNumber(&p, 2, 2, 59, &rest)) return false;
+  }
+  *seconds = ((days * 24 + hours) * 60 + minutes) * 60 + rest;
+  return *p == '\0';
 }
 
 }  // namespace
@@ -64,35 +86,13 @@ bool IsCameraClockDate(media::DateSource source) {
 }
 
 bool ParseClockOffset(const char* text, int64_t* seconds, std::string* error) {
-  const char* p = text;
-  int64_t days = 0, hours = 0, minutes = 0, rest = 0;
-  const bool ok = [&] {
-    if (*p != '+' && *p != '-') return false;
-    ++p;
-    const char* start = p;
-    int64_t first = 0;
-    if (!ReadNumber(&p, 1, kMaxDays, &first)) return false;
-    if (*p == ' ') {
-      days = first;
-      ++p;
-      if (!ReadNumber(&p, 1, 23, &hours)) return false;
-    } else {
-      hours = first;
-      if (hours > 23 || p - start > 2) return false;
-    }
-    if (*p++ != ':' || !ReadNumber(&p, 2, 59, &minutes) || p[-3] != ':') return false;
-    if (*p == ':') {
-      ++p;
-      if (!ReadNumber(&p, 2, 59, &rest) || p[-3] != ':') return false;
-    }
-    return *p == '\0';
-  }();
-  if (!ok) {
+  int64_t span = 0;
+  if ((text[0] != '+' && text[0] != '-') || !ReadSpan(text + 1, &span)) {
     *error = std::string("--clock-offset ") + text + ": not of the form +HH:MM, -HH:MM:SS or +D HH:MM[:SS] "
              "(hours to 23, minutes and seconds to 59)";
     return false;
   }
-  *seconds = (text[0] == '-' ? -1 : 1) * (((days * 24 + hours) * 60 + minutes) * 60 + rest);
+  *seconds = text[0] == '-' ? -span : span;
   return true;
 }
 
