@@ -8,7 +8,8 @@ namespace {
 bool SplitReference(const char* value, std::string* file, std::string* time, std::string* error) {
   const char* equals = std::strrchr(value, '=');
   if (!equals || equals == value || equals[1] == '\0') {
-    *error = std::string("--clock-reference ") + value + ": give FILE=YYYY-MM-DDTHH:MM:SS, the photo and the true time it was taken";
+    *error = std::string("--clock-reference ") + value +
+             ": give FILE=YYYY-MM-DDTHH:MM:SS, the photo and the true time it was taken";
     return false;
   }
   file->assign(value, equals);

@@ -161,7 +161,7 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
     else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
     else if (options.report) *error = "--report is for filing, not for --verify";
     else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for --verify";
-    else if (ClockGiven(options)) *error = "--verify reads the corrections the archive recorded; --clock-offset, --clock-camera and --clock-reference are for filing";
+    else if (ClockGiven(options)) *error = "--verify reads the corrections the archive recorded: the --clock options are for filing";
     return error->empty();
   }
   if (!CheckClockOptions(options, error)) return false;

@@ -68,7 +68,8 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   // The archive lists a correction before any name is made by it.
   os::Error indexError;
   if (corrections_.count(sourcePath) && !IndexCorrection(&indexError)) {
-    *failure = {ArchiveFailureReason(indexError.kind()), "its clock correction could not be recorded: " + indexError.Message()};
+    *failure = {ArchiveFailureReason(indexError.kind()),
+                "its clock correction could not be recorded: " + indexError.Message()};
     return false;
   }
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
