@@ -52,6 +52,7 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
     case ArchiveProblem::kDamagedSinceFiled: return "damaged since filed";
     case ArchiveProblem::kMissing: return "missing";
     case ArchiveProblem::kEditedSinceFiled: return "edited since filed";
+    case ArchiveProblem::kClockCorrected:
     case ArchiveProblem::kSystemEntry:
     case ArchiveProblem::kNoDateInside: return "note";
   }

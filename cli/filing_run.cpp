@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive_setup.h"
+#include "clock_options.h"
 #include "console.h"
 #include "drop.h"
 #include "drop_state.h"
@@ -147,8 +148,8 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
 
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
-void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, const ZoneRules* zone,
-               FilingRun* run) {
+void FilePaths(const CliOptions& options, const ClockCorrection& clock, const std::vector<std::string>& paths,
+               const ZoneRules* zone, FilingRun* run) {
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
@@ -167,6 +168,7 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.rules.undatedHeld = run->wipeCheck;
   settings.rules.shots = !options.windowRules;
   settings.rules.zone = zone;
+  settings.rules.clock = clock;
   ScopedDrop drop(settings);
   for (const std::string& path : paths) {
     if (g_nDropState.load() == DROP_STOPPING) break;
@@ -263,6 +265,8 @@ int RunFiling(const CliOptions& options) {
   // An unknown zone is told before anything is done.
   ZoneRules zone;
   if (options.zone && !zone.Load(options.zone, &error)) return UsageError(error);
+  ClockCorrection clock;
+  if (!ReadClockCorrection(options, &clock, &error)) return UsageError(error);
   ReportFile report;
   if (options.report && !report.Open(options.report, &error)) return UsageError(error);
   std::string root;
@@ -280,7 +284,7 @@ int RunFiling(const CliOptions& options) {
     ListingTotals total = ListFiles(paths, true, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  FilePaths(options, paths, options.zone ? &zone : nullptr, &run);
+  FilePaths(options, clock, paths, options.zone ? &zone : nullptr, &run);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

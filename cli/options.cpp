@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#include "clock_options.h"
 #include "console.h"
 
 namespace {
 
 enum class OptionId { kArchive, kReport, kZone, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion,
-                      kDateFromFileTimes, kKeepUndated };
+                      kDateFromFileTimes, kKeepUndated, kClockOffset, kClockCamera, kClockReference };
 
 struct OptionEntry {
   const char* name;       // the long name, without "--"
@@ -31,6 +32,9 @@ const OptionEntry kOptions[] = {
     {"version", 0, nullptr, OptionId::kVersion},
     {"date-from-file-times", 0, nullptr, OptionId::kDateFromFileTimes},
     {"keep-undated", 0, nullptr, OptionId::kKeepUndated},
+    {"clock-offset", 0, "a span", OptionId::kClockOffset},
+    {"clock-camera", 0, "a camera", OptionId::kClockCamera},
+    {"clock-reference", 0, "FILE=TIME", OptionId::kClockReference},
 };
 
 // The option that a long name (the text after "--", up to any '=') names:
@@ -76,6 +80,9 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
     case OptionId::kVersion: options->version = true; break;
     case OptionId::kDateFromFileTimes: options->dateFromFileTimes = true; break;
     case OptionId::kKeepUndated: options->keepUndated = true; break;
+    case OptionId::kClockOffset: slot = &options->clockOffset; break;
+    case OptionId::kClockCamera: slot = &options->clockCamera; break;
+    case OptionId::kClockReference: slot = &options->clockReference; break;
   }
   if (!slot) return true;
   if (*slot) {
@@ -131,6 +138,27 @@ bool ParseShort(const char* letters, int argc, char** argv, int* i, CliOptions* 
   return true;
 }
 
+bool ClockGiven(const CliOptions& options) {
+  return options.clockOffset || options.clockCamera || options.clockReference;
+}
+
+// The clock options' values and how they combine; the reference photo is
+// read only once the run starts (clock_options.h).
+bool CheckClockOptions(const CliOptions& options, std::string* error) {
+  if (!ClockGiven(options)) return true;
+  if (options.windowRules) {
+    *error = "--window-rules dates photos by DateTimeOriginal as it stands: no clock correction";
+  } else if (options.clockOffset && options.clockReference) {
+    *error = "--clock-offset and --clock-reference both give the correction: give one";
+  } else if (!options.clockOffset && !options.clockReference) {
+    *error = "--clock-camera names the camera of a correction: give --clock-offset or --clock-reference too";
+  } else {
+    ClockCorrection correction;
+    return ParseClockOptions(options, &correction, error);
+  }
+  return false;
+}
+
 bool CheckCombination(const CliOptions& options, std::string* error) {
   if (options.help || options.version) return true;
   if (options.verify) {
@@ -143,6 +171,7 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
       *error = "--date-from-file-times and --keep-undated are for filing, not for --verify";
     }
     else if (options.zone) *error = "--zone is for filing, not for --verify";
+    else if (ClockGiven(options)) *error = "--verify reads the corrections the archive recorded: the --clock options are for filing";
     return error->empty();
   }
   if (options.windowRules && (options.dateFromFileTimes || options.keepUndated)) {
@@ -150,6 +179,7 @@ bool CheckCombination(const CliOptions& options, std::string* error) {
              "dated JPEGs alone";
     return false;
   }
+  if (!CheckClockOptions(options, error)) return false;
   if (options.windowRules && options.dateFromName) {
     *error = "--date-from-name cannot be combined with --window-rules: the window dates photos by their EXIF alone";
     return false;
@@ -240,6 +270,14 @@ std::string UsageText() {
          "                     date (its EXIF date, a video's creation date), no\n"
          "                     empty, cut-short or malformed file, no two files of\n"
          "                     one second with the same bytes, no temporary file left\n"
+         "      --clock-offset=+HH:MM  a camera clock set wrong: name its photos and\n"
+         "                     videos by the time inside them moved by -[D ]HH:MM[:SS]\n"
+         "                     or +[D ]HH:MM[:SS] (+01:00, -0 00:30:15, +1 02:00);\n"
+         "                     recorded beside the sums, no file changes\n"
+         "      --clock-camera=CAMERA  only that camera's: \"MAKE MODEL\" (or the model)\n"
+         "                     as its EXIF names it, or serial=NNN\n"
+         "      --clock-reference=FILE=YYYY-MM-DDTHH:MM:SS  the correction of FILE's\n"
+         "                     camera: the true time FILE was taken less its clock's\n"
          "  -q, --quiet        print the summary only (and errors)\n"
          "  -v, --verbose      print one line for every file\n"
          "  -h, --help         show this help and exit\n"

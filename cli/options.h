@@ -24,6 +24,10 @@ struct CliOptions {
   const char* report = nullptr;   // the JSON Lines report's file, if any
   const char* zone = nullptr;     // the IANA zone a movie's UTC time is named in when nothing nearer tells one
   std::vector<const char*> paths;
+  // A camera clock's correction (clock_options.h): the values as given.
+  const char* clockOffset = nullptr;     // "±[D ]HH:MM[:SS]"
+  const char* clockCamera = nullptr;     // "MAKE MODEL" or "serial=NNN"
+  const char* clockReference = nullptr;  // "FILE=YYYY-MM-DDTHH:MM:SS"
 };
 
 // Reads argv into options. False on a usage error, with a one-line message

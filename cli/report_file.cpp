@@ -82,6 +82,11 @@ void ReportFile::Write(const FilingReport& report, bool dryRun) {
     line += ", \"companion_of\": ";
     AppendJsonString(&line, console::ToUtf8(report.companionOf).c_str());
   }
+  // The span a clock correction moved the name's time by.
+  if (IsInArchive(report.outcome) && report.clockCorrection && report.clockCorrection[0]) {
+    line += ", \"clock_correction\": ";
+    AppendJsonString(&line, report.clockCorrection);
+  }
   if (dryRun) line += ", \"dry_run\": true";
   line += "}\n";
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "archive_name.h"
 #include "archive_sum_check.h"
 #include "archive_undated_check.h"
+#include "clock_record.h"
 #include "day_folder_names.h"
 #include "file_compare.h"
 #include "os.h"
@@ -91,6 +93,7 @@ class ArchiveChecker {
   ArchiveFindings& findings_;
   DayFolderNames dayNames_;  // the names of the day folder being checked
   ArchiveSumCheck sums_;     // the sums of the day folder being checked
+  std::map<std::string, ClockRecordLine> dayClocks_;  // its clock corrections, by name
 };
 
 void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& below, int depth) {
@@ -104,6 +107,12 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
     ++findings_.Totals().dayFolders;
     dayNames_ = DayFolderNames(names);
     sums_.StartDayFolder(folder);
+    dayClocks_.clear();
+    for (const std::string& name : names) {
+      if (!IsClockRecordFileName(name.c_str())) continue;
+      dayClocks_ = ReadClockRecords(folder);
+      break;
+    }
   }
   std::vector<DayFile> day;
   for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
@@ -137,6 +146,12 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   }
   // The day folder's sums are read with the folder, and its files judged by them.
   if (depth == kDayDepth && IsSumFileName(name.c_str())) return;
+  // So are the clock corrections its names were made with; the root's
+  // journals list the corrections filed with.
+  if ((depth == kDayDepth || depth == 0) && IsClockRecordFileName(name.c_str()) &&
+      (depth == kDayDepth || name != kClockRecordName)) {
+    return;
+  }
   CaptureTime named;
   int number;
   std::string extension;
@@ -172,7 +187,9 @@ void ArchiveChecker::CheckArchiveFile(const std::string& path, const std::string
   const uint64_t asFiled = findings_.AsFiledFaults();
   uint64_t size = 0;
   std::string zone;
-  bool good = CheckArchiveMedia(path, named, kind, dayNames_, findings_, &size, &zone);
+  const auto clock = dayClocks_.find(name);
+  bool good = CheckArchiveMedia(path, named, kind, dayNames_, findings_, &size, &zone,
+                                clock == dayClocks_.end() ? nullptr : &clock->second);
   findings_.Read(size);
   if (size > 0) day->push_back({path, name.substr(0, 15), extension, size});
   sums_.After(path, kind, !good || findings_.AsFiledFaults() != asFiled, zone);

@@ -39,6 +39,7 @@ enum class ArchiveProblem {
   kDamagedSinceFiled,  // its bytes are no longer those its recorded sum was taken from
   kMissing,            // a sum stands in its day folder for a file that is gone
   kEditedSinceFiled,   // a note, not a problem: a sidecar whose bytes differ from its sum; tools write edits there
+  kClockCorrected,     // a note, not a problem: named by its camera's clock as the day folder's record corrected it
 };
 
 struct ArchiveFinding {

@@ -2,6 +2,7 @@
 
 #include "capture_seconds.h"
 #include "local_time.h"
+#include "clock_correction.h"
 #include "media_date.h"
 #include "media_filing_date.h"
 #include "media_structure.h"
@@ -22,15 +23,17 @@ const char* DateWords(media::DateSource source) {
 class MediaCheck {
  public:
   MediaCheck(const std::string& path, const CaptureTime& named, media::MediaKind kind, const DayFolderNames& day,
-             ArchiveFindings& findings)
-      : path_(path), named_(named), kind_(kind), day_(day), findings_(findings) {}
+             ArchiveFindings& findings, const ClockRecordLine* clock)
+      : path_(path), named_(named), kind_(kind), day_(day), findings_(findings), clock_(clock) {}
 
   // Reads the file's structure and date; false when a problem was told.
   bool CheckFile(uint64_t* size, std::string* zone);
 
  private:
-  // Tells what is wrong with the file's own date against its name's.
+  // Tells what is wrong with the file's own date against its name's, as
+  // the clock record corrects it where there is one.
   void CheckDate(const media::MediaDate& date, bool whole);
+  void CheckOwnDate(const media::MediaDate& date, bool whole);
   // What a whole file without a usable date inside was filed by: the
   // Takeout JSON filed beside it or beside another file of its second,
   // else its name; at 00:00:00 perhaps a day alone, its name's or its
@@ -77,6 +80,7 @@ class MediaCheck {
   media::MediaKind kind_;
   const DayFolderNames& day_;
   ArchiveFindings& findings_;
+  const ClockRecordLine* clock_;
 };
 
 // The zone a movie's name stands in against its header's UTC instant
@@ -145,6 +149,25 @@ bool MediaCheck::CheckFile(uint64_t* size, std::string* zone) {
 }
 
 void MediaCheck::CheckDate(const media::MediaDate& date, bool whole) {
+  media::MediaDate moved = date;
+  // The record holds for this file when its clock wrote what was recorded.
+  const bool recorded = clock_ && date.Found() &&
+                        (date.hasUtc || std::string(date.text, 19) == std::string(clock_->cameraDate, 19));
+  if (!recorded) return CheckOwnDate(date, whole);
+  if (date.hasUtc) {
+    moved.utcSeconds += clock_->seconds;
+  } else if (!ShiftDateText(date.text, clock_->seconds, moved.text)) {
+    return CheckOwnDate(date, whole);
+  }
+  const uint64_t before = findings_.Totals().problems;
+  CheckOwnDate(moved, whole);
+  if (findings_.Totals().problems != before) return;
+  Tell(ArchiveProblem::kClockCorrected, "named by its camera's clock corrected by " + ClockOffsetText(clock_->seconds) +
+                                            " (" + clock_->camera + "), as its day folder's " + kClockRecordName +
+                                            " records: the clock wrote " + std::string(clock_->cameraDate, 19));
+}
+
+void MediaCheck::CheckOwnDate(const media::MediaDate& date, bool whole) {
   if (!date.Found()) {
     // A whole file with no date was filed by its name's date, which
     // nothing inside it can confirm or refute.
@@ -187,6 +210,7 @@ void MediaCheck::TellUnread(const SourceMedia& source) {
 }  // namespace
 
 bool CheckArchiveMedia(const std::string& path, const CaptureTime& named, media::MediaKind kind,
-                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size, std::string* zone) {
-  return MediaCheck(path, named, kind, day, findings).CheckFile(size, zone);
+                       const DayFolderNames& day, ArchiveFindings& findings, uint64_t* size, std::string* zone,
+                       const ClockRecordLine* clock) {
+  return MediaCheck(path, named, kind, day, findings, clock).CheckFile(size, zone);
 }

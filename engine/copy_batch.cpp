@@ -151,12 +151,25 @@ void CopyBatch::KeepSums() {
   }
   for (auto& folder : byFolder) {
     std::vector<SumLine> lines;
-    for (PendingCopy* copy : folder.second) lines.push_back({copy->namedAs, copy->sum});
+    std::vector<ClockRecordLine> clocks;
+    for (PendingCopy* copy : folder.second) {
+      lines.push_back({copy->namedAs, copy->sum});
+      if (!copy->corrected) continue;
+      clocks.push_back(copy->clock);
+      clocks.back().name = copy->namedAs;
+    }
     os::Error error;
     const bool kept = sums_->Record(folder.first, lines, &error);
+    // A name made by a corrected time is kept only with its record.
+    const bool recorded = kept && clockRecords_.Record(folder.first, clocks, &error);
     for (PendingCopy* copy : folder.second) {
       copy->namedAs.clear();
-      if (!kept) Fail(*copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
+      if (!kept) {
+        Fail(*copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
+      } else if (!recorded && copy->corrected) {
+        Fail(*copy, ("its clock correction could not be recorded: " + error.Message()).c_str(),
+             ArchiveFailureReason(error.kind()));
+      }
     }
     if (kept) (void)sums_->Show(folder.first);
   }

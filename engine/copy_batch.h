@@ -14,6 +14,7 @@
 #include "decision.h"
 #include "os.h"
 #include "shot_number.h"
+#include "clock_record.h"
 #include "sum_store.h"
 
 // A copy on its way to the disk, with its own report and those of photos
@@ -33,6 +34,10 @@ struct PendingCopy {
   std::string sum;
   std::string namedAs;
   int writtenAnew = 0;  // times its copy was taken for a leftover and written again
+  // A copy named by a corrected time: its record, whose name is filled in
+  // once it is named, kept with its sum.
+  bool corrected = false;
+  ClockRecordLine clock;
 };
 
 class CopyBatch {
@@ -75,6 +80,9 @@ class CopyBatch {
   // this is the last batch, their names are flushed and settled at once.
   void FlushAndName(bool last);
 
+  // The record of the clock corrections its copies were named with.
+  ClockRecordWriter& ClockRecords() { return clockRecords_; }
+
  private:
   void Fail(PendingCopy& copy, const char* why, FilingReason reason = FilingReason::kCopyFailed);
   void FailAll(std::vector<PendingCopy>& copies, const char* why);
@@ -99,6 +107,7 @@ class CopyBatch {
   Owner& owner_;
   const os::StopQuery stop_;
   SumWriter* const sums_;
+  ClockRecordWriter clockRecords_;
   NamedNumbers namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk

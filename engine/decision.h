@@ -31,11 +31,13 @@ struct Decision {
   // The copy of this drop the decision holds only once it is on disk: the
   // file's own copy, or the one found holding the same bytes.
   CopyTicket copy = 0;
+  // The span a clock correction moved the name's time by ("+01:00"), or "".
+  std::string clockCorrection;
 
   // The observer's view of it, valid while the decision lives.
   FilingReport View() const {
     return FilingReport{path.c_str(),      outcome, reason, detail.c_str(), archivePath.c_str(), kind, dateSource,
-                        companionOf.c_str(), warning, zone.c_str()};
+                        companionOf.c_str(), warning,     zone.c_str(), clockCorrection.c_str()};
   }
 };
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "archive_path.h"
 #include "date_folders.h"
 #include "file_compare.h"
 #include "file_sum.h"
@@ -137,6 +138,13 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
     taken_.emplace(dest, Taken{sourcePath, 0});
     return true;
   }
+  // The archive lists a correction before any name is made by it.
+  os::Error indexError;
+  if (corrections_.count(sourcePath) && !IndexCorrection(&indexError)) {
+    *failure = {ArchiveFailureReason(indexError.kind()),
+                "its clock correction could not be recorded: " + indexError.Message()};
+    return false;
+  }
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   if (!job) {
     *failure = {FilingReason::kCopyFailed, "out of memory"};
@@ -154,6 +162,12 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   *ticket = ++lastTicket_;
   taken_.emplace(dest, Taken{sourcePath, *ticket});
   PendingCopy copy;
+  const auto correction = corrections_.find(sourcePath);
+  if (correction != corrections_.end()) {
+    copy.corrected = true;
+    copy.clock = correction->second;
+    corrections_.erase(correction);
+  }
   copy.ticket = *ticket;
   copy.name = name;
   copy.dest = dest;
@@ -180,10 +194,42 @@ void DropSession::RemoveDayFolderIfEmpty(const NumberedName& name) {
   if (lastReadyFolder_ == name.folder) lastReadyFolder_.clear();
 }
 
+const std::vector<int64_t>& DropSession::RecordedCorrections() {
+  if (!correctionsRead_) {
+    char root[kPathBufferSize];
+    if (MakeArchivePath("", root)) recordedCorrections_ = ReadRecordedCorrections(root);
+    correctionsRead_ = true;
+  }
+  return recordedCorrections_;
+}
+
+void DropSession::NoteCorrection(const char* sourcePath, ClockRecordLine record) {
+  corrections_[sourcePath] = std::move(record);
+}
+
+bool DropSession::IndexCorrection(os::Error* error) {
+  char root[kPathBufferSize];
+  if (!MakeArchivePath("", root)) {
+    *error = os::Error(os::ErrorKind::kOther, "cannot record the clock correction", "the archive path is too long");
+    return false;
+  }
+  // A name moved by another span than this run's is held under a span
+  // the archive lists already.
+  return batch_.ClockRecords().Index(root, settings_.rules.clock, error);
+}
+
 void DropSession::Report(Decision decision) {
+  const auto correction = corrections_.find(decision.path);
+  ClockRecordLine record;
+  const bool corrected = correction != corrections_.end();
+  if (corrected) {
+    record = std::move(correction->second);
+    corrections_.erase(correction);
+  }
   if (decision.outcome == FilingOutcome::kFailed) NoteFailure(decision.reason);
   if (batch_.HoldBack(decision)) return;
   if (decision.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(decision.archivePath);
+  if (decision.outcome == FilingOutcome::kAlreadyHeld && corrected) KeepRecordOfHeld(decision.archivePath, record);
   Emit(decision);
 }
 
@@ -204,6 +250,26 @@ void DropSession::KeepSumOfHeld(const std::string& path) {
   if (!sums_.Record(folder, {{name, hex}})) return;
   content_.Note(folder, name, hex);
   (void)sums_.Show(folder);
+}
+
+// A file found holding a photo under a corrected time whose day folder has
+// no record of it (its run was killed between its name and its record) is
+// recorded now, as its sum is.
+void DropSession::KeepRecordOfHeld(const std::string& path, ClockRecordLine record) {
+  if (!settings_.sums || settings_.dryRun) return;
+  const size_t cut = path.find_last_of(os::kSeparator);
+  if (cut == std::string::npos) return;
+  const std::string folder = path.substr(0, cut);
+  record.name = path.substr(cut + 1);
+  auto known = clocksKnown_.find(folder);
+  if (known == clocksKnown_.end()) {
+    known = clocksKnown_.emplace(folder, std::set<std::string>()).first;
+    for (const auto& line : ReadClockRecords(folder)) known->second.insert(line.first);
+  }
+  os::Error error;
+  // A span this run did not ask for was found through the root's list.
+  if (known->second.count(record.name) || (settings_.rules.clock.given && !IndexCorrection(&error))) return;
+  if (batch_.ClockRecords().Record(folder, {record}, &error)) known->second.insert(record.name);
 }
 
 void DropSession::NoteFailure(FilingReason reason) {

@@ -10,8 +10,10 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app_path.h"
+#include "clock_record.h"
 #include "archive_name.h"
 #include "copy_batch.h"
 #include "date_folder_marks.h"
@@ -125,6 +127,14 @@ class DropSession final : private CopyBatch::Owner {
   bool Copy(const char* sourcePath, os::SourceFile& source, const NumberedName& name, const char* dest,
             bool keepsNumber, CopyTicket* ticket, FilingFailure* failure);
 
+  // The spans of the clock corrections the archive has recorded, read
+  // once a drop (clock_record.h).
+  const std::vector<int64_t>& RecordedCorrections();
+
+  // The photo at sourcePath is to be named by a time its clock correction
+  // moved: record is what its copy, once named, is recorded with.
+  void NoteCorrection(const char* sourcePath, ClockRecordLine record);
+
   // What became of one file. A decision that waits for a copy still on its
   // way to the disk is held back with that copy until its fate is known;
   // every other goes to the observer at once. Reporting never flushes nor
@@ -149,6 +159,8 @@ class DropSession final : private CopyBatch::Owner {
     CopyTicket copy;
   };
 
+  // Lists the run's correction at the archive's root (clock_record.h).
+  bool IndexCorrection(os::Error* error);
   void NoteFailure(FilingReason reason);
   // A copy that could not be written leaves no day folder behind that this
   // drop made for it, if nothing else is in it and no copy of this drop is
@@ -158,6 +170,7 @@ class DropSession final : private CopyBatch::Owner {
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
   void KeepSumOfHeld(const std::string& path);
+  void KeepRecordOfHeld(const std::string& path, ClockRecordLine record);
 
   const DropSettings settings_;
   size_t failedCopies_ = 0;
@@ -174,6 +187,14 @@ class DropSession final : private CopyBatch::Owner {
   DateFolderMarks knownFolders_;  // date folders seen standing or made
   std::unordered_map<std::string, Taken> taken_;  // archive name -> its copy, not yet on disk
   CopyTicket lastTicket_ = 0;
+  // Photos to be named by a corrected time, until their copy is made or
+  // their decision reported.
+  std::unordered_map<std::string, ClockRecordLine> corrections_;
+  std::vector<int64_t> recordedCorrections_;
+  bool correctionsRead_ = false;
+  // The day folders whose clock records a file found held was looked up
+  // in: the names they hold records of.
+  std::map<std::string, std::set<std::string>> clocksKnown_;
   SumWriter sums_;  // with settings_.sums: this drop's journals
   // The day folders' sums and names as this drop read them.
   ContentIndex content_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "clock_held.h"
 #include "drop_session.h"
 #include "filing_failure.h"
 #include "filing_observer.h"
@@ -12,11 +13,16 @@
 namespace {
 
 // Tests the date, makes the date folders, takes the first name that is free
-// or holds the same photo, and copies the photo there.
-Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop) {
-  CaptureTime t;
+// or holds the same photo, and copies the photo there; *filedAt the second
+// it is filed under, which may be another where the archive holds it
+// already (clock_held.h).
+Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSource& dated, DropSession& drop,
+                CaptureTime* filedAt) {
   Decision refusal;
-  if (!TestDate(dated, &t, &refusal)) return refusal;
+  if (!TestDate(dated, filedAt, &refusal)) return refusal;
+  *filedAt = SecondHoldingPhoto(drop, source, dated, *filedAt);
+  const CaptureTime& t = *filedAt;
+  NoteCorrectedName(drop, sourcePath, dated, ClockSpan(dated, t));
 
   char folder[kPathBufferSize];
   FilingFailure failure;
@@ -41,7 +47,9 @@ Decision FileIntoArchive(const char* sourcePath, DropSession& drop) {
   DatedSource dated;
   Decision refusal;
   if (!OpenAndDate(sourcePath, drop, source, &dated, &refusal)) return refusal;
-  Decision decision = Decide(sourcePath, source, dated, drop);
+  CaptureTime filedAt{};
+  Decision decision = Decide(sourcePath, source, dated, drop, &filedAt);
+  if (decision.outcome != FilingOutcome::kPassedOver) MarkClock(dated, ClockSpan(dated, filedAt), &decision);
   decision.kind = dated.kind;
   decision.dateSource = dated.dateSource;
   MarkCutShort(dated, &decision);

@@ -58,6 +58,8 @@ struct FilingReport {
   const char* warning = "";
   // Every kind: the zone its name's time was made with, in words, or "".
   const char* zone = "";
+  // The span a clock correction moved its name's time by ("+01:00"), or "".
+  const char* clockCorrection = "";
 };
 
 // A short fixed token for a reason ("not-jpeg-name", "copy-failed", ...).

@@ -3,6 +3,8 @@
 // first, DateTimeOriginal only.
 #pragma once
 
+#include "clock_correction.h"
+
 class ZoneRules;
 
 struct FilingRules {
@@ -30,4 +32,6 @@ struct FilingRules {
   // when neither it nor its folder's photos record one (movie_zone.h);
   // nullptr for this machine's. Owned by the front end, for the drop.
   const ZoneRules* zone = nullptr;
+  // With allKinds: the run's correction of a camera's clock, where given.
+  ClockCorrection clock;
 };

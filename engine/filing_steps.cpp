@@ -6,6 +6,8 @@
 
 #include "ansi_path.h"
 #include "archive_name.h"
+#include "camera_identity.h"
+#include "clock_correction.h"
 #include "drop_session.h"
 #include "exif_date.h"
 #include "file_start.h"
@@ -16,6 +18,7 @@
 #include "media_kind.h"
 #include "os.h"
 #include "undated_area.h"
+#include "source_media.h"
 
 Decision PassedOver(FilingReason reason, std::string detail) {
   return Decision{FilingOutcome::kPassedOver, reason, std::move(detail), std::string()};
@@ -69,6 +72,28 @@ bool ReadExifDateText(os::SourceFile& source, char (&date)[20], Decision* refusa
   return false;
 }
 
+// Moves the date of a file of the correction's camera, read by its clock,
+// by the correction. False, with the refusal, when the moved date is out of
+// the archive's range.
+bool CorrectClock(const ClockCorrection& clock, const MediaFilingDate& media, os::SourceFile& source,
+                  DatedSource* dated, Decision* refusal) {
+  if (!clock.given || !IsCameraClockDate(media.source)) return true;
+  SourceMedia bytes(source);
+  if (!clock.IsFor(media::ReadCameraIdentity(media.type->kind, bytes))) return true;
+  char moved[20];
+  if (!ShiftDateText(dated->date, clock.seconds, moved)) {
+    *refusal = PassedOver(FilingReason::kDateOutOfRange, std::string(dated->date) + " corrected by " +
+                                                             ClockOffsetText(clock.seconds) + " is out of range");
+    return false;
+  }
+  for (size_t i = 0; i < sizeof moved; ++i) dated->cameraDate[i] = dated->date[i];
+  for (size_t i = 0; i < sizeof moved; ++i) dated->date[i] = moved[i];
+  dated->corrected = true;
+  dated->clockSeconds = clock.seconds;
+  dated->clockCamera = clock.CameraText();
+  return true;
+}
+
 // The date of the open source: by the window's rules, or with allKinds by
 // the reader of type, its kind.
 bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const FilingRules& rules,
@@ -91,7 +116,7 @@ bool ReadSourceDate(const char* sourcePath, os::SourceFile& source, const Filing
   dated->cutShort = media.cutShort;
   dated->note = media.note;
   dated->zone = ZoneWords(media.zone);
-  return true;
+  return CorrectClock(rules.clock, media, source, dated, refusal);
 }
 
 }  // namespace

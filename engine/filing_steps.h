@@ -3,6 +3,7 @@
 // it at the name of the number chosen (shot_number.h), and the report.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "archive_name.h"
@@ -27,6 +28,12 @@ struct DatedSource {
   bool cutShort = false;  // a JPEG whose data ends without its end-of-image marker
   std::string note;  // what its report's detail adds once it is filed (media_filing_date.h)
   std::string zone;  // the zone its name's time was made with, in words (ZoneWords), or "" by the window's rules
+  // Where the rules' clock correction moved date: the time the camera's
+  // clock wrote, and the span it was moved by.
+  bool corrected = false;
+  char cameraDate[20] = {};
+  int64_t clockSeconds = 0;
+  std::string clockCamera;  // the correction's ClockCorrection::CameraText()
 };
 
 // The drop's stop on a refusing archive, then a path this side can take:

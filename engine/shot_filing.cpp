@@ -5,6 +5,7 @@
 
 #include "ansi_path.h"
 #include "capture_seconds.h"
+#include "clock_held.h"
 #include "drop_session.h"
 #include "file_sum.h"
 #include "filing_steps.h"
@@ -153,6 +154,9 @@ struct FolderShots::Shot {
   // never in the choice of a number.
   std::vector<size_t> nameTakenBy;
   char folder[kPathBufferSize];
+  // How far its names' time lies from its main file's camera time: a
+  // clock correction's span, or 0.
+  int64_t clockSpan = 0;
 
   // A shot of more than one file shares its number, whatever a later look
   // at the archive finds free below it.
@@ -207,6 +211,13 @@ void FolderShots::FileShot(const std::vector<size_t>& members, std::vector<std::
   Member& main = *shot.main;
   const std::string& mainPath = paths_[main.file];
   if (!main.ok) return ReportAll(shot, main.refusal, NotFiled(main.refusal, mainPath));
+  // The shot goes where its main file is held already, by any clock.
+  main.time = SecondHoldingPhoto(drop_, main.source, main.dated, main.time);
+  shot.clockSpan = ClockSpan(main.dated, main.time);
+  NoteCorrectedName(drop_, mainPath.c_str(), main.dated, shot.clockSpan);
+  for (Member* member : shot.others) {
+    if (member->ok) NoteCorrectedName(drop_, paths_[member->file].c_str(), member->dated, shot.clockSpan);
+  }
   FilingFailure failure;
   if (!drop_.PrepareDayFolder(main.time, shot.folder, &failure)) {
     const Decision failed = Failed(failure);
@@ -218,6 +229,7 @@ void FolderShots::FileShot(const std::vector<size_t>& members, std::vector<std::
   Decision mainDecision = FileMainAt(drop_, mainPath.c_str(), main.source, name, choice, shot.KeepsNumber());
   MarkCutShort(main.dated, &mainDecision);
   MarkNote(main.dated, &mainDecision);
+  MarkClock(main.dated, shot.clockSpan, &mainDecision);
   const bool mainFiled = IsInArchive(mainDecision.outcome);
   const Decision notFiled = mainFiled ? Decision() : NotFiled(mainDecision, mainPath);
   Report(shot, main.file, std::move(mainDecision), main.dated.kind, main.dated.dateSource);
@@ -269,6 +281,7 @@ void FolderShots::FileOthers(const Shot& shot, const ShotNumber& choice, const D
     }
     MarkCutShort(member.dated, &decision);
     MarkNote(member.dated, &decision);
+    if (member.ok) MarkClock(member.dated, shot.clockSpan, &decision);
     Report(shot, member.file, std::move(decision), member.dated.kind, member.ok ? member.dated.dateSource : "");
   }
 }

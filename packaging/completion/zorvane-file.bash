@@ -17,7 +17,11 @@ _zorvane_file() {
       [[ - == "$cur"* ]] && COMPREPLY+=(-)
       return
       ;;
-    --zone)
+    --zone | --clock-offset | --clock-camera)
+      return
+      ;;
+    --clock-reference)
+      _filedir
       return
       ;;
   esac
@@ -33,7 +37,7 @@ _zorvane_file() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
       --safe-to-wipe --window-rules --date-from-name --date-from-file-times --keep-undated --zone -q --quiet -v --verbose
-      -h --help --version' -- "$cur"))
+      -h --help --version --clock-offset --clock-camera --clock-reference' -- "$cur"))
     return
   fi
   _filedir

@@ -39,6 +39,13 @@ convert plain.jpg -resize 800x600 -define tiff:endian=lsb photo-ii.tif
 convert plain.jpg -resize 800x600 -define tiff:endian=msb photo-mm.tif
 exif -DateTimeOriginal='2021:03:04 05:06:07' photo-ii.tif photo-mm.tif
 
+# Photos that name their camera: make, model and body serial number.
+cp photo.jpg camera.jpg
+exif -Make='NIKON CORPORATION' -Model='NIKON D750' -SerialNumber=4012345 camera.jpg
+heif-enc -q 50 camera.jpg -o camera.heic >/dev/null
+cp photo-mm.tif camera-mm.tif
+exif -Make=Canon '-Model=Canon EOS 80D' camera-mm.tif
+
 # ffmpeg writes moov behind the media data unless told to move it.
 video=(-v error -y -f lavfi -i testsrc=duration=4:size=640x480:rate=30 -c:v mpeg4 -q:v 4
        -metadata creation_time=2020-08-27T21:16:12Z)

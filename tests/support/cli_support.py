@@ -91,13 +91,19 @@ def is_sum_file(name):
     return name == "manifest-sha256.txt" or (name.startswith(".zorvane-sums-") and name.endswith(".sha256"))
 
 
+def is_clock_record_file(name):
+    """True for the record of the clock corrections names were made with, or
+    one of its journals (in a day folder or at the archive's root)."""
+    return name == "clock-corrections.txt" or (name.startswith(".zorvane-clock-") and name.endswith(".txt"))
+
+
 def archive_files(root):
     """{path below root, with '/': bytes} for every file in the archive but
-    its sums (is_sum_file)."""
+    its sums (is_sum_file) and clock records (is_clock_record_file)."""
     found = {}
     for folder, _, names in os.walk(root):
         for name in names:
-            if is_sum_file(name):
+            if is_sum_file(name) or is_clock_record_file(name):
                 continue
             path = os.path.join(folder, name)
             found[os.path.relpath(path, root).replace(os.sep, "/")] = read(path)

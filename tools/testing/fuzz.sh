@@ -25,7 +25,7 @@ media_seconds=$(seconds_from ZORVANE_FUZZ_MEDIA_SECONDS 20)
 
 out="$build_dir/fuzz"
 fuzzers=(exif_date jpeg_date bmff_date png_date tiff_date raw_date riff_date mpeg_ts_date media_structure takeout_json
-         live_photo_id zone_clues)
+         live_photo_id zone_clues camera_identity)
 for program in "${fuzzers[@]/%/_fuzzer}" exif_date_seeds media_seeds; do
   [ -x "$out/$program" ] || { echo "fuzz: $out/$program is missing; build the fuzz preset first" >&2; exit 2; }
 done
@@ -72,3 +72,4 @@ run media_structure "$media_seconds" fuzz/media_structure.dict "$out"/media-seed
 run takeout_json "$media_seconds" fuzz/takeout_json.dict "$out/media-seeds/json"
 run live_photo_id "$media_seconds" fuzz/media_bmff.dict "$out"/media-seeds/{jpeg,bmff}
 run zone_clues "$media_seconds" fuzz/media_bmff.dict "$out"/media-seeds/{jpeg,bmff}
+run camera_identity "$media_seconds" fuzz/exif_date.dict "$out"/media-seeds/{jpeg,bmff,tiff}
