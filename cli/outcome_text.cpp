@@ -49,8 +49,8 @@ std::string DecisionLine(const FilingReport& report, bool dryRun) {
       // A file of no kind filed, kept undated, has its date source alone;
       // a name made by a corrected clock says by how much.
       line += std::string(" (") + report.kind + (report.kind[0] ? ", " : "") + report.dateSource;
-      if (report.clockCorrection && report.clockCorrection[0]) line += std::string(", clock ") + report.clockCorrection;
       if (report.zone && report.zone[0]) line += std::string("; ") + report.zone;
+      if (report.clockCorrection && report.clockCorrection[0]) line += std::string(", clock ") + report.clockCorrection;
       line += ")";
     } else if (report.companionOf && report.companionOf[0]) {
       line += std::string(" (") + report.kind + ")";

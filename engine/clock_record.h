@@ -3,7 +3,8 @@
 // appends the lines of what it names into a day folder to a hidden journal
 // of its own there, ".zorvane-clock-<host>-<process>-<made>.txt", put on
 // disk before the copy is reported; kClockRecordName, the union of itself
-// and every journal, is the one file people see, replaced whole. A kill
+// and every journal, replaced whole, is hidden too, so that a day folder
+// shows its photos and its manifest alone. A kill
 // leaves a journal with at worst a torn last line, never trusted, and two
 // runs at once never share a file.
 //
@@ -21,7 +22,7 @@
 #include "clock_correction.h"
 #include "os.h"
 
-constexpr char kClockRecordName[] = "clock-corrections.txt";
+constexpr char kClockRecordName[] = ".zorvane-corrections.txt";
 
 // One file named by a corrected time: its bare name, the span its camera's
 // time was moved by, that time, and the camera the correction was for.

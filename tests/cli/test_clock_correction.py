@@ -93,7 +93,7 @@ class ClockCorrectionTest(TempCase):
                 self.assertEqual(read(os.path.join(archive, CARD["DSC_0001.JPG"][3])),
                                  read(os.path.join(self.card, "DSC_0001.JPG")))
                 # The record beside the sums names each corrected photo.
-                record = read(os.path.join(archive, "2022", "07", "02", "clock-corrections.txt")).decode()
+                record = read(os.path.join(archive, "2022", "07", "02", ".zorvane-corrections.txt")).decode()
                 self.assertIn("20220702-003000-00.jpg  +01:00  2022:07:01 23:30:00  camera ", record)
                 self.verify_clean(archive, notes=2)
 

@@ -94,7 +94,7 @@ def is_sum_file(name):
 def is_clock_record_file(name):
     """True for the record of the clock corrections names were made with, or
     one of its journals (in a day folder or at the archive's root)."""
-    return name == "clock-corrections.txt" or (name.startswith(".zorvane-clock-") and name.endswith(".txt"))
+    return name == ".zorvane-corrections.txt" or (name.startswith(".zorvane-clock-") and name.endswith(".txt"))
 
 
 def archive_files(root):
