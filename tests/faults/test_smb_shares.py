@@ -1,5 +1,5 @@
 """An archive on an SMB share as a Linux desktop mounts it: a Samba server of
-the test's own on 127.0.0.1 serving a loop image, reached through
+the test's own on a loopback address serving a loop image, reached through
 smbnetfs, rclone mount (with and without --vfs-cache-mode writes) and
 GNOME's gvfs (gvfsd-fuse), two mounts of the one share playing two
 machines. For each client:
