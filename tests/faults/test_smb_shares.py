@@ -17,9 +17,8 @@ machines. For each client:
   makes a file on the server only as it is closed, so that no exclusive
   create is exclusive across machines: its runs say so instead);
 - a run killed at a random moment, then run again: nothing held twice,
-  each photo held once, nothing left behind (but through smbnetfs, whose
-  server may refuse the next runs the removal of the killed run's
-  temporaries: they are counted, and left to a later run);
+  each photo held once, nothing left behind (the server refuses to rename
+  or delete a file open on it, the next run's own open included);
 - the client's daemon killed after a run: mounted again, --verify passes;
 - Ctrl+C while the server no longer answers (smbnetfs, gvfs, rclone): the
   run says within a few seconds that it gives up its wait, and ends as
@@ -290,11 +289,7 @@ class SmbShareTest(fault_case.FaultCase):
                                                                  len(state.temps), killed.pid))
         self.assertEqual(damage(state, photos), [], what)
         self.assertEqual(sorted(state.named.values()), sorted(p.digest for p in photos), what)
-        # Through smbnetfs the killed run's temporaries may outlive the
-        # next runs through the same mount, which the server refuses to
-        # remove them for: they are counted above, and left to a later run.
-        if client != "smbnetfs":
-            self.assertEqual(state.temps, [], what)
+        self.assertEqual(state.temps, [], what)
 
 
 if __name__ == "__main__":
