@@ -30,7 +30,7 @@ CLIENTS = {
     "smbnetfs": ("smbnetfs",),
     "rclone": ("rclone",),
     "rclone, write cache": ("rclone",),
-    "gvfs": ("gio", "dbus-run-session", GVFSD, GVFSD_FUSE),
+    "gvfs": ("gio", "gdbus", "dbus-run-session", GVFSD, GVFSD_FUSE),
 }
 
 
@@ -190,7 +190,10 @@ class Server:
         with open(script, "w") as f:
             f.write("\n".join([
                 "#!/bin/sh", "export XDG_RUNTIME_DIR=\"$1\"; fuse=\"$2\"",
-                "%s --no-fuse & sleep 1" % GVFSD,
+                # The mount is asked for once gvfsd is on the bus, however
+                # long a loaded machine takes to start it.
+                "%s --no-fuse &" % GVFSD,
+                "gdbus wait --session --timeout %d org.gtk.vfs.Daemon || exit 1" % START_TIMEOUT,
                 "%s -f \"$fuse\" & fused=$!" % GVFSD_FUSE,
                 "echo | gio mount -a smb://%s/%s || exit 1" % (self.address, SHARE),
                 "echo $fused > \"$XDG_RUNTIME_DIR/fuse.pid\"",
