@@ -125,18 +125,22 @@ class SmbShareTest(fault_case.FaultCase):
                 text = share_text(stderr_path)
                 self.assertLess(said, GIVES_UP_WITHIN_SECONDS, "%s: %s" % (client, text[-3000:]))
                 self.assertEqual(process.returncode, 128 + signal.SIGINT, "%s: %s" % (client, text[-3000:]))
+            # What the stopped run was writing is under no archive name.
+            stopped = ArchiveState(os.path.join(disk, "photo"))
+            self.assertEqual(damage(stopped, photos), [], client)
             # The client lost its connection to the frozen server: mounted
             # again, as its user would.
             with server.mount(client, self.path("alpha")) as (share, _):
                 again = self.run_to_end(os.path.join(share, "photo"), [self.path("src")])
                 self.assertEqual(again.returncode, 0, "%s: %s" % (client, again.stderr[-3000:]))
             state = ArchiveState(os.path.join(disk, "photo"))
-            self.assertEqual(damage(state, photos), [], client)
-            self.assertEqual([p for p in incompleteness(state, photos) if "temporary" not in p], [], client)
-        fault_figures.report(self, "%s, Ctrl+C with the server frozen (seed %d): said it gave up %.1f s after it, "
-                             "ended %.1f s after it, %s" % (client, self.seed, said, ended,
-                                                            "the server still frozen" if frozen_at_end else
-                                                            "once the server answered again"))
+            fault_figures.report(self, "%s, Ctrl+C with the server frozen (seed %d): said it gave up %.1f s after "
+                                 "it, ended %.1f s after it, %s (temporaries left: %d, photos filed: %d); temporaries left "
+                                 "by the next run: %d"
+                                 % (client, self.seed, said, ended, "the server still frozen" if frozen_at_end else
+                                    "once the server answered again", len(stopped.temps), len(stopped.named),
+                                    len(state.temps)))
+            self.assertEqual(damage(state, photos) + incompleteness(state, photos), [], client)
         os.remove(image)
 
     def stop_while_frozen(self, server, process, disk, stderr_path):
