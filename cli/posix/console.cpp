@@ -28,8 +28,8 @@ constexpr int kStopGraceSeconds = 5;
 // The stop signals are taken by the watch's thread alone, by sigwait: a
 // handler runs only once its thread comes back from the kernel, and a
 // thread waiting on a FUSE daemon whose server no longer answers comes back
-// only when the daemon gives up (smbnetfs: after about 35 s; rclone: its
-// 5 min I/O timeout).
+// only when the daemon answers or gives up (smbnetfs and gvfs: after about
+// 20 s; rclone: minutes).
 pthread_t watchThread;
 sigset_t stopSignals;
 

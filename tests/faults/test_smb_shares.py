@@ -24,8 +24,9 @@ machines. For each client:
   run says within a few seconds that it gives up its wait, and ends as
   soon as the kernel lets it (the kernel waits for a FUSE daemon on a
   request the daemon has read, until it answers or gives up on the
-  server), with the status of Ctrl+C; once the server answers again a run
-  files every photo, each once.
+  server), with the status of Ctrl+C and no archive name but whole copies;
+  once the server answers again a run files every photo, each once, and
+  removes the stopped run's temporaries.
 
 Usage: test_smb_shares.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
 [unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
