@@ -1,9 +1,10 @@
-#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -14,35 +15,41 @@
 namespace console {
 namespace {
 
-static_assert(std::atomic<int32_t>::is_always_lock_free, "set from a signal handler");
-
-// The first stop signal; a later one does not change how the run ends.
-volatile sig_atomic_t stopSignal = 0;
+// The first stop signal; a later one does not change how the run ends
+// (it stays pending, unasked).
+std::atomic<int> stopSignal{0};
 
 // How long a stopped run may take to end the file in progress and put its
 // last batch on the storage before it ends all the same: a run waiting on a
 // server that no longer answers would wait as long as the server does.
 // What it leaves is what a kill leaves, which the next run cleans up.
 constexpr int kStopGraceSeconds = 5;
-int stopPipe[2] = {-1, -1};
 
-void OnStopSignal(int signal) {
-  if (stopSignal == 0) {
-    stopSignal = signal;
-    const char byte = 0;
-    if (stopPipe[1] >= 0 && write(stopPipe[1], &byte, 1) < 0) {
-      // Nothing to do: the stop still holds, only its bound is lost.
-    }
-  }
+// The stop signals are taken by the watch's thread alone, by sigwait: a
+// handler runs only once its thread comes back from the kernel, and a
+// thread waiting on a FUSE daemon whose server no longer answers comes back
+// only when the daemon answers or gives up (smbnetfs and gvfs: after about
+// 20 s; rclone: minutes).
+pthread_t watchThread;
+sigset_t stopSignals;
+
+void Stop(int signal) {
+  stopSignal.store(signal);
   g_nDropState.store(DROP_STOPPING);
 }
 
+// A thread that had the stop signals open before they were blocked passes
+// them on to the watch.
+void OnStopSignal(int signal) { pthread_kill(watchThread, signal); }
+
 // Waits for the first stop, then for the grace, and ends the process if it
-// is still running then.
+// is still running then. The kernel still waits for a FUSE daemon on a
+// request that the daemon has read: the process is gone once it answers.
 void EndStopsThatTakeTooLong() {
-  char byte;
-  while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+  int signal = 0;
+  while (sigwait(&stopSignals, &signal) != 0) {
   }
+  Stop(signal);
   struct timespec left = {kStopGraceSeconds, 0};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
@@ -55,17 +62,16 @@ void EndStopsThatTakeTooLong() {
   _exit(128 + stopSignal);
 }
 
-// The watch runs with the stop signals blocked, so that they reach the
-// filing's thread and never cut the watch's wait short.
+// The stop signals stay blocked in this thread and in every thread it
+// starts from now on, so that only the watch takes them.
 void StartStopWatch() {
-  if (pipe2(stopPipe, O_CLOEXEC) != 0) return;
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stops, &before);
-  std::thread(EndStopsThatTakeTooLong).detach();
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread watch(EndStopsThatTakeTooLong);
+  watchThread = watch.native_handle();
+  watch.detach();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 """An archive on an SMB share as a Linux desktop mounts it: a Samba server of
-the test's own on 127.0.0.1 serving a loop image, reached through
+the test's own on a loopback address serving a loop image, reached through
 smbnetfs, rclone mount (with and without --vfs-cache-mode writes) and
 GNOME's gvfs (gvfsd-fuse), two mounts of the one share playing two
 machines. For each client:
@@ -17,15 +17,16 @@ machines. For each client:
   makes a file on the server only as it is closed, so that no exclusive
   create is exclusive across machines: its runs say so instead);
 - a run killed at a random moment, then run again: nothing held twice,
-  each photo held once, nothing left behind (but through smbnetfs, whose
-  server may refuse the next runs the removal of the killed run's
-  temporaries: they are counted, and left to a later run);
+  each photo held once, nothing left behind (the server refuses to rename
+  or delete a file open on it, the next run's own open included);
 - the client's daemon killed after a run: mounted again, --verify passes;
-- Ctrl+C while the server no longer answers: the run gives up its wait
-  5 s after it and ends, saying so, as soon as the kernel lets it (a FUSE
-  file's last close waits for its daemon, which waits out its own
-  timeout); once the server answers again a run files every photo, each
-  once.
+- Ctrl+C while the server no longer answers (smbnetfs, gvfs, rclone): the
+  run says within a few seconds that it gives up its wait, and ends as
+  soon as the kernel lets it (the kernel waits for a FUSE daemon on a
+  request the daemon has read, until it answers or gives up on the
+  server), with the status of Ctrl+C and no archive name but whole copies;
+  once the server answers again a run files every photo, each once, and
+  removes the stopped run's temporaries.
 
 Usage: test_smb_shares.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
 [unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
@@ -45,6 +46,7 @@ import mounts
 import smb
 from archive_check import ArchiveState, damage, incompleteness
 from fault_photos import write_photo_set
+from share import read_text as share_text
 
 PHOTOS = 12
 IMAGE_MIB = 96
@@ -52,10 +54,14 @@ CUT_AFTER_SECONDS = 1
 HOSTS = ("alpha", "beta")
 RUN_TIMEOUT = 300
 LISTING_KEPT_SECONDS = 12
-# A stopped run gives up 5 s after Ctrl+C; its end then waits for the
-# client's daemon to give up on the server (smbnetfs: about 35 s here).
-# The margin is for a loaded machine.
-STOPPED_WITHIN_SECONDS = 120
+# A stopped run says it gives up 5 s after Ctrl+C; the margin is for a
+# loaded machine. Its end then waits for the client's daemon, which the
+# kernel waits for on a request it has read, to give up on the server
+# (smbnetfs and gvfs: about 20 s after it froze; rclone: its I/O timeout,
+# 5 min): the server is let go on after FROZEN_SECONDS.
+GIVES_UP_WITHIN_SECONDS = 15
+FROZEN_SECONDS = 40
+STOP_CLIENTS = ("smbnetfs", "gvfs", "rclone")
 
 
 class SmbShareTest(fault_case.FaultCase):
@@ -93,46 +99,77 @@ class SmbShareTest(fault_case.FaultCase):
                 self.one_client(client, photos, sources)
 
     def test_ctrl_c_ends_a_run_whose_server_no_longer_answers(self):
-        client = "smbnetfs"
-        why = smb.why_no_client(client)
-        if why:
-            fault_figures.skip(self, "%s: %s" % (client, why))
-        photos = write_photo_set(self.path("src"), self.rng, 40, 512 * 1024, 1024 * 1024)
+        photos = write_photo_set(self.path("src"), self.rng, 60, 512 * 1024, 2 * 1024 * 1024)
+        for client in STOP_CLIENTS:
+            with self.subTest(client):
+                why = smb.why_no_client(client)
+                if why:
+                    fault_figures.report(self, "%s: not run, %s" % (client, why))
+                    continue
+                self.stopped_while_frozen(client, photos)
+
+    def stopped_while_frozen(self, client, photos):
         image, disk = self.path("disk.img"), self.path("disk")
-        mounts.make_ext4_image(image, IMAGE_MIB)
+        mounts.make_ext4_image(image, 2 * IMAGE_MIB)
         with mounts.loop_mount(image, disk), smb.smb_server(self.path("server"), disk) as server:
             with server.mount(client, self.path("alpha")) as (share, _):
-                archive = os.path.join(share, "photo")
-                process = self.file(archive, [self.path("src")])
+                stderr_path = self.path("stopped.stderr")
+                with open(stderr_path, "w") as stderr:
+                    process = subprocess.Popen([fault_case.PROGRAM, "--archive", os.path.join(share, "photo"),
+                                                self.path("src")], stdout=subprocess.DEVNULL, stderr=stderr)
                 try:
-                    started = time.monotonic()
-                    while not any(files for _, _, files in os.walk(os.path.join(disk, "photo"))):
-                        self.assertIsNone(process.poll(), "the run ended before it wrote")
-                        self.assertLess(time.monotonic() - started, RUN_TIMEOUT)
-                        time.sleep(0.01)
-                    with server.frozen():
-                        time.sleep(1)
-                        process.send_signal(signal.SIGINT)
-                        stopped = time.monotonic()
-                        _, stderr = process.communicate(timeout=RUN_TIMEOUT)
-                        took = time.monotonic() - stopped
+                    said, ended, frozen_at_end = self.stop_while_frozen(server, process, disk, stderr_path)
                 finally:
                     if process.poll() is None:
                         process.kill()
                         process.wait()
-                self.assertLess(took, STOPPED_WITHIN_SECONDS, stderr[-3000:])
-                self.assertEqual(process.returncode, 128 + signal.SIGINT, stderr[-3000:])
-                self.assertIn("did not answer within 5 s", stderr)
+                text = share_text(stderr_path)
+                self.assertLess(said, GIVES_UP_WITHIN_SECONDS, "%s: %s" % (client, text[-3000:]))
+                self.assertEqual(process.returncode, 128 + signal.SIGINT, "%s: %s" % (client, text[-3000:]))
+            # What the stopped run was writing is under no archive name.
+            stopped = ArchiveState(os.path.join(disk, "photo"))
+            self.assertEqual(damage(stopped, photos), [], client)
             # The client lost its connection to the frozen server: mounted
             # again, as its user would.
             with server.mount(client, self.path("alpha")) as (share, _):
                 again = self.run_to_end(os.path.join(share, "photo"), [self.path("src")])
-                self.assertEqual(again.returncode, 0, again.stderr[-3000:])
+                self.assertEqual(again.returncode, 0, "%s: %s" % (client, again.stderr[-3000:]))
             state = ArchiveState(os.path.join(disk, "photo"))
-            self.assertEqual(damage(state, photos), [])
-            self.assertEqual([p for p in incompleteness(state, photos) if "temporary" not in p], [])
-        fault_figures.report(self, "%s, Ctrl+C with the server frozen (seed %d): ended in %.1f s" %
-                             (client, self.seed, took))
+            fault_figures.report(self, "%s, Ctrl+C with the server frozen (seed %d): said it gave up %.1f s after "
+                                 "it, ended %.1f s after it, %s (temporaries left: %d, photos filed: %d); temporaries left "
+                                 "by the next run: %d"
+                                 % (client, self.seed, said, ended, "the server still frozen" if frozen_at_end else
+                                    "once the server answered again", len(stopped.temps), len(stopped.named),
+                                    len(state.temps)))
+            self.assertEqual(damage(state, photos) + incompleteness(state, photos), [], client)
+        os.remove(image)
+
+    def stop_while_frozen(self, server, process, disk, stderr_path):
+        """Ctrl+C to PROCESS once it has written, the server frozen; the
+        seconds until the run says it gives up and until it ends, and
+        whether it ended while the server was still frozen (which is let
+        go on FROZEN_SECONDS after the stop)."""
+        started = time.monotonic()
+        while not any(files for _, _, files in os.walk(os.path.join(disk, "photo"))):
+            self.assertIsNone(process.poll(), "the run ended before it wrote")
+            self.assertLess(time.monotonic() - started, RUN_TIMEOUT)
+            time.sleep(0.01)
+        said = None
+        with server.frozen():
+            time.sleep(1)
+            self.assertIsNone(process.poll(), "the run ended before the server froze")
+            process.send_signal(signal.SIGINT)
+            stopped = time.monotonic()
+            while process.poll() is None and time.monotonic() - stopped < FROZEN_SECONDS:
+                if said is None and "did not answer within 5 s" in share_text(stderr_path):
+                    said = time.monotonic() - stopped
+                time.sleep(0.05)
+            frozen_at_end = process.poll() is not None
+        process.wait(timeout=RUN_TIMEOUT)
+        ended = time.monotonic() - stopped
+        if said is None and "did not answer within 5 s" in share_text(stderr_path):
+            said = ended
+        return (said if said is not None else float("inf")), ended, frozen_at_end
 
     def one_client(self, client, photos, sources):
         image, cut, disk = self.path("disk.img"), self.path("cut.img"), self.path("disk")
@@ -257,11 +294,7 @@ class SmbShareTest(fault_case.FaultCase):
                                                                  len(state.temps), killed.pid))
         self.assertEqual(damage(state, photos), [], what)
         self.assertEqual(sorted(state.named.values()), sorted(p.digest for p in photos), what)
-        # Through smbnetfs the killed run's temporaries may outlive the
-        # next runs through the same mount, which the server refuses to
-        # remove them for: they are counted above, and left to a later run.
-        if client != "smbnetfs":
-            self.assertEqual(state.temps, [], what)
+        self.assertEqual(state.temps, [], what)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 """An SMB share served to this machine as if from a NAS: a Samba server of
-the test's own on 127.0.0.1 (its configuration, state and logs in a
-temporary folder, run as a child in the foreground), guest access to one
+the test's own on a loopback address of its own (127.x.y.z, so that
+servers of tests run at once never meet on port 445; its configuration,
+state and logs in a temporary folder, run as a child in the foreground),
+guest access to one
 exported folder, and the clients a Linux desktop reaches it through, as
 FUSE mounts of that share: smbnetfs, rclone mount (with and without its
 write cache) and GNOME's gvfs (gvfsd and gvfsd-fuse in a D-Bus session of
@@ -8,6 +10,7 @@ their own). Every mount is ended and the server stopped, even on failure.
 """
 import contextlib
 import os
+import random
 import shutil
 import signal
 import socket
@@ -21,12 +24,13 @@ GVFSD = "/usr/libexec/gvfsd"
 GVFSD_FUSE = "/usr/libexec/gvfsd-fuse"
 START_TIMEOUT = 30
 SHARE = "photos"
+PORT = 445
 # The clients, as the tests name them, and what each needs besides FUSE.
 CLIENTS = {
     "smbnetfs": ("smbnetfs",),
     "rclone": ("rclone",),
     "rclone, write cache": ("rclone",),
-    "gvfs": ("gio", "dbus-run-session", GVFSD, GVFSD_FUSE),
+    "gvfs": ("gio", "gdbus", "dbus-run-session", GVFSD, GVFSD_FUSE),
 }
 
 
@@ -39,9 +43,23 @@ def why_not_servable():
     for tool in (SMBD, "fusermount", "fusermount3"):
         if not shutil.which(tool):
             return "needs %s" % tool
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        if s.connect_ex(("127.0.0.1", 445)) == 0:
-            return "port 445 of 127.0.0.1 is taken"
+    if not _free_address():
+        return "no loopback address has port 445 free"
+    return None
+
+
+def _free_address():
+    """A loopback address whose SMB port nothing holds, or None: chosen at
+    random, as another test's server may take one at any moment."""
+    rng = random.SystemRandom()
+    for _ in range(20):
+        address = "127.%d.%d.%d" % (rng.randint(1, 254), rng.randint(0, 255), rng.randint(1, 254))
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+            try:
+                s.bind((address, PORT))
+                return address
+            except OSError:
+                continue
     return None
 
 
@@ -53,9 +71,9 @@ def why_no_client(client):
     return None
 
 
-def _accepts():
+def _accepts(address):
     try:
-        with socket.create_connection(("127.0.0.1", 445), timeout=1):
+        with socket.create_connection((address, PORT), timeout=1):
             return True
     except OSError:
         return False
@@ -87,9 +105,10 @@ def _unmount(mountpoint):
 
 
 class Server:
-    def __init__(self, folder, exported, process=None):
+    def __init__(self, folder, exported, address, process=None):
         self.folder = folder
         self.exported = exported
+        self.address = address
         self.process = process
 
     @contextlib.contextmanager
@@ -135,13 +154,13 @@ class Server:
         open(os.path.join(home, ".smb", "smb.conf"), "w").close()
         env = dict(os.environ, HOME=home)
         with self._daemon(["smbnetfs", "-f", mountpoint, "-o", "config=" + config], mountpoint,
-                          os.path.join(mountpoint, "127.0.0.1", SHARE), env, "smbnetfs") as mounted:
+                          os.path.join(mountpoint, self.address, SHARE), env, "smbnetfs") as mounted:
             yield mounted
 
     def _rclone_command(self, mountpoint, options):
         config = os.path.join(self.folder, "rclone.conf")
         with open(config, "w") as f:
-            f.write("[nas]\ntype = smb\nhost = 127.0.0.1\nuser = guest\n")
+            f.write("[nas]\ntype = smb\nhost = %s\nuser = guest\n" % self.address)
         cache = os.path.join(self.folder, "rclone-cache-" + os.path.basename(mountpoint))
         return ["rclone", "mount", "nas:" + SHARE, mountpoint, "--config", config, "--cache-dir", cache] + options
 
@@ -171,13 +190,16 @@ class Server:
         with open(script, "w") as f:
             f.write("\n".join([
                 "#!/bin/sh", "export XDG_RUNTIME_DIR=\"$1\"; fuse=\"$2\"",
-                "%s --no-fuse & sleep 1" % GVFSD,
+                # The mount is asked for once gvfsd is on the bus, however
+                # long a loaded machine takes to start it.
+                "%s --no-fuse &" % GVFSD,
+                "gdbus wait --session --timeout %d org.gtk.vfs.Daemon || exit 1" % START_TIMEOUT,
                 "%s -f \"$fuse\" & fused=$!" % GVFSD_FUSE,
-                "echo | gio mount -a smb://127.0.0.1/%s || exit 1" % SHARE,
+                "echo | gio mount -a smb://%s/%s || exit 1" % (self.address, SHARE),
                 "echo $fused > \"$XDG_RUNTIME_DIR/fuse.pid\"",
                 "wait $fused", ""]))
         os.chmod(script, 0o755)
-        shown = os.path.join(mountpoint, "smb-share:server=127.0.0.1,share=%s" % SHARE)
+        shown = os.path.join(mountpoint, "smb-share:server=%s,share=%s" % (self.address, SHARE))
         with self._daemon(["dbus-run-session", "--", script, runtime, mountpoint], mountpoint, shown,
                           name="gvfs") as (folder, _):
             _wait_for(lambda: share.read_text(pid_file).strip(), "gvfsd-fuse")
@@ -186,16 +208,20 @@ class Server:
 
 @contextlib.contextmanager
 def smb_server(folder, exported):
-    """A Samba server of its own, its state in FOLDER, sharing EXPORTED to
-    guests as SHARE; yields a Server."""
+    """A Samba server of its own on a loopback address of its own, its
+    state in FOLDER, sharing EXPORTED to guests as SHARE; yields a
+    Server."""
     os.makedirs(folder, exist_ok=True)
+    address = _free_address()
+    if not address:
+        raise RuntimeError("no loopback address has port %d free" % PORT)
     state = {name: os.path.join(folder, name) for name in ("private", "lock", "state", "cache", "run", "log")}
     for path in state.values():
         os.makedirs(path, exist_ok=True)
     config = os.path.join(folder, "smb.conf")
     with open(config, "w") as f:
         f.write("\n".join([
-            "[global]", "interfaces = 127.0.0.1", "bind interfaces only = yes", "smb ports = 445",
+            "[global]", "interfaces = %s/8" % address, "bind interfaces only = yes", "smb ports = %d" % PORT,
             "private dir = " + state["private"], "lock directory = " + state["lock"],
             "state directory = " + state["state"], "cache directory = " + state["cache"],
             "pid directory = " + state["run"], "ncalrpc dir = " + os.path.join(state["run"], "ncalrpc"),
@@ -208,7 +234,7 @@ def smb_server(folder, exported):
         server = subprocess.Popen([SMBD, "--foreground", "--no-process-group", "-s", config], stdout=out,
                                   stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        _wait_for(_accepts, "smbd", server, log)
-        yield Server(folder, exported, server)
+        _wait_for(lambda: _accepts(address), "smbd", server, log)
+        yield Server(folder, exported, address, server)
     finally:
         share.end(server)

@@ -180,6 +180,10 @@ void RemoveStaleCopies(const char* folder) {
     const bool gone = owned || (st.st_ctime >= 0 && MadeLongAgo(static_cast<uint64_t>(st.st_ctime), now));
     if (!gone) continue;
     removed.insert(st.st_ino);
+    // A name its maker is gone by is given to no other file: it is closed
+    // before it is moved, as an SMB server refuses to rename or delete a
+    // file that is open (smbnetfs opens it on the server).
+    if (owned) fd.Reset();
     std::string own = OwnTempName();
     if (renameat(dir.get(), name.c_str(), dir.get(), own.c_str()) == 0) {
       moved.push_back(std::move(own));
