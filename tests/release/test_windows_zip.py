@@ -1,6 +1,6 @@
 """The Windows release archive, opened as a user gets it: its name carries
 the version record's version; it holds exactly the two programs, README.txt,
-the manual zorvane-file.txt and SHA256SUMS; README.txt is Japanese and
+the manual zorvane-file.txt, the zone files of zoneinfo/ and SHA256SUMS; README.txt is Japanese and
 English text that Notepad shows correctly (UTF-8 with a byte-order mark,
 CRLF line ends), and so is the manual, which the console program's --help
 names and which describes every option; the sums are right;
@@ -100,10 +100,15 @@ class WindowsZipTest(unittest.TestCase):
     def entry(self, name):
         return self.entries["%s/%s" % (self.folder, name)]
 
-    def test_it_holds_exactly_the_programs_the_readme_the_manual_and_the_sums(self):
-        self.assertEqual(set(self.entries), {"%s/%s" % (self.folder, name) for name in
-                                             ("Zorvane.exe", "zorvane-file.exe", "README.txt", "zorvane-file.txt",
-                                              "SHA256SUMS")})
+    def test_it_holds_exactly_the_programs_the_readme_the_manual_the_zones_and_the_sums(self):
+        top = {name for name in self.entries if "/zoneinfo/" not in name}
+        self.assertEqual(top, {"%s/%s" % (self.folder, name) for name in
+                               ("Zorvane.exe", "zorvane-file.exe", "README.txt", "zorvane-file.txt", "SHA256SUMS")})
+        zones = {name.split("/zoneinfo/", 1)[1]: data for name, data in self.entries.items() if "/zoneinfo/" in name}
+        for zone in ("Asia/Tokyo", "Europe/Berlin", "America/New_York", "UTC"):
+            self.assertIn(zone, zones)
+        self.assertEqual([name for name, data in zones.items() if not data.startswith(b"TZif")], [])
+        self.assertEqual([name for name in zones if name.startswith(("posix/", "right/"))], [])
 
     def notepad_text(self, name):
         """The entry NAME as Notepad reads it: UTF-8 with a byte-order mark,
@@ -138,7 +143,7 @@ class WindowsZipTest(unittest.TestCase):
     def test_the_sums_are_those_of_the_files(self):
         lines = self.entry("SHA256SUMS").decode("ascii").splitlines()
         listed = dict(reversed(line.split("  ", 1)) for line in lines)
-        self.assertEqual(set(listed), {"Zorvane.exe", "zorvane-file.exe", "README.txt", "zorvane-file.txt"})
+        self.assertEqual(set(listed), {name.split("/", 1)[1] for name in self.entries} - {"SHA256SUMS"})
         for name, digest in listed.items():
             with self.subTest(name=name):
                 self.assertEqual(hashlib.sha256(self.entry(name)).hexdigest(), digest)
