@@ -9,14 +9,20 @@
 
 namespace {
 
-// True when a name of second holds the photo: its numbers are looked at
-// from 00 up to the first free one, where a copy would have gone.
-bool HeldAt(DropSession& drop, os::SourceFile& source, const char* extension, const CaptureTime& second) {
+// True when a name of second holds the photo: this drop's names from 00
+// up to the first free one, where a copy would have gone, then the
+// archive's at any number of that second, by content.
+bool HeldAt(DropSession& drop, const char* sourcePath, os::SourceFile& source, const char* extension,
+            const CaptureTime& second) {
   for (int number = 0; number <= kLastPhotoNumber; ++number) {
     char dest[kPathBufferSize];
     if (!MakeArchiveName(second, number, extension, dest)) return false;
-    switch (drop.HolderOf(dest, source)) {
-      case NameHolder::kNobody: return false;
+    switch (drop.HolderOf(dest, source, nullptr, sourcePath)) {
+      case NameHolder::kNobody: {
+        const std::string path(dest);
+        const NumberedName like{path.substr(0, path.find_last_of(os::kSeparator)), second, number, extension};
+        return drop.NumberHolding(like, sourcePath, source, number, number + 1) >= 0;
+      }
       case NameHolder::kThisPhoto: return true;
       case NameHolder::kAnotherPhoto: break;
     }
@@ -36,8 +42,8 @@ CaptureTime CameraTimeOf(const DatedSource& dated) {
   return camera;
 }
 
-CaptureTime SecondHoldingPhoto(DropSession& drop, os::SourceFile& source, const DatedSource& dated,
-                               const CaptureTime& t) {
+CaptureTime SecondHoldingPhoto(DropSession& drop, const char* sourcePath, os::SourceFile& source,
+                               const DatedSource& dated, const CaptureTime& t) {
   // The window's rules take DateTimeOriginal as it stands, and never read
   // the record.
   if (!drop.Rules().allKinds) return t;
@@ -52,7 +58,7 @@ CaptureTime SecondHoldingPhoto(DropSession& drop, os::SourceFile& source, const 
   for (int64_t span : spans) {
     if (span == own) continue;
     const CaptureTime other = ShiftCaptureTime(camera, span);
-    if (InRange(other) && HeldAt(drop, source, dated.extension, other)) return other;
+    if (InRange(other) && HeldAt(drop, sourcePath, source, dated.extension, other)) return other;
   }
   return t;
 }

@@ -18,11 +18,12 @@ class DropSession;
 // The time the camera's clock wrote for the photo dated.
 CaptureTime CameraTimeOf(const DatedSource& dated);
 
-// The second the photo open in source is to be filed under: t, or another
-// second whose names hold its bytes already (those of this drop counted).
-// Only with every kind's rules: the window's look at t alone.
-CaptureTime SecondHoldingPhoto(DropSession& drop, os::SourceFile& source, const DatedSource& dated,
-                               const CaptureTime& t);
+// The second the photo at sourcePath, open in source, is to be filed
+// under: t, or another second whose names hold its bytes already, at any
+// number (DropSession::NumberHolding; those of this drop counted). Only
+// with every kind's rules: the window's look at t alone.
+CaptureTime SecondHoldingPhoto(DropSession& drop, const char* sourcePath, os::SourceFile& source,
+                               const DatedSource& dated, const CaptureTime& t);
 
 // How far the second filedAt lies from the camera's time of dated.
 int64_t ClockSpan(const DatedSource& dated, const CaptureTime& filedAt);

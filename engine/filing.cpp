@@ -20,7 +20,7 @@ Decision Decide(const char* sourcePath, os::SourceFile& source, const DatedSourc
                 CaptureTime* filedAt) {
   Decision refusal;
   if (!TestDate(dated, filedAt, &refusal)) return refusal;
-  *filedAt = SecondHoldingPhoto(drop, source, dated, *filedAt);
+  *filedAt = SecondHoldingPhoto(drop, sourcePath, source, dated, *filedAt);
   const CaptureTime& t = *filedAt;
   NoteCorrectedName(drop, sourcePath, dated, ClockSpan(dated, t));
 

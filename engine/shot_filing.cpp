@@ -212,7 +212,7 @@ void FolderShots::FileShot(const std::vector<size_t>& members, std::vector<std::
   const std::string& mainPath = paths_[main.file];
   if (!main.ok) return ReportAll(shot, main.refusal, NotFiled(main.refusal, mainPath));
   // The shot goes where its main file is held already, by any clock.
-  main.time = SecondHoldingPhoto(drop_, main.source, main.dated, main.time);
+  main.time = SecondHoldingPhoto(drop_, mainPath.c_str(), main.source, main.dated, main.time);
   shot.clockSpan = ClockSpan(main.dated, main.time);
   NoteCorrectedName(drop_, mainPath.c_str(), main.dated, shot.clockSpan);
   for (Member* member : shot.others) {

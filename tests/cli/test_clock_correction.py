@@ -149,6 +149,18 @@ class ClockCorrectionTest(TempCase):
         self.assertEqual({r["outcome"] for r in records.values()}, {"already-held"})
         self.verify_clean(archive, notes=2)
 
+    def test_a_photo_held_above_a_free_number_of_its_corrected_second_is_found_there(self):
+        # Two machines' bursts can leave a photo above a free number of its
+        # second; filed again without the correction, it is held there.
+        archive = self.path("archive")
+        self.file(archive, self.options("offset for its model"))
+        day = os.path.join(archive, "2022", "07", "01")
+        for extension in ("jpg", "xmp"):
+            os.rename(os.path.join(day, "20220701-110000-00." + extension), os.path.join(day, "20220701-110000-01." + extension))
+        _, records = self.file(archive, [])
+        self.assertEqual({r["outcome"] for r in records.values()}, {"already-held"}, records)
+        self.assertFalse(os.path.exists(os.path.join(day, "20220701-100000-01.jpg")))
+
     def test_bad_values_are_refused_at_the_start(self):
         photo = target_path(os.path.join(self.card, "DSC_0001.JPG"))
         canon = target_path(os.path.join(self.card, "IMG_0003.JPG"))
