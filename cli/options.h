@@ -4,6 +4,7 @@
 // "--" to end them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct CliOptions {
   bool windowRules = false;   // decide exactly as the window program does: JPEGs by their EXIF, first
   bool dateFromName = false;  // a file without a date inside takes its name's date and time
   bool safeToWipe = false;    // read only: is every file of each PATH held in the archive?
+  bool seal = false;          // check the archive as --verify does, and keep the sums of sound files without
+  const char* recheckAfter = nullptr;  // --verify passes over files found sound within this age
+  const char* timeLimit = nullptr;     // --verify stops once this long has passed
+  int64_t recheckAfterSeconds = -1;    // the two above in seconds, -1 when not given
+  int64_t timeLimitSeconds = -1;
   Verbosity verbosity = Verbosity::kNormal;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any

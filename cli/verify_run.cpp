@@ -7,6 +7,7 @@
 #include "archive_problem_text.h"
 #include "archive_setup.h"
 #include "console.h"
+#include "duration_text.h"
 #include "exit_status.h"
 #include "listing_pass.h"
 #include "plural.h"
@@ -19,6 +20,7 @@ struct VerifyRun {
   bool printFindings;
   bool printEveryFile;
   ProgressLine* progress;
+  double timeLimit;  // seconds from the start; negative: none
   uint64_t files = 0;
   uint64_t bytes = 0;
 };
@@ -47,6 +49,30 @@ void OnFileRead(uint64_t bytes, void* context) {
 
 void OnListed(uint64_t files, void* context) { static_cast<ProgressLine*>(context)->Counting(files); }
 
+bool AtTimeLimit(void* context) {
+  const VerifyRun* run = static_cast<VerifyRun*>(context);
+  return run->timeLimit >= 0 && run->progress->Elapsed() >= run->timeLimit;
+}
+
+// What sealing and a scrub did, before the summary.
+void PrintPasses(const CliOptions& options, const std::string& root, const ArchiveCheckTotals& totals) {
+  if (options.seal) {
+    std::printf("zorvane-file: sealed %s: %s sealed now, %s had sums already, %s refused for a problem found\n",
+                root.c_str(), Counted(totals.sealed, "file").c_str(), Grouped(totals.hadSums).c_str(),
+                Grouped(totals.refused).c_str());
+  }
+  if (options.recheckAfterSeconds >= 0) {
+    std::printf("zorvane-file: passed over %s found sound within %s; read %s\n", Counted(totals.passedOver, "file").c_str(),
+                DurationText(options.recheckAfterSeconds).c_str(),
+                Counted(totals.files - totals.passedOver, "file").c_str());
+  }
+  if (totals.stopped) {
+    std::printf("zorvane-file: stopped at the time limit of %s in %s; the files after it are unread, and the same "
+                "command goes on from there\n",
+                DurationText(options.timeLimitSeconds).c_str(), VisibleText(totals.stoppedIn).c_str());
+  }
+}
+
 }  // namespace
 
 int RunVerify(const CliOptions& options) {
@@ -63,9 +89,19 @@ int RunVerify(const CliOptions& options) {
     ListingTotals total = ListFiles({root}, false, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress};
-  ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnFileRead);
+  VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress,
+                static_cast<double>(options.timeLimitSeconds)};
+  ArchiveCheckSettings settings;
+  settings.everyFile = true;
+  settings.listener = OnFinding;
+  settings.context = &run;
+  settings.progress = OnFileRead;
+  settings.seal = options.seal;
+  settings.recheckAfterSeconds = options.recheckAfterSeconds;
+  settings.stop = AtTimeLimit;
+  ArchiveCheckTotals totals = CheckArchive(root.c_str(), settings);
   progress.Clear();
+  PrintPasses(options, VisibleText(root), totals);
   if (totals.unsealed) {
     ++totals.notes;
     if (!quiet) std::printf("%s: unsealed: %s\n", VisibleText(root).c_str(), UnsealedNote(totals.unsealed).c_str());

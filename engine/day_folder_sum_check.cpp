@@ -8,7 +8,8 @@ bool DayFolderSumCheck::Load(const std::string& folder, os::Error* error) {
   sums_.clear();
   matched_.clear();
   ManifestText kept;
-  if (!ReadDayFolderSums(folder, &kept, error)) return false;
+  shown_ = true;
+  if (!ReadDayFolderSums(folder, &kept, error, &shown_)) return false;
   for (const SumLine& sum : kept.sums) sums_.emplace(sum.name, sum.hex);
   return true;
 }

@@ -19,6 +19,13 @@ class DayFolderSumCheck {
   // Reads the file name of the folder through and compares it with its
   // sum (kNoSum, unread, when it has none); kUnreadable fills *error.
   SumMatch Match(const std::string& name, os::Error* error = nullptr);
+  // True when the manifest shows every sum kept, whole (the rest are in
+  // journals of runs that were stopped before they showed them).
+  bool Shown() const { return shown_; }
+  // True when name has a sum kept.
+  bool Has(const std::string& name) const { return sums_.count(name) != 0; }
+  // name is there but not read now: it is not among the Missing.
+  void PassOver(const std::string& name) { matched_.insert(name); }
   // The names with a sum that no Match asked for, in order.
   std::vector<std::string> Missing() const;
 
@@ -26,4 +33,5 @@ class DayFolderSumCheck {
   std::string folder_;
   std::map<std::string, std::string> sums_;  // name -> hex
   std::set<std::string> matched_;
+  bool shown_ = true;
 };

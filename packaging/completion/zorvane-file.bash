@@ -16,6 +16,9 @@ _zorvane_file() {
       [[ - == "$cur"* ]] && COMPREPLY+=(-)
       return
       ;;
+    --recheck-after | --time-limit)
+      return
+      ;;
   esac
   # A value given to an option that takes none: nothing to offer.
   $split && return
@@ -29,7 +32,8 @@ _zorvane_file() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
       --safe-to-wipe --window-rules --date-from-name -q --quiet -v --verbose
-      -h --help --version' -- "$cur"))
+      -h --help --version
+      --seal --recheck-after --time-limit' -- "$cur"))
     return
   fi
   _filedir

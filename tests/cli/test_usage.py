@@ -68,6 +68,7 @@ class UsageTest(TempCase):
         options = set(re.findall(r"--[a-z][a-z-]+", result.stdout))
         self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose", "--window-rules",
                                    "--date-from-name", "--safe-to-wipe",
+                                   "--seal", "--recheck-after", "--time-limit",
                                    "--help", "--version"})
         for short in ("-n, --dry-run", "-q, --quiet", "-v, --verbose", "-h, --help"):
             self.assertIn(short, result.stdout)
