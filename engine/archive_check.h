@@ -99,6 +99,8 @@ struct ArchiveCheckSettings {
   // written.
   int64_t recheckAfterSeconds = -1;
   ArchiveCheckStop stop = nullptr;
+  // How many files are read and hashed at once; 0: one a core, up to 8.
+  unsigned hashThreads = 0;
 };
 
 // Checks the archive below root (an existing folder). The listener hears

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 #include "file_sum.h"
 #include "os.h"
@@ -12,10 +13,34 @@ namespace {
 // little of a large day folder's work.
 constexpr size_t kSealsKeptTogether = 256;
 
+unsigned HashThreads(unsigned asked) {
+  if (asked > 0) return asked;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores < 8 ? cores : 8;
+}
+
 }  // namespace
 
 ArchiveSumCheck::ArchiveSumCheck(ArchiveFindings& findings, const ArchiveCheckSettings& settings)
-    : findings_(findings), settings_(settings), now_(static_cast<int64_t>(std::time(nullptr))) {}
+    : findings_(findings),
+      settings_(settings),
+      now_(static_cast<int64_t>(std::time(nullptr))),
+      sums_(HashThreads(settings.hashThreads)) {}
+
+// The files of the folder that will be read, to be hashed ahead of the check.
+std::vector<std::string> ArchiveSumCheck::ToRead() const {
+  std::vector<std::string> names;
+  for (const std::string& name : sums_.Names()) {
+    uint64_t size = 0;
+    if (settings_.recheckAfterSeconds >= 0 &&
+        (!os::GetFileSize((folder_ + os::kSeparator + name).c_str(), &size) ||
+         checkTimes_.Fresh(name, size, now_, settings_.recheckAfterSeconds))) {
+      continue;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
 
 void ArchiveSumCheck::StartDayFolder(const std::string& folder) {
   folder_ = folder;
@@ -28,6 +53,7 @@ void ArchiveSumCheck::StartDayFolder(const std::string& folder) {
                    "the day folder's sums can't be read, so its files are not held against them: " + error.reason());
   }
   if (settings_.recheckAfterSeconds >= 0) checkTimes_.Load(folder);
+  if (sumsRead_) sums_.HashAhead(ToRead());
 }
 
 bool ArchiveSumCheck::Before(const std::string& path, const std::string& name, media::MediaKind kind, bool sidecar) {
@@ -126,6 +152,7 @@ void ArchiveSumCheck::KeepSeals() {
 
 void ArchiveSumCheck::EndDayFolder(const std::vector<std::string>& names) {
   if (!sumsRead_) return;
+  sums_.Stop();
   for (const std::string& name : sums_.Missing()) {
     if (std::binary_search(names.begin(), names.end(), name)) continue;  // there, told by what else it is
     findings_.Tell(folder_ + os::kSeparator + name, ArchiveProblem::kMissing,

@@ -42,6 +42,7 @@ class ArchiveSumCheck {
   void EndDayFolder(const std::vector<std::string>& names);
 
  private:
+  std::vector<std::string> ToRead() const;
   void Seal(const std::string& path, media::MediaKind kind);
   void KeepSeals();
 

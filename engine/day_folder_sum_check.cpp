@@ -1,6 +1,5 @@
 #include "day_folder_sum_check.h"
 
-#include "file_sum.h"
 #include "sum_store.h"
 
 bool DayFolderSumCheck::Load(const std::string& folder, os::Error* error) {
@@ -19,8 +18,14 @@ SumMatch DayFolderSumCheck::Match(const std::string& name, os::Error* error) {
   const auto recorded = sums_.find(name);
   if (recorded == sums_.end()) return SumMatch::kNoSum;
   std::string hex;
-  if (!SumOfFile((folder_ + os::kSeparator + name).c_str(), &hex, error)) return SumMatch::kUnreadable;
+  if (!ahead_.Sum(folder_, name, &hex, error)) return SumMatch::kUnreadable;
   return recorded->second == hex ? SumMatch::kMatches : SumMatch::kDiffers;
+}
+
+std::vector<std::string> DayFolderSumCheck::Names() const {
+  std::vector<std::string> names;
+  for (const auto& sum : sums_) names.push_back(sum.first);
+  return names;
 }
 
 std::vector<std::string> DayFolderSumCheck::Missing() const {

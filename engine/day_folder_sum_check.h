@@ -9,16 +9,26 @@
 #include <vector>
 
 #include "os.h"
+#include "sums_ahead.h"
 #include "sum_verdict.h"
 
 class DayFolderSumCheck {
  public:
+  // hashThreads: how many files may be read and hashed at once (HashAhead).
+  explicit DayFolderSumCheck(unsigned hashThreads = 1) : ahead_(hashThreads) {}
+
   // Reads every sum kept in folder (sum_store.h). False when they can't be
   // read: no file of the folder can then be judged by its sum.
   bool Load(const std::string& folder, os::Error* error = nullptr);
   // Reads the file name of the folder through and compares it with its
   // sum (kNoSum, unread, when it has none); kUnreadable fills *error.
   SumMatch Match(const std::string& name, os::Error* error = nullptr);
+  // Starts reading and hashing names, the files Match will be asked for
+  // in this order, ahead of it; Stop ends that after the files in hand.
+  void HashAhead(const std::vector<std::string>& names) { ahead_.Start(folder_, names); }
+  void Stop() { ahead_.Stop(); }
+  // The names with a sum, in order.
+  std::vector<std::string> Names() const;
   // True when the manifest shows every sum kept, whole (the rest are in
   // journals of runs that were stopped before they showed them).
   bool Shown() const { return shown_; }
@@ -34,4 +44,5 @@ class DayFolderSumCheck {
   std::map<std::string, std::string> sums_;  // name -> hex
   std::set<std::string> matched_;
   bool shown_ = true;
+  SumsAhead ahead_;
 };
