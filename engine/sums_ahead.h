@@ -2,7 +2,8 @@
 // archive check reads the files before them: each worker reads and hashes
 // one whole file at a time, at most a few files ahead of the one the check
 // asks for, so that what they read is still in the cache when the check
-// reads it again for its structure.
+// reads it again for its structure. The workers are made once, for the
+// first folder with files to take, and serve every folder after it.
 #pragma once
 
 #include <condition_variable>
@@ -19,7 +20,7 @@ class SumsAhead {
  public:
   // threads: how many files are read at once; below 2, none are taken ahead.
   explicit SumsAhead(unsigned threads) : threads_(threads) {}
-  ~SumsAhead() { Stop(); }
+  ~SumsAhead();
   SumsAhead(const SumsAhead&) = delete;
   SumsAhead& operator=(const SumsAhead&) = delete;
 
@@ -29,7 +30,7 @@ class SumsAhead {
   // The sum of the file name of the folder: the one taken ahead, waited
   // for, or else taken now. False, *error filled, when it can't be read.
   bool Sum(const std::string& folder, const std::string& name, std::string* hex, os::Error* error);
-  // Stops the workers, each after the file it is reading.
+  // Takes nothing more ahead, and waits for the files the workers read.
   void Stop();
 
  private:
@@ -45,12 +46,14 @@ class SumsAhead {
   const unsigned threads_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable room_;  // workers wait for a file to take
+  std::condition_variable done_;  // the check waits for a file's sum
   std::string folder_;
   std::vector<std::string> names_;
   std::map<std::string, size_t> index_;
   std::vector<Taken> taken_;
   size_t next_ = 0;      // the next name a worker takes
   size_t asked_ = 0;     // how far the check has asked
-  bool stopping_ = false;
+  unsigned busy_ = 0;    // workers reading a file
+  bool ending_ = false;  // the workers are to end
 };
