@@ -10,6 +10,7 @@
 #include "duration_text.h"
 #include "exit_status.h"
 #include "listing_pass.h"
+#include "os.h"
 #include "plural.h"
 #include "progress_line.h"
 #include "visible_text.h"
@@ -83,6 +84,12 @@ int RunVerify(const CliOptions& options) {
     return kExitUsage;
   }
   bool quiet = options.verbosity == Verbosity::kQuiet;
+  os::DroppedFlushes dropped;
+  if ((options.seal || options.recheckAfterSeconds >= 0) && os::DropsFlushes(root.c_str(), &dropped)) {
+    std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
+                 "the sums and check times are kept as everywhere, but unmount it before the drive is removed\n",
+                 VisibleText(dropped.mountPoint).c_str(), dropped.kind.c_str());
+  }
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
   if (progress.Enabled()) {
     // Every file of the archive counts towards the total: most are photos and videos.

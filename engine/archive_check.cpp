@@ -108,7 +108,7 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
   if (depth == kDayDepth) {
     ++findings_.Totals().dayFolders;
     dayNames_ = DayFolderNames(names);
-    sums_.StartDayFolder(folder);
+    sums_.StartDayFolder(folder, names);
   }
   std::vector<DayFile> day;
   for (const std::string& name : names) {

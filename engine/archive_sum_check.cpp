@@ -4,7 +4,7 @@
 #include <ctime>
 #include <thread>
 
-#include "file_sum.h"
+#include "archive_name.h"
 #include "os.h"
 
 namespace {
@@ -27,22 +27,31 @@ ArchiveSumCheck::ArchiveSumCheck(ArchiveFindings& findings, const ArchiveCheckSe
       now_(static_cast<int64_t>(std::time(nullptr))),
       sums_(HashThreads(settings.hashThreads)) {}
 
-// The files of the folder that will be read, to be hashed ahead of the check.
-std::vector<std::string> ArchiveSumCheck::ToRead() const {
-  std::vector<std::string> names;
-  for (const std::string& name : sums_.Names()) {
+// The files of the folder that will be hashed, to be hashed ahead of the
+// check: those with sums but the ones a scrub passes over, and, sealing,
+// the photos and videos without.
+std::vector<std::string> ArchiveSumCheck::ToRead(const std::vector<std::string>& names) const {
+  std::vector<std::string> toRead;
+  for (const std::string& name : names) {
+    if (!sums_.Has(name)) {
+      CaptureTime named;
+      int number;
+      std::string extension;
+      if (settings_.seal && ParseArchiveFileName(name.c_str(), &named, &number, &extension)) toRead.push_back(name);
+      continue;
+    }
     uint64_t size = 0;
     if (settings_.recheckAfterSeconds >= 0 &&
         (!os::GetFileSize((folder_ + os::kSeparator + name).c_str(), &size) ||
          checkTimes_.Fresh(name, size, now_, settings_.recheckAfterSeconds))) {
       continue;
     }
-    names.push_back(name);
+    toRead.push_back(name);
   }
-  return names;
+  return toRead;
 }
 
-void ArchiveSumCheck::StartDayFolder(const std::string& folder) {
+void ArchiveSumCheck::StartDayFolder(const std::string& folder, const std::vector<std::string>& names) {
   folder_ = folder;
   os::Error error;
   // What killed runs left under temporary names is removed, as filing does.
@@ -53,7 +62,7 @@ void ArchiveSumCheck::StartDayFolder(const std::string& folder) {
                    "the day folder's sums can't be read, so its files are not held against them: " + error.reason());
   }
   if (settings_.recheckAfterSeconds >= 0) checkTimes_.Load(folder);
-  if (sumsRead_) sums_.HashAhead(ToRead());
+  if (sumsRead_) sums_.HashAhead(ToRead(names));
 }
 
 bool ArchiveSumCheck::Before(const std::string& path, const std::string& name, media::MediaKind kind, bool sidecar) {
@@ -122,12 +131,12 @@ void ArchiveSumCheck::After(const std::string& path, media::MediaKind kind, bool
   if (finding.verdict == SumVerdict::kUnsealed) findings_.TellGood(path, kind, "unsealed: no sum kept for it");
 }
 
-// The file was just read through and found sound; its sum is taken from
-// its bytes now (from the cache, as a rule) and kept with the folder's.
+// The file was just read through and found sound; its sum, taken from its
+// bytes ahead of the check or now, is kept with the folder's.
 void ArchiveSumCheck::Seal(const std::string& path, media::MediaKind kind) {
   std::string hex;
   os::Error error;
-  if (!SumOfFile(path.c_str(), &hex, &error)) {
+  if (!sums_.SumOf(name_, &hex, &error)) {
     ++findings_.Totals().refused;
     findings_.Tell(path, ArchiveProblem::kUnreadable, error.reason(), kind);
     return;

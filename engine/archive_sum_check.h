@@ -21,8 +21,9 @@ class ArchiveSumCheck {
  public:
   ArchiveSumCheck(ArchiveFindings& findings, const ArchiveCheckSettings& settings);
 
-  // Reads the sums kept in the day folder; tells when they can't be read.
-  void StartDayFolder(const std::string& folder);
+  // Reads the sums kept in the day folder, whose names (sorted) are
+  // given; tells when they can't be read.
+  void StartDayFolder(const std::string& folder, const std::vector<std::string>& names);
   // Holds the file at path, named name, against its sum. Tells damage, an
   // edit to a sidecar (tools write edits there) or a file that can't be
   // read, and false when nothing more is to be checked of it (and so when
@@ -42,7 +43,7 @@ class ArchiveSumCheck {
   void EndDayFolder(const std::vector<std::string>& names);
 
  private:
-  std::vector<std::string> ToRead() const;
+  std::vector<std::string> ToRead(const std::vector<std::string>& names) const;
   void Seal(const std::string& path, media::MediaKind kind);
   void KeepSeals();
 

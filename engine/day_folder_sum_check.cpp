@@ -22,12 +22,6 @@ SumMatch DayFolderSumCheck::Match(const std::string& name, os::Error* error) {
   return recorded->second == hex ? SumMatch::kMatches : SumMatch::kDiffers;
 }
 
-std::vector<std::string> DayFolderSumCheck::Names() const {
-  std::vector<std::string> names;
-  for (const auto& sum : sums_) names.push_back(sum.first);
-  return names;
-}
-
 std::vector<std::string> DayFolderSumCheck::Missing() const {
   std::vector<std::string> missing;
   for (const auto& sum : sums_) {

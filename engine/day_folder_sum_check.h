@@ -27,8 +27,9 @@ class DayFolderSumCheck {
   // in this order, ahead of it; Stop ends that after the files in hand.
   void HashAhead(const std::vector<std::string>& names) { ahead_.Start(folder_, names); }
   void Stop() { ahead_.Stop(); }
-  // The names with a sum, in order.
-  std::vector<std::string> Names() const;
+  // The sum of the file name, read now or taken ahead, for a file that
+  // has none kept.
+  bool SumOf(const std::string& name, std::string* hex, os::Error* error) { return ahead_.Sum(folder_, name, hex, error); }
   // True when the manifest shows every sum kept, whole (the rest are in
   // journals of runs that were stopped before they showed them).
   bool Shown() const { return shown_; }

@@ -16,11 +16,12 @@ import exif_jpeg
 import fault_case
 import fault_figures
 from cli_support import is_sum_file, archive_files
-from step_kills import TRACE_LINE, strace
+from step_kills import strace
 
 # The calls that keep sums: the journal's appends, the flushes, the
 # manifest's temporary put in place by a rename.
 STEPS = ("write", "syncfs", "fsync", "rename", "renameat", "renameat2", "unlinkat")
+MAIN_CALL = re.compile(r"^(\d+)\s+(\w+)\(")
 DAYS = 5
 PHOTOS_A_DAY = 4
 
@@ -94,8 +95,13 @@ class SealKillTest(fault_case.FaultCase):
         trace = self.path("trace")
         result = strace(["-o", trace, "-e", "trace=" + ",".join(STEPS)], self.command)
         self.assertEqual(result.returncode, 0, result.stderr)
+        # strace counts each thread's calls on their own: the main thread's,
+        # which keep the sums (the check's workers only read, but the
+        # sanitizers write as each starts).
         with open(trace) as f:
-            calls = TRACE_LINE.findall(f.read())
+            lines = f.read().splitlines()
+        main = min(int(line.split()[0]) for line in lines)  # its threads' ids come after its own
+        calls = [m.group(2) for m in map(MAIN_CALL.match, lines) if m and int(m.group(1)) == main]
         uses = {step: calls.count(step) for step in STEPS if step in calls}
         self.assertIn("syncfs", uses)
         kills = 0
