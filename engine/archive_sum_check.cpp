@@ -53,6 +53,7 @@ std::vector<std::string> ArchiveSumCheck::ToRead(const std::vector<std::string>&
 
 void ArchiveSumCheck::StartDayFolder(const std::string& folder, const std::vector<std::string>& names) {
   folder_ = folder;
+  sealedHere_ = false;
   os::Error error;
   // What killed runs left under temporary names is removed, as filing does.
   if (settings_.seal) os::RemoveStaleCopies(folder.c_str());
@@ -151,6 +152,7 @@ void ArchiveSumCheck::KeepSeals() {
   os::Error error;
   if (writer_.Record(folder_, seals_, &error)) {
     findings_.Totals().sealed += seals_.size();
+    sealedHere_ = true;
   } else {
     findings_.Totals().unsealed += seals_.size();
     findings_.Tell(folder_ + os::kSeparator + kManifestName, ArchiveProblem::kSumsNotKept,
@@ -167,12 +169,11 @@ void ArchiveSumCheck::EndDayFolder(const std::vector<std::string>& names) {
     findings_.Tell(folder_ + os::kSeparator + name, ArchiveProblem::kMissing,
                    std::string("its sum stands in the day folder's ") + kManifestName + ", the file is gone");
   }
-  const uint64_t sealedBefore = findings_.Totals().sealed;
   KeepSeals();
   os::Error error;
   // The sums are kept in the journal; the manifest shows them (and those a
   // stopped run left in its own), or its next writer will.
-  const bool show = findings_.Totals().sealed != sealedBefore || (settings_.seal && !sums_.Shown());
+  const bool show = sealedHere_ || (settings_.seal && !sums_.Shown());
   if (show && !writer_.Show(folder_, &error)) {
     findings_.Tell(folder_ + os::kSeparator + kManifestName, ArchiveProblem::kSumsNotKept,
                    "kept in the folder's journal, but the manifest could not be brought up to date: " + error.reason());

@@ -61,4 +61,5 @@ class ArchiveSumCheck {
   SumMatch match_ = SumMatch::kNoSum;
   bool sidecar_ = false;
   bool passedOver_ = false;
+  bool sealedHere_ = false;  // sums were kept in this day folder's journal
 };

@@ -3,6 +3,7 @@
 // it goes on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,6 +138,23 @@ TEST_F(ArchiveScrub, AFileChangedInSizeSinceItsCheckIsReadAgainAndFoundDamaged) 
   ASSERT_EQ(second.problems.size(), 1u);
   EXPECT_EQ(second.problems[0],
             paths_[5] + ": " + std::to_string(static_cast<int>(ArchiveProblem::kDamagedSinceFiled)));
+}
+
+TEST(ArchiveSeal, ADayFolderOfAsManyFilesAsAreKeptTogetherIsShownWholeInItsManifest) {
+  TempDir dir;
+  const std::string root = dir / "photo";
+  constexpr int kPhotos = 256;  // as many as are kept together: none are left for the folder's end
+  for (int i = 0; i < kPhotos; ++i) {
+    char date[32], name[48];
+    std::snprintf(date, sizeof date, "2024:01:02 03:%02d:%02d", i / 60, i % 60);
+    std::snprintf(name, sizeof name, "2024/01/02/20240102-03%02d%02d-00.jpg", i / 60, i % 60);
+    ASSERT_TRUE(testing_support::WriteFile(JoinPath(root, name), Photo(date, name)));
+  }
+  CheckRun sealing;
+  EXPECT_EQ(CheckWith(root, &sealing, true, -1).sealed, static_cast<uint64_t>(kPhotos));
+  std::string manifest;
+  ASSERT_TRUE(testing_support::ReadFile(JoinPath(root, std::string("2024/01/02/") + kManifestName), &manifest));
+  EXPECT_EQ(ParseManifest(manifest).sums.size(), static_cast<size_t>(kPhotos));
 }
 
 TEST(CheckTimes, OnlyWholeLinesOfTheRightFormAreTrusted) {
