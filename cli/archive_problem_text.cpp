@@ -52,6 +52,8 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
     case ArchiveProblem::kDamagedSinceFiled: return "damaged since filed";
     case ArchiveProblem::kMissing: return "missing";
     case ArchiveProblem::kEditedSinceFiled: return "edited since filed";
+    case ArchiveProblem::kSumsNotKept: return "sums not kept";
+    case ArchiveProblem::kCheckTimesNotKept: return "check times not kept";
     case ArchiveProblem::kClockCorrected:
     case ArchiveProblem::kSystemEntry:
     case ArchiveProblem::kNoDateInside: return "note";
@@ -62,5 +64,5 @@ const char* ArchiveProblemText(ArchiveProblem problem, media::MediaKind kind) {
 std::string UnsealedNote(uint64_t files) {
   return (files == 1 ? std::string("1 file has") : std::to_string(files) + " files have") +
          " no sum kept (filed by the window program, or before sums were kept), so a change since filing can't "
-         "be told there";
+         "be told there; --seal adds them";
 }

@@ -36,5 +36,5 @@ int main(int argc, char** argv) {
     std::puts("zorvane-file " ZORVANE_VERSION);
     return kExitFiled;
   }
-  return options.verify ? RunVerify(options) : RunFiling(options);
+  return options.verify || options.seal ? RunVerify(options) : RunFiling(options);
 }

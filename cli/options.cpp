@@ -4,11 +4,13 @@
 
 #include "clock_options.h"
 #include "console.h"
+#include "duration_text.h"
 
 namespace {
 
-enum class OptionId { kArchive, kReport, kZone, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kQuiet, kVerbose, kHelp, kVersion,
-                      kDateFromFileTimes, kKeepUndated, kClockOffset, kClockCamera, kClockReference };
+enum class OptionId { kArchive, kReport, kZone, kDryRun, kVerify, kWindowRules, kDateFromName, kSafeToWipe, kSeal, kRecheckAfter,
+                      kTimeLimit, kQuiet, kVerbose, kHelp, kVersion, kDateFromFileTimes, kKeepUndated, kClockOffset, kClockCamera,
+                      kClockReference };
 
 struct OptionEntry {
   const char* name;       // the long name, without "--"
@@ -26,6 +28,9 @@ const OptionEntry kOptions[] = {
     {"date-from-name", 0, nullptr, OptionId::kDateFromName},
     {"safe-to-wipe", 0, nullptr, OptionId::kSafeToWipe},
     {"zone", 0, "a zone name", OptionId::kZone},
+    {"seal", 0, nullptr, OptionId::kSeal},
+    {"recheck-after", 0, "an age", OptionId::kRecheckAfter},
+    {"time-limit", 0, "a length of time", OptionId::kTimeLimit},
     {"quiet", 'q', nullptr, OptionId::kQuiet},
     {"verbose", 'v', nullptr, OptionId::kVerbose},
     {"help", 'h', nullptr, OptionId::kHelp},
@@ -74,6 +79,9 @@ bool Apply(const OptionEntry& option, const char* value, CliOptions* options, st
     case OptionId::kWindowRules: options->windowRules = true; break;
     case OptionId::kDateFromName: options->dateFromName = true; break;
     case OptionId::kSafeToWipe: options->safeToWipe = true; break;
+    case OptionId::kSeal: options->seal = true; break;
+    case OptionId::kRecheckAfter: slot = &options->recheckAfter; break;
+    case OptionId::kTimeLimit: slot = &options->timeLimit; break;
     case OptionId::kQuiet: options->verbosity = Verbosity::kQuiet; break;
     case OptionId::kVerbose: options->verbosity = Verbosity::kVerbose; break;
     case OptionId::kHelp: options->help = true; break;
@@ -159,19 +167,39 @@ bool CheckClockOptions(const CliOptions& options, std::string* error) {
   return false;
 }
 
-bool CheckCombination(const CliOptions& options, std::string* error) {
+// --recheck-after and --time-limit: a scrub, which --verify alone runs.
+bool CheckScrub(CliOptions* options, std::string* error) {
+  if (!options->recheckAfter && !options->timeLimit) return true;
+  if (!options->verify || options->seal) {
+    *error = "--recheck-after and --time-limit are for --verify";
+  } else if (options->recheckAfter && !ParseDuration(options->recheckAfter, &options->recheckAfterSeconds)) {
+    *error = "--recheck-after takes an age such as 30d (a number, then s, m, h, d or w)";
+  } else if (options->timeLimit && (!ParseDuration(options->timeLimit, &options->timeLimitSeconds) ||
+                                    options->timeLimitSeconds == 0)) {
+    *error = "--time-limit takes a length of time such as 2h (a number above 0, then s, m, h, d or w)";
+  } else if (!options->recheckAfter) {
+    *error = "--time-limit needs --recheck-after AGE, by which the next run knows what it need not read again";
+  }
+  return error->empty();
+}
+
+bool CheckCombination(CliOptions* given, std::string* error) {
+  const CliOptions& options = *given;
   if (options.help || options.version) return true;
-  if (options.verify) {
-    if (options.safeToWipe) *error = "--safe-to-wipe checks PATHs against the archive, --verify the archive alone: give one";
-    else if (!options.paths.empty()) *error = "--verify checks the archive and takes no PATH";
+  if (!CheckScrub(given, error)) return false;
+  if (options.verify || options.seal) {
+    const std::string mode = options.seal ? "--seal" : "--verify";
+    if (options.safeToWipe) *error = "--safe-to-wipe checks PATHs against the archive, " + mode + " the archive alone: give one";
+    else if (!options.paths.empty()) *error = mode + " checks the archive and takes no PATH";
+    else if (options.dryRun && options.seal) *error = "--seal and --dry-run cannot be combined: --verify checks without writing";
     else if (options.dryRun) *error = "--verify and --dry-run cannot be combined: --verify never writes";
-    else if (options.report) *error = "--report is for filing, not for --verify";
-    else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for --verify";
+    else if (options.report) *error = "--report is for filing, not for " + mode;
+    else if (options.windowRules || options.dateFromName) *error = "--window-rules and --date-from-name are for filing, not for " + mode;
     else if (options.dateFromFileTimes || options.keepUndated) {
-      *error = "--date-from-file-times and --keep-undated are for filing, not for --verify";
+      *error = "--date-from-file-times and --keep-undated are for filing, not for " + mode;
     }
-    else if (options.zone) *error = "--zone is for filing, not for --verify";
-    else if (ClockGiven(options)) *error = "--verify reads the corrections the archive recorded: the --clock options are for filing";
+    else if (options.zone) *error = "--zone is for filing, not for " + mode;
+    else if (ClockGiven(options)) *error = mode + " reads the corrections the archive recorded: the --clock options are for filing";
     return error->empty();
   }
   if (options.windowRules && (options.dateFromFileTimes || options.keepUndated)) {
@@ -216,13 +244,14 @@ bool ParseOptions(int argc, char** argv, CliOptions* options, std::string* error
       return false;
     }
   }
-  return CheckCombination(*options, error);
+  return CheckCombination(options, error);
 }
 
 std::string UsageText() {
   return std::string(
              "Usage: zorvane-file [OPTION]... PATH...\n"
              "  or:  zorvane-file --verify [--archive DIR]\n"
+             "  or:  zorvane-file --seal [--archive DIR]\n"
              "  or:  zorvane-file --safe-to-wipe [--archive DIR] PATH...\n"
              "Files the photos and videos at or below each PATH into a date-ordered\n"
              "  archive, DIR/YYYY/MM/DD/YYYYMMDD-HHMMSS-NN.ext, by each file's capture date:\n"
@@ -278,6 +307,14 @@ std::string UsageText() {
          "                     as its EXIF names it, or serial=NNN\n"
          "      --clock-reference=FILE=YYYY-MM-DDTHH:MM:SS  the correction of FILE's\n"
          "                     camera: the true time FILE was taken less its clock's\n"
+         "                     time for it\n"
+         "      --recheck-after AGE  with --verify: pass over files found sound within\n"
+         "                     AGE (30d; s, m, h, d, w), remembering each check\n"
+         "      --time-limit DURATION  with --recheck-after: stop once DURATION has\n"
+         "                     passed; the same command goes on from there\n"
+         "      --seal         check as --verify does, and keep the missing sums of\n"
+         "                     sound files (an archive of the window program, or one\n"
+         "                     filed before sums); changes no photo\n"
          "  -q, --quiet        print the summary only (and errors)\n"
          "  -v, --verbose      print one line for every file\n"
          "  -h, --help         show this help and exit\n"
@@ -287,6 +324,7 @@ std::string UsageText() {
          "  (with --verify: the archive is sound; with --safe-to-wipe: every photo\n"
          "  and video of each PATH is); 1 some file could not be filed (with --verify:\n"
          "  a problem was found; with --safe-to-wipe: some file is not held);\n"
+         "  a --verify stopped by --time-limit exits 0 when it found no problem;\n"
          "  2 usage error, nothing done; 130 stopped by Ctrl+C (143 by SIGTERM).\n"
          "\n"
          "The manual tells more: " +

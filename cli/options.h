@@ -4,6 +4,7 @@
 // "--" to end them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct CliOptions {
   bool safeToWipe = false;    // read only: is every file of each PATH held in the archive?
   bool dateFromFileTimes = false;  // a file nothing else dates takes its own times, where they can be
   bool keepUndated = false;        // what can't be dated is kept in the archive's undated area
+  bool seal = false;          // check the archive as --verify does, and keep the sums of sound files without
+  const char* recheckAfter = nullptr;  // --verify passes over files found sound within this age
+  const char* timeLimit = nullptr;     // --verify stops once this long has passed
+  int64_t recheckAfterSeconds = -1;    // the two above in seconds, -1 when not given
+  int64_t timeLimitSeconds = -1;
   Verbosity verbosity = Verbosity::kNormal;
   const char* archive = nullptr;  // nullptr: the platform's default archive
   const char* report = nullptr;   // the JSON Lines report's file, if any

@@ -7,8 +7,10 @@
 #include "archive_problem_text.h"
 #include "archive_setup.h"
 #include "console.h"
+#include "duration_text.h"
 #include "exit_status.h"
 #include "listing_pass.h"
+#include "os.h"
 #include "plural.h"
 #include "progress_line.h"
 #include "visible_text.h"
@@ -19,6 +21,7 @@ struct VerifyRun {
   bool printFindings;
   bool printEveryFile;
   ProgressLine* progress;
+  double timeLimit;  // seconds from the start; negative: none
   uint64_t files = 0;
   uint64_t bytes = 0;
 };
@@ -47,6 +50,30 @@ void OnFileRead(uint64_t bytes, void* context) {
 
 void OnListed(uint64_t files, void* context) { static_cast<ProgressLine*>(context)->Counting(files); }
 
+bool AtTimeLimit(void* context) {
+  const VerifyRun* run = static_cast<VerifyRun*>(context);
+  return run->timeLimit >= 0 && run->progress->Elapsed() >= run->timeLimit;
+}
+
+// What sealing and a scrub did, before the summary.
+void PrintPasses(const CliOptions& options, const std::string& root, const ArchiveCheckTotals& totals) {
+  if (options.seal) {
+    std::printf("zorvane-file: sealed %s: %s sealed now, %s had sums already, %s refused for a problem found\n",
+                root.c_str(), Counted(totals.sealed, "file").c_str(), Grouped(totals.hadSums).c_str(),
+                Grouped(totals.refused).c_str());
+  }
+  if (options.recheckAfterSeconds >= 0) {
+    std::printf("zorvane-file: passed over %s found sound within %s; read %s\n", Counted(totals.passedOver, "file").c_str(),
+                DurationText(options.recheckAfterSeconds).c_str(),
+                Counted(totals.files - totals.passedOver, "file").c_str());
+  }
+  if (totals.stopped) {
+    std::printf("zorvane-file: stopped at the time limit of %s in %s; the files after it are unread, and the same "
+                "command goes on from there\n",
+                DurationText(options.timeLimitSeconds).c_str(), VisibleText(totals.stoppedIn).c_str());
+  }
+}
+
 }  // namespace
 
 int RunVerify(const CliOptions& options) {
@@ -57,15 +84,31 @@ int RunVerify(const CliOptions& options) {
     return kExitUsage;
   }
   bool quiet = options.verbosity == Verbosity::kQuiet;
+  os::DroppedFlushes dropped;
+  if ((options.seal || options.recheckAfterSeconds >= 0) && os::DropsFlushes(root.c_str(), &dropped)) {
+    std::fprintf(stderr, "zorvane-file: warning: %s (%s) does not put what is written on the disk when asked to; "
+                 "the sums and check times are kept as everywhere, but unmount it before the drive is removed\n",
+                 VisibleText(dropped.mountPoint).c_str(), dropped.kind.c_str());
+  }
   ProgressLine progress(stderr, !quiet && console::IsTerminal(stderr));
   if (progress.Enabled()) {
     // Every file of the archive counts towards the total: most are photos and videos.
     ListingTotals total = ListFiles({root}, false, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress};
-  ArchiveCheckTotals totals = CheckArchive(root.c_str(), true, OnFinding, &run, OnFileRead);
+  VerifyRun run{!quiet, options.verbosity == Verbosity::kVerbose, &progress,
+                static_cast<double>(options.timeLimitSeconds)};
+  ArchiveCheckSettings settings;
+  settings.everyFile = true;
+  settings.listener = OnFinding;
+  settings.context = &run;
+  settings.progress = OnFileRead;
+  settings.seal = options.seal;
+  settings.recheckAfterSeconds = options.recheckAfterSeconds;
+  settings.stop = AtTimeLimit;
+  ArchiveCheckTotals totals = CheckArchive(root.c_str(), settings);
   progress.Clear();
+  PrintPasses(options, VisibleText(root), totals);
   if (totals.unsealed) {
     ++totals.notes;
     if (!quiet) std::printf("%s: unsealed: %s\n", VisibleText(root).c_str(), UnsealedNote(totals.unsealed).c_str());

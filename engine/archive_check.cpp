@@ -13,10 +13,12 @@
 #include "archive_sum_check.h"
 #include "archive_undated_check.h"
 #include "clock_record.h"
+#include "check_times.h"
 #include "day_folder_names.h"
 #include "file_compare.h"
 #include "os.h"
 #include "sum_store.h"
+#include "sum_journal.h"
 #include "undated_area.h"
 
 namespace {
@@ -78,7 +80,8 @@ std::vector<std::string> SortedNames(const std::string& folder, bool* listed) {
 // second are held against each other when their folder is done.
 class ArchiveChecker {
  public:
-  explicit ArchiveChecker(ArchiveFindings& findings) : findings_(findings), sums_(findings) {}
+  ArchiveChecker(ArchiveFindings& findings, const ArchiveCheckSettings& settings)
+      : findings_(findings), settings_(settings), sums_(findings, settings) {}
 
   void CheckFolder(const std::string& folder, const std::string& below, int depth);
 
@@ -90,7 +93,11 @@ class ArchiveChecker {
                         const CaptureTime& named, int number, const std::string& extension, std::vector<DayFile>* day);
   void CheckSameSecond(const std::vector<DayFile>& day);
 
+  // True once the settings' stop asks it, with where the check stopped.
+  bool Stopping(const std::string& folder);
+
   ArchiveFindings& findings_;
+  const ArchiveCheckSettings& settings_;
   DayFolderNames dayNames_;  // the names of the day folder being checked
   ArchiveSumCheck sums_;     // the sums of the day folder being checked
   std::map<std::string, ClockRecordLine> dayClocks_;  // its clock corrections, by name
@@ -106,7 +113,7 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
   if (depth == kDayDepth) {
     ++findings_.Totals().dayFolders;
     dayNames_ = DayFolderNames(names);
-    sums_.StartDayFolder(folder);
+    sums_.StartDayFolder(folder, names);
     dayClocks_.clear();
     for (const std::string& name : names) {
       if (!IsClockRecordFileName(name.c_str())) continue;
@@ -115,7 +122,10 @@ void ArchiveChecker::CheckFolder(const std::string& folder, const std::string& b
     }
   }
   std::vector<DayFile> day;
-  for (const std::string& name : names) CheckEntry(folder, below, name, depth, &day);
+  for (const std::string& name : names) {
+    if (Stopping(folder)) break;
+    CheckEntry(folder, below, name, depth, &day);
+  }
   CheckSameSecond(day);
   if (depth == kDayDepth) sums_.EndDayFolder(names);
 }
@@ -132,7 +142,7 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
   }
   if (isFolder) {
     if (depth == 0 && name == kUndatedFolder) {
-      CheckUndatedArea(path, SortedNames, findings_);
+      CheckUndatedArea(path, SortedNames, findings_, settings_);
     } else if (depth < kDayDepth && IsDateFolderName(name.c_str(), kFolderFields[depth])) {
       CheckFolder(path, relative, depth + 1);
     } else {
@@ -141,11 +151,14 @@ void ArchiveChecker::CheckEntry(const std::string& folder, const std::string& be
     return;
   }
   if (os::IsCopyTempName(name.c_str())) {
+    // Another run's manifest being replaced just now is nothing left behind.
+    os::CopyOwner writer;
+    if (os::ReadSumTempName(name.c_str(), &writer) && !os::SumJournalDone(writer)) return;
     if (StillThere(path)) findings_.Tell(path, ArchiveProblem::kTemporaryFile);
     return;
   }
   // The day folder's sums are read with the folder, and its files judged by them.
-  if (depth == kDayDepth && IsSumFileName(name.c_str())) return;
+  if (depth == kDayDepth && (IsSumFileName(name.c_str()) || name == kCheckTimesName)) return;
   // So are the clock corrections its names were made with; the root's
   // journals list the corrections filed with.
   if ((depth == kDayDepth || depth == 0) && IsClockRecordFileName(name.c_str()) &&
@@ -183,7 +196,12 @@ void ArchiveChecker::CheckArchiveFile(const std::string& path, const std::string
   // An archive extension always names a type of its own spelling.
   media::MediaKind kind = media::FindMediaType(extension.c_str())->kind;
   ++findings_.Totals().files;
-  if (!sums_.Before(path, name, kind, false)) return;
+  if (!sums_.Before(path, name, kind, false)) {
+    // Passed over, yet a file filed since may be a copy of it.
+    uint64_t size = 0;
+    if (sums_.PassedOver() && os::GetFileSize(path.c_str(), &size)) day->push_back({path, name.substr(0, 15), extension, size});
+    return;
+  }
   const uint64_t asFiled = findings_.AsFiledFaults();
   uint64_t size = 0;
   std::string zone;
@@ -216,11 +234,29 @@ void ArchiveChecker::CheckSameSecond(const std::vector<DayFile>& day) {
   }
 }
 
+bool ArchiveChecker::Stopping(const std::string& folder) {
+  ArchiveCheckTotals& totals = findings_.Totals();
+  if (!totals.stopped && settings_.stop && settings_.stop(settings_.context)) {
+    totals.stopped = true;
+    totals.stoppedIn = folder;
+  }
+  return totals.stopped;
+}
+
 }  // namespace
+
+ArchiveCheckTotals CheckArchive(const char* root, const ArchiveCheckSettings& settings) {
+  ArchiveFindings findings(settings.everyFile, settings.listener, settings.context, settings.progress);
+  ArchiveChecker(findings, settings).CheckFolder(root, "", 0);
+  return findings.Totals();
+}
 
 ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context,
                                 ArchiveCheckProgress progress) {
-  ArchiveFindings findings(everyFile, listener, context, progress);
-  ArchiveChecker(findings).CheckFolder(root, "", 0);
-  return findings.Totals();
+  ArchiveCheckSettings settings;
+  settings.everyFile = everyFile;
+  settings.listener = listener;
+  settings.context = context;
+  settings.progress = progress;
+  return CheckArchive(root, settings);
 }

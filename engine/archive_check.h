@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "media_kind.h"
 
@@ -40,6 +41,8 @@ enum class ArchiveProblem {
   kMissing,            // a sum stands in its day folder for a file that is gone
   kEditedSinceFiled,   // a note, not a problem: a sidecar whose bytes differ from its sum; tools write edits there
   kClockCorrected,     // a note, not a problem: named by its camera's clock as the day folder's record corrected it
+  kSumsNotKept,        // sealing: the sums taken could not be kept in the day folder (detail: why)
+  kCheckTimesNotKept,  // a note, not a problem: a scrub could not remember its checks, so will read them again
 };
 
 struct ArchiveFinding {
@@ -66,15 +69,47 @@ struct ArchiveCheckTotals {
   // note for the archive, told by the caller, since a line a file would
   // say nothing more.
   uint64_t unsealed = 0;
+  // Sealing: files whose sums were kept now, files that had sums, and
+  // files with none that were not sealed, since their check found a fault.
+  uint64_t sealed = 0;
+  uint64_t hadSums = 0;
+  uint64_t refused = 0;
+  // A scrub: files found sound recently enough not to be read again.
+  uint64_t passedOver = 0;
+  // Told to stop: the day folder it stopped in; files after it unread.
+  bool stopped = false;
+  std::string stoppedIn;
 };
 
 using ArchiveCheckListener = void (*)(const ArchiveFinding& finding, void* context);
 // Told after each file of the archive's form has been read, with its size.
 using ArchiveCheckProgress = void (*)(uint64_t bytes, void* context);
 
+// Asked before each file: true to stop the check there.
+using ArchiveCheckStop = bool (*)(void* context);
+
+struct ArchiveCheckSettings {
+  bool everyFile = false;  // the listener hears each good file as kNone too
+  ArchiveCheckListener listener = nullptr;
+  void* context = nullptr;  // given to listener, progress and stop
+  ArchiveCheckProgress progress = nullptr;
+  // Seal: a file with no sum whose check finds nothing against it has its
+  // sum kept as filing keeps one (sum_store.h); its bytes never change.
+  bool seal = false;
+  // A scrub: a file found sound at most this many seconds ago, and of the
+  // same size, is passed over; each file found sound is remembered in its
+  // day folder (check_times.h). Negative: every file is read, and nothing
+  // written.
+  int64_t recheckAfterSeconds = -1;
+  ArchiveCheckStop stop = nullptr;
+  // How many files are read and hashed at once; 0: one a core, up to 8.
+  unsigned hashThreads = 0;
+};
+
 // Checks the archive below root (an existing folder). The listener hears
-// every problem and note, in the order of the sorted names, and with
-// everyFile each good file as kNone too; progress, when given, hears each
-// file read. Both get context.
+// every problem and note, in the order of the sorted names; progress, when
+// given, hears each file read. Writes only with seal or a scrub.
+ArchiveCheckTotals CheckArchive(const char* root, const ArchiveCheckSettings& settings);
+// The check that only reads.
 ArchiveCheckTotals CheckArchive(const char* root, bool everyFile, ArchiveCheckListener listener, void* context,
                                 ArchiveCheckProgress progress = nullptr);

@@ -15,5 +15,6 @@ void ArchiveFindings::Tell(const std::string& path, ArchiveProblem problem, cons
 
 bool IsNote(ArchiveProblem problem) {
   return problem == ArchiveProblem::kSystemEntry || problem == ArchiveProblem::kNoDateInside ||
-         problem == ArchiveProblem::kEditedSinceFiled || problem == ArchiveProblem::kClockCorrected;
+         problem == ArchiveProblem::kEditedSinceFiled || problem == ArchiveProblem::kClockCorrected ||
+         problem == ArchiveProblem::kCheckTimesNotKept;
 }

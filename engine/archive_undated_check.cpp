@@ -22,22 +22,23 @@ void CheckUndatedFile(const std::string& path, const std::string& name, ArchiveS
 
 }  // namespace
 
-void CheckUndatedArea(const std::string& folder, SortedListing list, ArchiveFindings& findings) {
+void CheckUndatedArea(const std::string& folder, SortedListing list, ArchiveFindings& findings,
+                      const ArchiveCheckSettings& settings) {
   bool listed = false;
   const std::vector<std::string> names = list(folder, &listed);
   if (!listed) {
     findings.Tell(folder, ArchiveProblem::kUnreadable, "cannot be listed");
     return;
   }
-  ArchiveSumCheck sums(findings);
-  sums.StartDayFolder(folder);
+  ArchiveSumCheck sums(findings, settings);
+  sums.StartDayFolder(folder, names);
   for (const std::string& name : names) {
     const std::string path = folder + os::kSeparator + name;
     if (os::IsFolder(path.c_str())) {
-      CheckUndatedArea(path, list, findings);
+      CheckUndatedArea(path, list, findings, settings);
     } else if (os::IsCopyTempName(name.c_str())) {
       if (os::PathExists(path.c_str())) findings.Tell(path, ArchiveProblem::kTemporaryFile);
-    } else if (!IsSumFileName(name.c_str())) {
+    } else if (!IsSumFileName(name.c_str()) && name != kCheckTimesName) {
       CheckUndatedFile(path, name, sums, findings);
     }
   }

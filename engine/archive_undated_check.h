@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "archive_check.h"
 #include "archive_findings.h"
 
 // The names in folder, sorted; *listed false when it can't be listed.
 using SortedListing = std::vector<std::string> (*)(const std::string& folder, bool* listed);
 
 // Checks folder, the undated area or a folder below it, and every folder
-// below it.
-void CheckUndatedArea(const std::string& folder, SortedListing list, ArchiveFindings& findings);
+// below it; seals and scrubs there as settings say, as in a day folder.
+void CheckUndatedArea(const std::string& folder, SortedListing list, ArchiveFindings& findings,
+                      const ArchiveCheckSettings& settings);

@@ -1,6 +1,5 @@
 #include "day_folder_sum_check.h"
 
-#include "file_sum.h"
 #include "sum_store.h"
 
 bool DayFolderSumCheck::Load(const std::string& folder, os::Error* error) {
@@ -8,7 +7,8 @@ bool DayFolderSumCheck::Load(const std::string& folder, os::Error* error) {
   sums_.clear();
   matched_.clear();
   ManifestText kept;
-  if (!ReadDayFolderSums(folder, &kept, error)) return false;
+  shown_ = true;
+  if (!ReadDayFolderSums(folder, &kept, error, &shown_)) return false;
   for (const SumLine& sum : kept.sums) sums_.emplace(sum.name, sum.hex);
   return true;
 }
@@ -18,7 +18,7 @@ SumMatch DayFolderSumCheck::Match(const std::string& name, os::Error* error) {
   const auto recorded = sums_.find(name);
   if (recorded == sums_.end()) return SumMatch::kNoSum;
   std::string hex;
-  if (!SumOfFile((folder_ + os::kSeparator + name).c_str(), &hex, error)) return SumMatch::kUnreadable;
+  if (!ahead_.Sum(folder_, name, &hex, error)) return SumMatch::kUnreadable;
   return recorded->second == hex ? SumMatch::kMatches : SumMatch::kDiffers;
 }
 

@@ -59,9 +59,11 @@ bool IsSumFileName(const char* name) {
   return std::strcmp(name, kManifestName) == 0 || os::ReadSumJournalName(name, &owner);
 }
 
-bool ReadDayFolderSums(const std::string& folder, ManifestText* sums, os::Error* error) {
+bool ReadDayFolderSums(const std::string& folder, ManifestText* sums, os::Error* error, bool* shown) {
   ManifestText manifest;
-  return ReadAll(folder, sums, &manifest, error);
+  if (!ReadAll(folder, sums, &manifest, error)) return false;
+  if (shown) *shown = sums->sums.size() == manifest.sums.size() && !manifest.tornTail;
+  return true;
 }
 
 SumWriter::Journal& SumWriter::JournalIn(const std::string& folder) {

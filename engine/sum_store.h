@@ -30,8 +30,9 @@ bool IsSumFileName(const char* name);
 
 // Every sum kept in folder: its manifest's, then those only in journals
 // (the first sum a name was given stands). The manifest's foreign lines
-// are kept too.
-bool ReadDayFolderSums(const std::string& folder, ManifestText* sums, os::Error* error = nullptr);
+// are kept too. *shown, when given: the manifest holds them all, whole.
+bool ReadDayFolderSums(const std::string& folder, ManifestText* sums, os::Error* error = nullptr,
+                       bool* shown = nullptr);
 
 // One run's record of the sums it files: a journal a day folder.
 class SumWriter {

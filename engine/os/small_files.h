@@ -23,7 +23,8 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error = nu
 
 // Puts bytes under name in folder, replacing what stood there in one
 // step: written under a temporary name, put on disk, renamed over the old
-// file, and the new name put on disk.
+// file, and the new name put on disk. A name a period begins is hidden on
+// Windows too.
 bool ReplaceDurably(const char* folder, const char* name, const std::string& bytes, Error* error = nullptr);
 
 // Removes the file at path; a file already gone is no failure.

@@ -17,7 +17,7 @@ _zorvane_file() {
       [[ - == "$cur"* ]] && COMPREPLY+=(-)
       return
       ;;
-    --zone | --clock-offset | --clock-camera)
+    --zone | --clock-offset | --clock-camera | --recheck-after | --time-limit)
       return
       ;;
     --clock-reference)
@@ -37,7 +37,8 @@ _zorvane_file() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--archive --report -n --dry-run --verify
       --safe-to-wipe --window-rules --date-from-name --date-from-file-times --keep-undated --zone -q --quiet -v --verbose
-      -h --help --version --clock-offset --clock-camera --clock-reference' -- "$cur"))
+      -h --help --version --clock-offset --clock-camera --clock-reference
+      --seal --recheck-after --time-limit' -- "$cur"))
     return
   fi
   _filedir

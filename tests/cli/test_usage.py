@@ -69,6 +69,7 @@ class UsageTest(TempCase):
         self.assertEqual(options, {"--archive", "--dry-run", "--report", "--verify", "--quiet", "--verbose", "--window-rules",
                                    "--date-from-name", "--safe-to-wipe", "--date-from-file-times", "--keep-undated", "--zone",
                                    "--clock-offset", "--clock-camera", "--clock-reference",
+                                   "--seal", "--recheck-after", "--time-limit",
                                    "--help", "--version"})
         for short in ("-n, --dry-run", "-q, --quiet", "-v, --verbose", "-h, --help"):
             self.assertIn(short, result.stdout)

@@ -423,7 +423,7 @@ class SumVerifyTest(TempCase):
         unseal(archive)
         found, summary = self.findings(archive, 0)
         self.assertEqual(found, [(".", "unsealed", "3 files have no sum kept (filed by the window program, or before "
-                                  "sums were kept), so a change since filing can't be told there")])
+                                  "sums were kept), so a change since filing can't be told there; --seal adds them")])
         self.assertEqual(summary.groups()[1:], ("3", "2", "0", "1"))
 
 

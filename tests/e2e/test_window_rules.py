@@ -86,6 +86,7 @@ class WindowRulesTest(unittest.TestCase):
         text = wait_for(lambda: (t := session.stable_text()) and t - session.note(t) == session.idle_text and t,
                         "the idle text after the batch", timeout=60)
         self.assertTrue(session.note(text), "a note of the JPEGs passed over")
+        self.window_archive = session.program.archive
         return session.archive()
 
     def test_the_cli_with_window_rules_files_a_corpus_exactly_as_a_drop_onto_the_window(self):
@@ -107,6 +108,31 @@ class WindowRulesTest(unittest.TestCase):
         filed = set(window.values())
         for name in PASSED_OVER:
             self.assertFalse((self.corpus / name).read_bytes() in filed, f"the window filed {name}")
+        self.seal_and_verify(self.window_archive)
+
+    def seal_and_verify(self, archive):
+        """zorvane-file.exe --seal adds the window's archive's sums, changing no
+        photo; --verify then finds it clean, and sha256sum -c passes in every
+        day folder."""
+        before = photos.archive_files(archive)
+        results = []
+        for mode in ("--seal", "--verify"):
+            command = [str(WINE_RUN), os.environ["ZORVANE_FILE_EXE"], mode, "--archive", windows_path(archive)]
+            result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
+                                    env=dict(os.environ, LC_ALL="ja_JP.UTF-8"))
+            output = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+            self.assertEqual(result.returncode, 0, output + result.stderr.decode("utf-8", "replace"))
+            results.append(output)
+        self.assertIn(f" {len(before)} files sealed now, 0 had sums already, 0 refused", results[0])
+        self.assertEqual(results[1].splitlines()[:-1], [], "the sealed archive is not clean")
+        after = photos.archive_files(archive)
+        self.assertEqual({n: d for n, d in after.items() if not is_sum_file(os.path.basename(n))}, before)
+        folders = {os.path.dirname(name) for name in before}
+        for folder in folders:
+            check = subprocess.run(["sha256sum", "--strict", "-c", "manifest-sha256.txt"], cwd=archive / folder,
+                                   capture_output=True, text=True)
+            self.assertEqual(check.returncode, 0, f"{folder}: {check.stdout}{check.stderr}")
+            self.assertEqual(len(check.stdout.splitlines()), len([n for n in before if os.path.dirname(n) == folder]))
 
 
 if __name__ == "__main__":

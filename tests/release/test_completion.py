@@ -35,7 +35,7 @@ TOP = {"albums", "card", "a.jpg", "notes.txt", "-odd.jpg"}
 # (line typed before Tab, what both shells offer)
 CASES = [
     ("zorvane-file --ar", {"--archive"}),
-    ("zorvane-file --re", {"--report"}),
+    ("zorvane-file --re", {"--report", "--recheck-after"}),
     ("zorvane-file --d", {"--dry-run", "--date-from-name", "--date-from-file-times"}),
     ("zorvane-file --archive ", {"albums", "card"}),
     ("zorvane-file --archive=", {"albums", "card"}),
@@ -142,8 +142,9 @@ class CompletionTable:
 
     def test_each_option_value_is_completed_as_the_help_names_it(self):
         # A folder (DIR) gets folders only; a file (FILE) files, folders to
-        # go into, and "-" for standard output; a zone's name (ZONE) nothing.
-        kinds = {"DIR": {"albums", "card"}, "FILE": TOP | {"-"}, "ZONE": set()}
+        # go into, and "-" for standard output; a zone's name (ZONE) or a length
+        # of time nothing.
+        kinds = {"DIR": {"albums", "card"}, "FILE": TOP | {"-"}, "ZONE": set(), "AGE": set(), "DURATION": set()}
         for option, value in help_options().items():
             if value:
                 with self.subTest(option=option):

@@ -137,7 +137,9 @@ bool ReplaceDurably(const char* folder, const char* name, const std::string& byt
   FileHandle h;
   for (;;) {
     const std::string temp = std::string(folder) + '\\' + SumTempName(tempCounter++);
-    h = FileHandle(CreateFileAt(temp.c_str(), GENERIC_WRITE | DELETE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+    // A name a period begins is hidden, as it is on POSIX.
+    const DWORD attributes = name[0] == '.' ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+    h = FileHandle(CreateFileAt(temp.c_str(), GENERIC_WRITE | DELETE, 0, CREATE_NEW, attributes));
     if (h.ok() || GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (!h.ok()) return Fail(error, SystemError(GetLastError(), "cannot write", path.c_str()));
