@@ -99,6 +99,23 @@ class SealTest(TempCase):
         self.assertEqual(SEALED.search(again.stdout).groups()[1:], ("0", "7", "0"))
         self.assertEqual(tree_snapshot(archive), before)
 
+    def test_the_undated_area_is_sealed_as_a_day_folder_is(self):
+        archive = self.path("archive")
+        write(self.path("card", "scans", "scan.jpg"), b"\xff\xd8 a scan with no date" * 20)
+        result = run(["-q", "--keep-undated", "--archive", target_path(archive), target_path(self.path("card"))])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        folder = os.path.join(archive, "undated", "scans")
+        kept = sums_in(folder)
+        self.assertEqual(sorted(kept), ["scan.jpg"])
+        unseal(archive)
+        result = self.check(archive, mode="--seal")
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual(SEALED.search(result.stdout).groups()[1:], ("1", "0", "0"))
+        self.assertEqual(sums_in(folder), kept)
+        verified = self.check(archive)
+        self.assertEqual(verified.returncode, 0, verified.stdout)
+        self.assertEqual(verified.stdout.splitlines()[:-1], [], "not clean after sealing")
+
     def test_the_unsealed_note_names_the_option_that_seals(self):
         archive = self.window_archive()
         result = self.check(archive)
