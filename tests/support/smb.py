@@ -53,9 +53,9 @@ def why_no_client(client):
     return None
 
 
-def _accepts():
+def _accepts(port=445):
     try:
-        with socket.create_connection(("127.0.0.1", 445), timeout=1):
+        with socket.create_connection(("127.0.0.1", port), timeout=1):
             return True
     except OSError:
         return False
@@ -185,9 +185,9 @@ class Server:
 
 
 @contextlib.contextmanager
-def smb_server(folder, exported):
+def smb_server(folder, exported, port=445):
     """A Samba server of its own, its state in FOLDER, sharing EXPORTED to
-    guests as SHARE; yields a Server."""
+    guests as SHARE on PORT; yields a Server."""
     os.makedirs(folder, exist_ok=True)
     state = {name: os.path.join(folder, name) for name in ("private", "lock", "state", "cache", "run", "log")}
     for path in state.values():
@@ -195,7 +195,7 @@ def smb_server(folder, exported):
     config = os.path.join(folder, "smb.conf")
     with open(config, "w") as f:
         f.write("\n".join([
-            "[global]", "interfaces = 127.0.0.1", "bind interfaces only = yes", "smb ports = 445",
+            "[global]", "interfaces = 127.0.0.1", "bind interfaces only = yes", "smb ports = %d" % port,
             "private dir = " + state["private"], "lock directory = " + state["lock"],
             "state directory = " + state["state"], "cache directory = " + state["cache"],
             "pid directory = " + state["run"], "ncalrpc dir = " + os.path.join(state["run"], "ncalrpc"),
@@ -208,7 +208,7 @@ def smb_server(folder, exported):
         server = subprocess.Popen([SMBD, "--foreground", "--no-process-group", "-s", config], stdout=out,
                                   stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        _wait_for(_accepts, "smbd", server, log)
+        _wait_for(lambda: _accepts(port), "smbd", server, log)
         yield Server(folder, exported, server)
     finally:
         share.end(server)
