@@ -52,7 +52,14 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyT
     return NameHolder::kThisPhoto;
   }
   if (!os::PathExists(dest)) return NameHolder::kNobody;
-  return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+  // A file found held whose sum is to be kept is summed as it is compared:
+  // the archive's copy is read once.
+  os::Sha256 hasher;
+  const bool summing = KeepsNoSumOf(dest);
+  if (CompareFiles(source, dest, summing ? &hasher : nullptr) != 0) return NameHolder::kAnotherPhoto;
+  os::Sha256Digest digest;
+  if (summing && hasher.Finish(&digest)) heldSums_[dest] = Sha256Hex(digest);
+  return NameHolder::kThisPhoto;
 }
 
 bool DropSession::IsFree(const char* dest) const { return !taken_.count(dest) && !os::PathExists(dest); }
@@ -120,25 +127,51 @@ void DropSession::Report(Decision decision) {
 // equal to the photo. Where it can't be, the file stays as unsealed as it
 // was, and is still held.
 void DropSession::KeepSumOfHeld(const std::string& path) {
-  if (!settings_.sums || settings_.dryRun || path.empty()) return;
+  if (!KeepsNoSumOf(path.c_str())) return;
   const size_t cut = path.find_last_of(os::kSeparator);
-  if (cut == std::string::npos) return;
   const std::string folder = path.substr(0, cut), name = path.substr(cut + 1);
-  auto known = sumsKnown_.find(folder);
-  if (known == sumsKnown_.end()) {
-    // Sums a killed run kept in its journal without showing them are
-    // shown first.
-    (void)sums_.Show(folder);
-    ManifestText kept;
-    if (!ReadDayFolderSums(folder, &kept)) return;
-    known = sumsKnown_.emplace(folder, std::set<std::string>()).first;
-    for (const SumLine& sum : kept.sums) known->second.insert(sum.name);
-  }
+  auto compared = heldSums_.find(path);
   std::string hex;
-  if (known->second.count(name) || !SumOfFile(path.c_str(), &hex)) return;
+  if (compared != heldSums_.end()) {
+    hex = compared->second;
+    heldSums_.erase(compared);
+  } else if (!SumOfFile(path.c_str(), &hex)) {
+    return;
+  }
   if (!sums_.Record(folder, {{name, hex}})) return;
-  known->second.insert(name);
+  sumsKnown_[folder].insert(name);
   (void)sums_.Show(folder);
+}
+
+void DropSession::NoteSumKept(const std::string& path) {
+  const size_t cut = path.find_last_of(os::kSeparator);
+  auto known = sumsKnown_.find(path.substr(0, cut));
+  if (cut != std::string::npos && known != sumsKnown_.end()) known->second.insert(path.substr(cut + 1));
+}
+
+// The names the day folder keeps sums for, read once a drop; null where
+// they can't be read.
+std::set<std::string>* DropSession::SumsKnownIn(const std::string& folder) {
+  auto known = sumsKnown_.find(folder);
+  if (known != sumsKnown_.end()) return &known->second;
+  // Sums a killed run kept in its journal without showing them are shown
+  // first.
+  (void)sums_.Show(folder);
+  ManifestText kept;
+  if (!ReadDayFolderSums(folder, &kept)) return nullptr;
+  known = sumsKnown_.emplace(folder, std::set<std::string>()).first;
+  for (const SumLine& sum : kept.sums) known->second.insert(sum.name);
+  return &known->second;
+}
+
+// True when this drop keeps sums and the day folder of path keeps none for
+// it.
+bool DropSession::KeepsNoSumOf(const char* path) {
+  if (!settings_.sums || settings_.dryRun) return false;
+  const char* cut = std::strrchr(path, os::kSeparator);
+  if (!cut || !cut[1]) return false;
+  const std::set<std::string>* known = SumsKnownIn(std::string(path, cut));
+  return known && !known->count(cut + 1);
 }
 
 void DropSession::NoteFailure(FilingReason reason) {
@@ -158,6 +191,9 @@ void DropSession::CopySettled(PendingCopy& copy) {
   for (const Decision& report : copy.reports) {
     // Its copy was dropped for a file found holding the same bytes.
     if (report.outcome == FilingOutcome::kAlreadyHeld) KeepSumOfHeld(report.archivePath);
+    // A copy is reported filed only with its sum kept: the names known to
+    // have sums stay true for the rest of the drop.
+    if (report.outcome == FilingOutcome::kCopied && !copy.sum.empty()) NoteSumKept(report.archivePath);
     Emit(report);
   }
 }

@@ -112,6 +112,9 @@ class DropSession final : private CopyBatch::Owner {
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
   void KeepSumOfHeld(const std::string& path);
+  std::set<std::string>* SumsKnownIn(const std::string& folder);
+  bool KeepsNoSumOf(const char* path);
+  void NoteSumKept(const std::string& path);
 
   const DropSettings settings_;
   size_t failedCopies_ = 0;
@@ -129,5 +132,8 @@ class DropSession final : private CopyBatch::Owner {
   // The day folders whose sums a file found held was looked up in: the
   // names they hold sums for.
   std::map<std::string, std::set<std::string>> sumsKnown_;
+  // The sums of files found held whose day folders keep none for them,
+  // taken from the bytes compared, until they are kept.
+  std::map<std::string, std::string> heldSums_;
   CopyBatch batch_;
 };
