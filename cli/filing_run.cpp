@@ -144,6 +144,9 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
   return run;
 }
 
+// As many reads in flight as the share bench's floor has flushed copies.
+constexpr size_t kWipeComparesInFlight = 8;
+
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
 void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, FilingRun* run) {
@@ -153,8 +156,11 @@ void FilePaths(const CliOptions& options, const std::vector<std::string>& paths,
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
   settings.sums = true;
-  // The wipe check hears of every file, the dot-named ones too.
+  // The wipe check hears of every file, the dot-named ones too, and reads
+  // several sources and archive copies at a time: on a share each read
+  // waits on the server (bench/share.py measures it).
   settings.reportDotNames = run->wipeCheck;
+  settings.comparesInFlight = run->wipeCheck ? kWipeComparesInFlight : 0;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;

@@ -43,6 +43,35 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
   return true;
 }
 
+DropSession::DropSession(const DropSettings& settings)
+    : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {
+  if (settings.dryRun && settings.comparesInFlight > 0) {
+    ahead_.reset(new CompareAhead(settings.stop, settings.comparesInFlight));
+  }
+}
+
+namespace {
+
+// A held photo is mostly at the first numbers of its second.
+constexpr int kNumbersComparedAhead = 4;
+
+}  // namespace
+
+void DropSession::CompareAheadOf(const char* sourcePath, const CaptureTime& t, const char* extension) {
+  if (!ahead_) return;
+  std::vector<std::string> paths;
+  for (int number = 0; number < kNumbersComparedAhead; ++number) {
+    char dest[kPathBufferSize];
+    if (!MakeArchiveName(t, number, extension, dest)) break;
+    paths.emplace_back(dest);
+  }
+  ahead_->Queue(sourcePath, std::move(paths));
+}
+
+void DropSession::ForgetComparesOf(const std::vector<std::string>& sourcePaths) {
+  if (ahead_) ahead_->Forget(sourcePaths);
+}
+
 NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyTicket* by) {
   if (by) *by = 0;
   auto taken = taken_.find(dest);
@@ -56,7 +85,11 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyT
   // the archive's copy is read once.
   os::Sha256 hasher;
   const bool summing = KeepsNoSumOf(dest);
-  if (CompareFiles(source, dest, summing ? &hasher : nullptr) != 0) return NameHolder::kAnotherPhoto;
+  int differs = 1;
+  if (summing || !ahead_ || !ahead_->Take(source.Path(), source.Size(), dest, &differs)) {
+    differs = CompareFiles(source, dest, summing ? &hasher : nullptr);
+  }
+  if (differs != 0) return NameHolder::kAnotherPhoto;
   os::Sha256Digest digest;
   if (summing && hasher.Finish(&digest)) heldSums_[dest] = Sha256Hex(digest);
   return NameHolder::kThisPhoto;

@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 
 #include "app_path.h"
 #include "archive_name.h"
+#include "compare_ahead.h"
 #include "copy_batch.h"
 #include "date_folder_marks.h"
 #include "decision.h"
@@ -31,8 +33,7 @@ enum class NameHolder {
 class DropSession final : private CopyBatch::Owner {
  public:
   // Opened by ScopedDrop (drop.h), which ends it.
-  explicit DropSession(const DropSettings& settings)
-      : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {}
+  explicit DropSession(const DropSettings& settings);
   DropSession(const DropSession&) = delete;
   DropSession& operator=(const DropSession&) = delete;
 
@@ -59,6 +60,16 @@ class DropSession final : private CopyBatch::Owner {
   // files into it. A dry run makes nothing and only asks whether a real run
   // could. False, with why, when it can't be had.
   bool PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure);
+
+  // True when this drop compares ahead of its decisions (a dry run with
+  // DropSettings::comparesInFlight).
+  bool ComparesAhead() const { return ahead_ != nullptr; }
+
+  // Has the photo at sourcePath, of time t, compared ahead with the files
+  // at its second's first numbers, as the choice of its number would look
+  // at them; ForgetComparesOf drops what was not used of a folder's.
+  void CompareAheadOf(const char* sourcePath, const CaptureTime& t, const char* extension);
+  void ForgetComparesOf(const std::vector<std::string>& sourcePaths);
 
   // Who holds dest for the photo open in source. A name this drop has taken
   // but not yet put on disk is held by the photo it was taken for; *by
@@ -136,4 +147,5 @@ class DropSession final : private CopyBatch::Owner {
   // taken from the bytes compared, until they are kept.
   std::map<std::string, std::string> heldSums_;
   CopyBatch batch_;
+  std::unique_ptr<CompareAhead> ahead_;  // with settings_.comparesInFlight, in a dry run
 };
