@@ -22,7 +22,8 @@ removed on the server's side after its round.
 
 --requests also mounts the sshfs share with sshfs_debug and counts, from
 sshfs's own request log, the SFTP requests a photo costs for a first
-filing and cp -r of the first photos of the large corpus, by kind.
+filing, a re-filing, --safe-to-wipe and cp -r of the first files of the
+large corpus, by kind. --jobs times some of the jobs alone.
 Usage: see share.sh, which builds zorvane-file and calls this.
 """
 
@@ -164,7 +165,7 @@ def run(command, expect=(0,), proxy=None, turns=None):
 ROUNDS_RUN = [0]
 
 
-def one_round(program, share, src, round_number, work):
+def one_round(program, share, src, round_number, work, jobs):
     """Seconds and the proxy's turns of each job, in turns rotated by the
     round's number."""
     # A name never used before in this run: the client may still hold what
@@ -192,7 +193,7 @@ def one_round(program, share, src, round_number, work):
         "floor": ["sh", "-c", FLOOR, "sh", pairs_list, floor_out],
         "read": ["sh", "-c", READ, "sh", read_list],
     }
-    keys = list(commands)
+    keys = [key for key in commands if key in jobs]
     shift = round_number % len(keys)
     for key in keys[shift:] + keys[:shift]:
         # The safe-to-wipe check says 1 where some file is not a photo it files.
@@ -201,7 +202,7 @@ def one_round(program, share, src, round_number, work):
     return seconds, {key: value[0] for key, value in turns.items()}
 
 
-def measure(program, share, corpora, rtts, rounds, work):
+def measure(program, share, corpora, rtts, rounds, work, jobs):
     """{(rtt, corpus kind): {job: median seconds}} and {corpus kind: {job:
     median turns at the proxy}}."""
     figures, turned = {}, {}
@@ -211,7 +212,7 @@ def measure(program, share, corpora, rtts, rounds, work):
             times, turns = collections.defaultdict(list), collections.defaultdict(list)
             for r in range(rounds):
                 log("%s, %g ms, %s corpus, round %d" % (share.name, rtt, kind, r + 1))
-                seconds, round_turns = one_round(program, share, src, r, work)
+                seconds, round_turns = one_round(program, share, src, r, work, jobs)
                 for key, value in seconds.items():
                     times[key].append(value)
                     turns[key].append(round_turns[key])
@@ -225,7 +226,8 @@ SFTP_REQUEST = re.compile(r"\[\d+\]\s+([A-Z_]+)\s")
 
 def count_requests(program, work, src, photos):
     """{command: {request kind: count per photo}} from sshfs's request log,
-    for a first filing and cp -r of PHOTOS photos of SRC."""
+    for a first filing, a re-filing, --safe-to-wipe and cp -r of PHOTOS
+    photos of SRC."""
     sample = os.path.join(work, "request-sample")
     shutil.rmtree(sample, ignore_errors=True)
     for i, f in enumerate(files_below(src)[:photos]):
@@ -239,6 +241,7 @@ def count_requests(program, work, src, photos):
         os.makedirs(mountpoint, exist_ok=True)
         for key, command in (("file", [program, "--archive", os.path.join(mountpoint, "archive"), sample]),
                              ("refile", [program, "--archive", os.path.join(mountpoint, "archive"), sample]),
+                             ("wipe", [program, "--safe-to-wipe", "--archive", os.path.join(mountpoint, "archive"), sample]),
                              ("cp", ["cp", "-r", sample, os.path.join(mountpoint, "cp")])):
             debug_log = os.path.join(work, "sshfs-debug-%s.log" % key)
             with open(debug_log, "w") as out:
@@ -252,7 +255,7 @@ def count_requests(program, work, src, photos):
                 with open(debug_log) as f:
                     f.seek(0, 2)
                     start = f.tell()
-                run(command)
+                run(command, expect=(0, 1) if key == "wipe" else (0,))
                 with open(debug_log) as f:
                     f.seek(start)
                     kinds = collections.Counter(m.group(1) for m in map(SFTP_REQUEST.match, f) if m)
@@ -266,7 +269,7 @@ def count_requests(program, work, src, photos):
     return counted
 
 
-def print_table(share_name, corpora, figures, rtts):
+def print_table(share_name, corpora, figures, rtts, jobs):
     print("\n### %s\n" % share_name)
     for rtt in rtts:
         head = "| job (%g ms round trip) |" % rtt
@@ -277,6 +280,8 @@ def print_table(share_name, corpora, figures, rtts):
         print(head)
         print(rule)
         for key, label in JOBS:
+            if key not in jobs:
+                continue
             line = "| %s |" % label
             for kind, (_, count, size) in corpora.items():
                 s = figures[(rtt, kind)][key]
@@ -285,10 +290,12 @@ def print_table(share_name, corpora, figures, rtts):
         ratios = []
         for kind in corpora:
             f = figures[(rtt, kind)]
+            if len(f) < len(JOBS):
+                continue
             ratios.append("%s: first filing %.2fx the floor, %.2fx rsync; re-filing %.2fx the first filing; "
                           "--safe-to-wipe %.2fx its floor" % (kind, f["file"] / f["floor"], f["file"] / f["rsync"],
                                                                f["refile"] / f["file"], f["wipe"] / f["read"]))
-        print("\n" + "; ".join(ratios) + ".\n")
+        print("\n" + "; ".join(ratios) + ".\n" if ratios else "")
 
 
 def main():
@@ -302,12 +309,15 @@ def main():
     parser.add_argument("--shares", default="sshfs,smb", help="sshfs, smb or both (default)")
     parser.add_argument("--requests", type=int, default=0, metavar="N",
                         help="also count sshfs requests a photo over N photos of the large corpus")
+    parser.add_argument("--jobs", default=",".join(key for key, _ in JOBS),
+                        help="the jobs to time (default all; the first filing is always run)")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     program = os.path.abspath(args.native)
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     rtts = [float(x) for x in args.rtts.split(",")]
+    jobs = set(args.jobs.split(",")) | {"file"}
     corpora = {}
     for kind, count in (("large", args.large), ("small", args.small)):
         if count:
@@ -316,8 +326,8 @@ def main():
     for name in args.shares.split(","):
         with mounts[name]() as mounted:
             mounted.clear()
-            figures, turned = measure(program, mounted, corpora, rtts, args.runs, work)
-        print_table(mounted.name, corpora, figures, rtts)
+            figures, turned = measure(program, mounted, corpora, rtts, args.runs, work, jobs)
+        print_table(mounted.name, corpora, figures, rtts, jobs)
         print("Turns at the proxy a file (the client sending again after an answer): " + "; ".join(
             "%s: %s" % (kind, ", ".join("%s %.1f" % (key, n / corpora[kind][1]) for key, n in turns.items()))
             for kind, turns in turned.items()) + ".")

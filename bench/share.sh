@@ -4,7 +4,7 @@
 # and the flushed parallel copy (bench/share.py). Builds a Release
 # zorvane-file (no sanitizers) unless one is named. Needs root (servers and
 # FUSE mounts). A quick run: --large 20 --small 100 --rtts 2 --runs 1.
-# Usage: bench/share.sh [--native PATH] [--large N] [--small N] [--rtts MS,..] [--runs R] [--shares sshfs,smb] [--requests N]
+# Usage: bench/share.sh [--native PATH] [--large N] [--small N] [--rtts MS,..] [--runs R] [--shares sshfs,smb] [--requests N] [--jobs file,wipe,..]
 # Build and scratch folders: BENCH_BUILD, BENCH_WORK.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
