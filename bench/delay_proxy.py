@@ -30,7 +30,14 @@ class DelayProxy:
         self._loop.run_forever()
 
     def close(self):
-        self._loop.call_soon_threadsafe(self._server.close)
+        async def stop():
+            self._server.close()
+            tasks = [task for task in asyncio.all_tasks() if task is not asyncio.current_task()]
+            for task in tasks:
+                task.cancel()
+            await asyncio.gather(*tasks, return_exceptions=True)
+
+        asyncio.run_coroutine_threadsafe(stop(), self._loop).result(timeout=10)
         self._loop.call_soon_threadsafe(self._loop.stop)
         self._thread.join(timeout=10)
 
@@ -44,8 +51,11 @@ class DelayProxy:
             writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         key = id(client_writer)
         self._last_from_server[key] = True
-        await asyncio.gather(self._pipe(client_reader, server_writer, key, False),
-                             self._pipe(server_reader, client_writer, key, True))
+        try:
+            await asyncio.gather(self._pipe(client_reader, server_writer, key, False),
+                                 self._pipe(server_reader, client_writer, key, True))
+        except asyncio.CancelledError:
+            pass  # the proxy is closing
         self._last_from_server.pop(key, None)
 
     async def _pipe(self, reader, writer, key, from_server):

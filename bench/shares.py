@@ -2,7 +2,7 @@
 """Filing onto a share, as onto a NAS: a real sshd and a real Samba on
 127.0.0.1, reached through a delaying TCP proxy (bench/delay_proxy.py) at
 each round trip asked for, mounted as a Linux desktop mounts them: sshfs,
-and rclone's SMB client (kernel-free, FUSE). Side by side in each round,
+and gvfs's SMB client (kernel-free, FUSE). Side by side in each round,
 the commands taking turns (the first filing first: the others use its
 archive), a fresh archive for every round, medians over the rounds:
 
@@ -102,8 +102,10 @@ def write_list(path, names):
 class Share:
     """One mount of the exported folder, and where the server keeps it."""
 
-    def __init__(self, name, mounted, exported, proxy):
+    def __init__(self, name, mounted, exported, proxy, rsync=("-a",), rsync_exits=(0,)):
         self.name, self.mounted, self.exported, self.proxy = name, mounted, exported, proxy
+        self.rsync = list(rsync)  # rsync's options besides --fsync
+        self.rsync_exits = rsync_exits
 
     def clear(self):
         """Removes every output, on the server's side."""
@@ -127,22 +129,35 @@ def sshfs_share(work, options=()):
 
 @contextlib.contextmanager
 def smb_share(work):
+    """The Samba share mounted by GNOME's gvfs (gvfsd and gvfsd-fuse in a
+    D-Bus session of their own), as a file manager mounts it, through the
+    proxy's port. (rclone's SMB client without its write cache can't
+    append to a file, which the sums' journal does; smbnetfs reaches no
+    other port than 445.)"""
     exported = os.path.join(work, "smb-exported")
     os.makedirs(exported, exist_ok=True)
     port = ssh_share._free_port()
     with smb.smb_server(fresh(os.path.join(work, "smbd")), exported, port) as server:
         proxy = DelayProxy(port)
+        runtime = fresh(os.path.join(work, "xdg"))
+        os.makedirs(runtime, mode=0o700)
         mountpoint = os.path.join(work, "smb-mount")
         os.makedirs(mountpoint, exist_ok=True)
-        config = os.path.join(work, "rclone.conf")
-        with open(config, "w") as f:
-            f.write("[nas]\ntype = smb\nhost = 127.0.0.1\nport = %d\nuser = guest\n" % proxy.port)
-        command = ["rclone", "mount", "nas:" + smb.SHARE, mountpoint, "--config", config,
-                   "--cache-dir", os.path.join(work, "rclone-cache")]
+        script = os.path.join(work, "gvfs-session.sh")
+        with open(script, "w") as f:
+            f.write("\n".join([
+                "#!/bin/sh", 'export XDG_RUNTIME_DIR="$1"; fuse="$2"',
+                "%s --no-fuse & sleep 1" % smb.GVFSD, '%s -f "$fuse" & fused=$!' % smb.GVFSD_FUSE,
+                "echo | gio mount -a smb://127.0.0.1:%d/%s || exit 1" % (proxy.port, smb.SHARE),
+                "wait $fused", ""]))
+        os.chmod(script, 0o755)
+        shown = os.path.join(mountpoint, "smb-share:port=%d,server=127.0.0.1,share=%s" % (proxy.port, smb.SHARE))
         try:
-            with server._daemon(command, mountpoint, mountpoint, name="rclone") as (mounted, _):
-                smb._wait_for(lambda: os.path.ismount(mountpoint), "rclone")
-                yield Share("smb (rclone)", mounted, exported, proxy)
+            with server._daemon(["dbus-run-session", "--", script, runtime, mountpoint], mountpoint, shown,
+                                name="gvfs") as (mounted, _):
+                # gvfs refuses rsync's temporary (mkstemp) and every change
+                # of permissions, which rsync reports with exit 23.
+                yield Share("smb (gvfs)", mounted, exported, proxy, ("-rt", "--inplace"), (0, 23))
         finally:
             proxy.close()
 
@@ -188,7 +203,7 @@ def one_round(program, share, src, round_number, work, jobs):
     commands = {
         "refile": [program, "--archive", archive, src],
         "wipe": [program, "--safe-to-wipe", "--archive", archive, src],
-        "rsync": ["rsync", "-a", "--fsync", src + "/", os.path.join(share.mounted, "rsync-" + tag) + "/"],
+        "rsync": ["rsync"] + share.rsync + ["--fsync", src + "/", os.path.join(share.mounted, "rsync-" + tag) + "/"],
         "cp": ["cp", "-r", src, os.path.join(share.mounted, "cp-" + tag)],
         "floor": ["sh", "-c", FLOOR, "sh", pairs_list, floor_out],
         "read": ["sh", "-c", READ, "sh", read_list],
@@ -197,14 +212,15 @@ def one_round(program, share, src, round_number, work, jobs):
     shift = round_number % len(keys)
     for key in keys[shift:] + keys[:shift]:
         # The safe-to-wipe check says 1 where some file is not a photo it files.
-        seconds[key] = run(commands[key], (0, 1) if key == "wipe" else (0,), share.proxy, turns[key])
+        expect = {"wipe": (0, 1), "rsync": share.rsync_exits}.get(key, (0,))
+        seconds[key] = run(commands[key], expect, share.proxy, turns[key])
     share.clear()
     return seconds, {key: value[0] for key, value in turns.items()}
 
 
 def measure(program, share, corpora, rtts, rounds, work, jobs):
     """{(rtt, corpus kind): {job: median seconds}} and {corpus kind: {job:
-    median turns at the proxy}}."""
+    median turns at the proxy}} at the last round trip."""
     figures, turned = {}, {}
     for rtt in rtts:
         share.proxy.rtt_ms = rtt
@@ -269,8 +285,8 @@ def count_requests(program, work, src, photos):
     return counted
 
 
-def print_table(share_name, corpora, figures, rtts, jobs):
-    print("\n### %s\n" % share_name)
+def print_table(share, corpora, figures, rtts, jobs):
+    print("\n### %s (rsync %s --fsync)\n" % (share.name, " ".join(share.rsync)))
     for rtt in rtts:
         head = "| job (%g ms round trip) |" % rtt
         rule = "|---|"
@@ -327,8 +343,8 @@ def main():
         with mounts[name]() as mounted:
             mounted.clear()
             figures, turned = measure(program, mounted, corpora, rtts, args.runs, work, jobs)
-        print_table(mounted.name, corpora, figures, rtts, jobs)
-        print("Turns at the proxy a file (the client sending again after an answer): " + "; ".join(
+        print_table(mounted, corpora, figures, rtts, jobs)
+        print("Turns at the proxy a file at %g ms (the client sending again after an answer): " % rtts[-1] + "; ".join(
             "%s: %s" % (kind, ", ".join("%s %.1f" % (key, n / corpora[kind][1]) for key, n in turns.items()))
             for kind, turns in turned.items()) + ".")
     if args.requests:
