@@ -149,18 +149,19 @@ constexpr size_t kWipeComparesInFlight = 8;
 
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
-void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, FilingRun* run) {
+void FilePaths(const CliOptions& options, const std::string& root, const std::vector<std::string>& paths,
+               FilingRun* run) {
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
   settings.sums = true;
-  // The wipe check hears of every file, the dot-named ones too, and reads
-  // several sources and archive copies at a time: on a share each read
-  // waits on the server (bench/share.py measures it).
+  // The wipe check hears of every file, the dot-named ones too, and, on a
+  // share, compares several sources with the archive's copies at a time:
+  // there each read waits on the server (bench/share.sh measures it).
   settings.reportDotNames = run->wipeCheck;
-  settings.comparesInFlight = run->wipeCheck ? kWipeComparesInFlight : 0;
+  settings.comparesInFlight = run->wipeCheck && !os::ServedLocally(root.c_str()) ? kWipeComparesInFlight : 0;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
@@ -262,7 +263,7 @@ int RunFiling(const CliOptions& options) {
     ListingTotals total = ListFiles(paths, true, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  FilePaths(options, paths, &run);
+  FilePaths(options, root, paths, &run);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

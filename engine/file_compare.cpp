@@ -47,8 +47,10 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath, os::Sha256* 
   const uint64_t size = firstFile.Size();
   if (size != secondFile.Size()) return 1;
 
-  std::unique_ptr<char[]> firstBlock(new (std::nothrow) char[kCompareBlockSize]);
-  std::unique_ptr<char[]> secondBlock(new (std::nothrow) char[kCompareBlockSize]);
+  // Each thread keeps its blocks for every comparison it makes: blocks this
+  // large would otherwise be mapped and faulted in anew for each file.
+  thread_local std::unique_ptr<char[]> firstBlock(new (std::nothrow) char[kCompareBlockSize]);
+  thread_local std::unique_ptr<char[]> secondBlock(new (std::nothrow) char[kCompareBlockSize]);
   if (!firstBlock || !secondBlock) return 1;
   char* first = firstBlock.get();
   char* second = secondBlock.get();

@@ -314,6 +314,12 @@ struct DroppedFlushes {
 // by the mount table's type, never by the path.
 bool DropsFlushes(const char* path, DroppedFlushes* found);
 
+// True when path lies on a file system this machine serves from its own
+// disks (POSIX: statfs's kind, one the kernel writes itself; Win32: a drive
+// letter that is no network drive), where a read waits on no server; false
+// on FUSE and network shares, and where it can't be told.
+bool ServedLocally(const char* path);
+
 // Identifies a folder across the names that lead to it (links, junctions).
 struct FolderId {
   uint64_t volume;

@@ -47,6 +47,12 @@ bool BatchFlushReachesStorage(unsigned long type) {
 
 }  // namespace
 
+// The same kinds serve a path from this machine's own disks.
+bool ServedLocally(const char* path) {
+  struct statfs fs;
+  return statfs(path, &fs) == 0 && BatchFlushReachesStorage(static_cast<unsigned long>(fs.f_type));
+}
+
 bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
   if (!known_) {
     struct stat st;

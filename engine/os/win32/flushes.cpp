@@ -27,4 +27,13 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
 
 bool DropsFlushes(const char*, DroppedFlushes*) { return false; }
 
+// A UNC path is a share's; a drive letter's kind is the system's to tell.
+bool ServedLocally(const char* path) {
+  const bool letter = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';
+  if (!letter) return false;
+  const char root[] = {path[0], ':', '\\', '\0'};
+  const UINT kind = GetDriveTypeA(root);
+  return kind == DRIVE_FIXED || kind == DRIVE_REMOVABLE || kind == DRIVE_RAMDISK || kind == DRIVE_CDROM;
+}
+
 }  // namespace os
