@@ -159,9 +159,15 @@ void FilePaths(const CliOptions& options, const std::string& root, const std::ve
   settings.sums = true;
   // The wipe check hears of every file, the dot-named ones too, and, on a
   // share, compares several sources with the archive's copies at a time:
-  // there each read waits on the server (bench/share.sh measures it).
+  // there each read waits on the server (bench/share.sh measures it). Not
+  // where flushes are dropped: gvfsd-fuse serves one request at a time,
+  // where more in flight measured slower, and the check never answers
+  // safe there.
+  os::DroppedFlushes dropping;
   settings.reportDotNames = run->wipeCheck;
-  settings.comparesInFlight = run->wipeCheck && !os::ServedLocally(root.c_str()) ? kWipeComparesInFlight : 0;
+  const bool compareAhead =
+      run->wipeCheck && !os::ServedLocally(root.c_str()) && !os::DropsFlushes(root.c_str(), &dropping);
+  settings.comparesInFlight = compareAhead ? kWipeComparesInFlight : 0;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.shots = !options.windowRules;
