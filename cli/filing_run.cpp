@@ -146,10 +146,13 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
   return run;
 }
 
+// As many reads in flight as the share bench's floor has flushed copies.
+constexpr size_t kWipeComparesInFlight = 8;
+
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
-void FilePaths(const CliOptions& options, const ClockCorrection& clock, const std::vector<std::string>& paths,
-               const ZoneRules* zone, FilingRun* run) {
+void FilePaths(const CliOptions& options, const std::string& root, const ClockCorrection& clock,
+               const std::vector<std::string>& paths, const ZoneRules* zone, FilingRun* run) {
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
@@ -158,8 +161,17 @@ void FilePaths(const CliOptions& options, const ClockCorrection& clock, const st
   settings.sums = true;
   settings.heldUnderAnyNumber = !options.windowRules;
   settings.trustSums = !options.windowRules && !options.safeToWipe;
-  // The wipe check hears of every file, the dot-named ones too.
+  // The wipe check hears of every file, the dot-named ones too, and, on a
+  // share, compares several sources with the archive's copies at a time:
+  // there each read waits on the server (bench/share.sh measures it). Not
+  // where flushes are dropped: gvfsd-fuse serves one request at a time,
+  // where more in flight measured slower, and the check never answers
+  // safe there.
+  os::DroppedFlushes dropping;
   settings.reportDotNames = run->wipeCheck;
+  const bool compareAhead =
+      run->wipeCheck && !os::IsLocalDisk(root.c_str()) && !os::DropsFlushes(root.c_str(), &dropping);
+  settings.comparesInFlight = compareAhead ? kWipeComparesInFlight : 0;
   settings.rules.allKinds = !options.windowRules;
   settings.rules.dateFromName = options.dateFromName;
   settings.rules.dateFromFileTimes = options.dateFromFileTimes;
@@ -284,7 +296,7 @@ int RunFiling(const CliOptions& options) {
     ListingTotals total = ListFiles(paths, true, OnListed, &progress);
     progress.SetTotal(total.files, total.bytes);
   }
-  FilePaths(options, clock, paths, options.zone ? &zone : nullptr, &run);
+  FilePaths(options, root, clock, paths, options.zone ? &zone : nullptr, &run);
   bool stopped = g_nDropState.load() == DROP_STOPPING;
 
   progress.Clear();

@@ -45,6 +45,35 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
   return true;
 }
 
+DropSession::DropSession(const DropSettings& settings)
+    : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {
+  if (settings.dryRun && settings.comparesInFlight > 0) {
+    ahead_.reset(new CompareAhead(settings.stop, settings.comparesInFlight));
+  }
+}
+
+namespace {
+
+// A held photo is mostly at the first numbers of its second.
+constexpr int kNumbersComparedAhead = 4;
+
+}  // namespace
+
+void DropSession::CompareAheadOf(const char* sourcePath, const CaptureTime& t, const char* extension) {
+  if (!ahead_) return;
+  std::vector<std::string> paths;
+  for (int number = 0; number < kNumbersComparedAhead; ++number) {
+    char dest[kPathBufferSize];
+    if (!MakeArchiveName(t, number, extension, dest)) break;
+    paths.emplace_back(dest);
+  }
+  ahead_->Queue(sourcePath, std::move(paths));
+}
+
+void DropSession::ForgetComparesOf(const std::vector<std::string>& sourcePaths) {
+  if (ahead_) ahead_->Forget(sourcePaths);
+}
+
 namespace {
 
 constexpr size_t kSecondPrefixSize = 16;
@@ -79,12 +108,23 @@ NameHolder DropSession::HolderOf(const char* dest, os::SourceFile& source, CopyT
   }
   if (!os::PathExists(dest)) return NameHolder::kNobody;
   std::string own, folder, name;
-  const std::string* filed = nullptr;
-  if (sourcePath && SplitPath(dest, &folder, &name) && TrustsSumsIn(folder)) filed = content_.SumOf(folder, name);
-  if (filed && content_.SumOfSource(sourcePath, source, &own)) {
+  const bool split = SplitPath(dest, &folder, &name);
+  const std::string* filed = split ? content_.SumOf(folder, name) : nullptr;
+  if (sourcePath && filed && TrustsSumsIn(folder) && content_.SumOfSource(sourcePath, source, &own)) {
     return *filed == own ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
   }
-  return CompareFiles(source, dest) == 0 ? NameHolder::kThisPhoto : NameHolder::kAnotherPhoto;
+  // A file found held whose sum is to be kept is summed as it is compared:
+  // the archive's copy is read once.
+  os::Sha256 hasher;
+  const bool summing = split && !filed && KeepsNoSumOf(folder, name);
+  int differs = 1;
+  if (summing || !ahead_ || !ahead_->Take(source.Path(), source.Size(), dest, &differs)) {
+    differs = CompareFiles(source, dest, summing ? &hasher : nullptr);
+  }
+  if (differs != 0) return NameHolder::kAnotherPhoto;
+  os::Sha256Digest digest;
+  if (summing && hasher.Finish(&digest)) heldSums_[dest] = Sha256Hex(digest);
+  return NameHolder::kThisPhoto;
 }
 
 bool DropSession::TrustsSumsIn(const std::string& folder) {
@@ -239,17 +279,27 @@ void DropSession::Report(Decision decision) {
 // equal to the photo. Where it can't be, the file stays as unsealed as it
 // was, and is still held.
 void DropSession::KeepSumOfHeld(const std::string& path) {
-  if (!settings_.sums || settings_.dryRun || path.empty()) return;
   std::string folder, name;
-  if (!SplitPath(path, &folder, &name)) return;
-  // Sums a killed run kept in its journal without showing them are shown
-  // first.
-  if (sumsShown_.insert(folder).second) (void)sums_.Show(folder);
+  if (path.empty() || !SplitPath(path, &folder, &name) || !KeepsNoSumOf(folder, name)) return;
+  auto compared = heldSums_.find(path);
   std::string hex;
-  if (content_.SumOf(folder, name) || !SumOfFile(path.c_str(), &hex)) return;
+  if (compared != heldSums_.end()) {
+    hex = compared->second;
+    heldSums_.erase(compared);
+  } else if (!SumOfFile(path.c_str(), &hex)) {
+    return;
+  }
   if (!sums_.Record(folder, {{name, hex}})) return;
   content_.Note(folder, name, hex);
   (void)sums_.Show(folder);
+}
+
+// Sums a killed run kept in its journal without showing them are shown
+// first, once a drop for each day folder.
+bool DropSession::KeepsNoSumOf(const std::string& folder, const std::string& name) {
+  if (!settings_.sums || settings_.dryRun) return false;
+  if (sumsShown_.insert(folder).second) (void)sums_.Show(folder);
+  return !content_.SumOf(folder, name);
 }
 
 // A file found holding a photo under a corrected time whose day folder has

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "app_path.h"
 #include "clock_record.h"
 #include "archive_name.h"
+#include "compare_ahead.h"
 #include "copy_batch.h"
 #include "date_folder_marks.h"
 #include "decision.h"
@@ -34,8 +36,7 @@ enum class NameHolder {
 class DropSession final : private CopyBatch::Owner {
  public:
   // Opened by ScopedDrop (drop.h), which ends it.
-  explicit DropSession(const DropSettings& settings)
-      : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {}
+  explicit DropSession(const DropSettings& settings);
   DropSession(const DropSession&) = delete;
   DropSession& operator=(const DropSession&) = delete;
 
@@ -77,6 +78,16 @@ class DropSession final : private CopyBatch::Owner {
   // files into it. A dry run makes nothing and only asks whether a real run
   // could. False, with why, when it can't be had.
   bool PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBufferSize], FilingFailure* failure);
+
+  // True when this drop compares ahead of its decisions (a dry run with
+  // DropSettings::comparesInFlight).
+  bool ComparesAhead() const { return ahead_ != nullptr; }
+
+  // Has the photo at sourcePath, of time t, compared ahead with the files
+  // at its second's first numbers, as the choice of its number would look
+  // at them; ForgetComparesOf drops what was not used of a folder's.
+  void CompareAheadOf(const char* sourcePath, const CaptureTime& t, const char* extension);
+  void ForgetComparesOf(const std::vector<std::string>& sourcePaths);
 
   // Who holds dest for the photo open in source. A name this drop has taken
   // but not yet put on disk is held by the photo it was taken for; *by
@@ -171,6 +182,8 @@ class DropSession final : private CopyBatch::Owner {
   void Emit(const Decision& decision) const;
   void KeepSumOfHeld(const std::string& path);
   void KeepRecordOfHeld(const std::string& path, ClockRecordLine record);
+  // True when this drop keeps sums and the day folder keeps none for name.
+  bool KeepsNoSumOf(const std::string& folder, const std::string& name);
 
   const DropSettings settings_;
   size_t failedCopies_ = 0;
@@ -200,5 +213,9 @@ class DropSession final : private CopyBatch::Owner {
   ContentIndex content_;
   // The day folders whose journals a file found held had shown.
   std::set<std::string> sumsShown_;
+  // The sums of files found held whose day folders keep none for them,
+  // taken from the bytes compared, until they are kept.
+  std::map<std::string, std::string> heldSums_;
   CopyBatch batch_;
+  std::unique_ptr<CompareAhead> ahead_;  // with settings_.comparesInFlight, in a dry run
 };

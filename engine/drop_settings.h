@@ -39,6 +39,11 @@ struct DropSettings {
   // passed over as a dot-name (a folder as one entry, not looked into).
   // Unset, they are passed over in silence, as the window does.
   bool reportDotNames = false;
+  // A dry run compares a folder's photos with the archive's files that may
+  // hold them this many at a time, ahead of its decisions, which it still
+  // takes one by one (compare_ahead.h); 0 compares each only as it is
+  // decided.
+  size_t comparesInFlight = 0;
   // Which files are filed and how they are dated; the default is the
   // window program's.
   FilingRules rules;

@@ -7,12 +7,15 @@
 
 #include "drop_state.h"
 #include "os.h"
+#include "sha256.h"
 
 namespace {
 
 // Both files are read side by side through blocks of this size, so memory
-// stays bounded whatever the files' size.
-constexpr size_t kCompareBlockSize = 64 * 1024;
+// stays bounded whatever the files' size. Large, as each read of a file on
+// a share waits for the server: 1 MiB costs about 7 round trips over
+// sshfs where 64 KiB blocks cost 12 for a photo of 1.5 MB.
+constexpr size_t kCompareBlockSize = 1024 * 1024;
 
 // Word by word: the C run-time's memcmp on Windows goes byte by byte, and
 // a re-filing compares every byte it holds.
@@ -36,7 +39,7 @@ int CompareFiles(const char* firstPath, const char* secondPath) {
   return CompareFiles(first, secondPath);
 }
 
-int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
+int CompareFiles(os::SourceFile& firstFile, const char* secondPath, os::Sha256* secondSum) {
   // The second file's size comes with its open: asking for it by name
   // first would look the path up once more.
   os::SourceFile secondFile;
@@ -44,8 +47,10 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
   const uint64_t size = firstFile.Size();
   if (size != secondFile.Size()) return 1;
 
-  std::unique_ptr<char[]> firstBlock(new (std::nothrow) char[kCompareBlockSize]);
-  std::unique_ptr<char[]> secondBlock(new (std::nothrow) char[kCompareBlockSize]);
+  // Each thread keeps its blocks for every comparison it makes: blocks this
+  // large would otherwise be mapped and faulted in anew for each file.
+  thread_local std::unique_ptr<char[]> firstBlock(new (std::nothrow) char[kCompareBlockSize]);
+  thread_local std::unique_ptr<char[]> secondBlock(new (std::nothrow) char[kCompareBlockSize]);
   if (!firstBlock || !secondBlock) return 1;
   char* first = firstBlock.get();
   char* second = secondBlock.get();
@@ -56,6 +61,7 @@ int CompareFiles(os::SourceFile& firstFile, const char* secondPath) {
     if (firstFile.ReadAt(done, first, n) != n) return 1;
     if (secondFile.ReadAt(done, second, n) != n) return 1;
     if (!SameBytes(first, second, n)) return 1;
+    if (secondSum && !secondSum->Add(second, n)) return 1;
     done += n;
   }
   return 0;

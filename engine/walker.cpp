@@ -78,6 +78,21 @@ void ForEachEntry(DropSession& drop, os::FolderSearch& search, const char* path,
   } while (more);
 }
 
+// Dates each of a folder's files, and has it compared ahead with the
+// archive's files it would be held by. Its filing dates it again: this
+// reading is only a guess at what the filing will compare.
+void CompareAhead(DropSession& drop, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (drop.Stopping()) return;
+    os::SourceFile source;
+    DatedSource dated;
+    Decision refusal;
+    CaptureTime t;
+    if (!OpenAndDate(file.c_str(), drop, source, &dated, &refusal) || !TestDate(dated, &t, &refusal)) continue;
+    drop.CompareAheadOf(file.c_str(), t, dated.extension);
+  }
+}
+
 // With the rules' shots, a folder's files are filed shot by shot: the
 // folder is listed whole first, its files grouped by name, and each folder
 // walked where the listing has it, so that memory holds one folder's names.
@@ -92,16 +107,17 @@ void WalkShots(DropSession& drop, os::FolderSearch& search, const char* path) {
     entries.push_back(child);
     isFile.push_back(file);
   });
-  FolderShots shots(drop, std::move(files));
+  if (drop.ComparesAhead()) CompareAhead(drop, files);
+  FolderShots shots(drop, files);
   size_t nextFile = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (drop.Stopping()) return;
+  for (size_t i = 0; i < entries.size() && !drop.Stopping(); ++i) {
     if (isFile[i]) {
       shots.FileAt(nextFile++);
     } else {
       WalkFolder(drop, entries[i].c_str());
     }
   }
+  drop.ForgetComparesOf(files);
 }
 
 // Walks a folder's entries, depth-first, unless this drop has walked that

@@ -35,7 +35,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   clang libclang-rt-14-dev llvm
   x11-utils
-  libimage-exiftool-perl gnuplot-nox time strace tmux
+  libimage-exiftool-perl gnuplot-nox time strace tmux rsync
   libheif-examples ffmpeg golang-github-rwcarlsen-goexif-dev
   fuse2fs fusefat dosfstools exfat-fuse exfatprogs ntfs-3g
   openssh-server openssh-client sshfs

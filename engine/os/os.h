@@ -176,6 +176,8 @@ class SourceFile {
   size_t ReadAt(uint64_t offset, void* buffer, size_t size, Error* error = nullptr);
   // The size it had when it was opened.
   uint64_t Size() const;
+  // The path it was opened by.
+  const std::string& Path() const { return path_; }
 
  private:
   bool OpenFor(const char* path, bool toCopy, StopQuery stop, Error* error);
@@ -183,6 +185,7 @@ class SourceFile {
   friend class CopyJob;
   struct State;
   std::unique_ptr<State> state_;
+  std::string path_;
 };
 
 // Who made a temporary copy: its machine's name (letters, digits, '.' and

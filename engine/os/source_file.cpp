@@ -18,6 +18,7 @@ bool SourceFile::OpenToCompare(const char* path, StopQuery stop, Error* error) {
 }
 
 bool SourceFile::OpenFor(const char* path, bool toCopy, StopQuery stop, Error* error) {
+  path_ = path;
   state_.reset(new (std::nothrow) State);
   if (!state_) return Fail(error, Error(ErrorKind::kOther, std::string("cannot open ") + path, "out of memory"));
   if (state_->Open(path, toCopy, stop, error)) return true;

@@ -6,13 +6,15 @@ Usage: test_verify.py ZORVANE_FILE [unittest arguments...], run through
 tools/python.sh (see cli_support.py; ZORVANE_CLI_RUNNER runs the Windows
 build under Wine).
 """
+import collections
 import os
 import re
 import shutil
+import subprocess
 
 import cli_support
 from cli_support import (UNDER_WINE, VERIFY_SUMMARY, target_path, host_path, run, write, read, tree_snapshot, TempCase, is_sum_file,
-                         archive_files,
+                         archive_files, command_line, OUTPUT_ENCODING,
                          media_fixture)
 import exif_jpeg
 from media_corpus import PHOTO_A, PHOTO_B, PHOTO_LEAP
@@ -145,6 +147,25 @@ def unseal(archive):
         for name in names:
             if is_sum_file(name):
                 os.remove(os.path.join(folder, name))
+
+
+def bytes_read(trace, paths):
+    """{path: bytes read} for PATHS from an strace -f of openat, read,
+    pread64 and close."""
+    open_files, counted = {}, collections.Counter()
+    for line in trace.splitlines():
+        pid, call = line.split(None, 1)
+        opened = re.match(r'openat\(AT_FDCWD, "([^"]*)".*= (\d+)$', call)
+        if opened:
+            open_files[(pid, opened.group(2))] = opened.group(1)
+            continue
+        done = re.match(r"(?:p?read(?:64)?)\((\d+),.*= (\d+)$", call)
+        if done and open_files.get((pid, done.group(1))) in paths:
+            counted[open_files[(pid, done.group(1))]] += int(done.group(2))
+        closed = re.match(r"close\((\d+)\)", call)
+        if closed:
+            open_files.pop((pid, closed.group(1)), None)
+    return {path: counted[path] for path in paths}
 
 
 def without_png_chunk(png, kind):
@@ -425,6 +446,23 @@ class SumVerifyTest(TempCase):
         self.assertEqual(found, [(".", "unsealed", "3 files have no sum kept (filed by the window program, or before "
                                   "sums were kept), so a change since filing can't be told there; --seal adds them")])
         self.assertEqual(summary.groups()[1:], ("3", "2", "0", "1"))
+
+    def test_a_refiling_keeps_the_sums_an_unsealed_archive_lacks_reading_each_copy_once(self):
+        sources = {"IMG_1.JPG": PHOTO_A, "IMG_2.JPG": PHOTO_B, "IMG_3.JPG": PHOTO_LEAP}
+        archive, _ = self.filed(sources)
+        unseal(archive)
+        refile = ["--archive", target_path(archive), target_path(self.path("src"))]
+        if UNDER_WINE or not shutil.which("strace"):
+            result = run(refile)
+        else:
+            trace = self.path("reads.trace")
+            result = subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat,read,pread64,close", "-o", trace]
+                                    + command_line(refile), capture_output=True, timeout=120,
+                                    env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"), **OUTPUT_ENCODING)
+            copies = {os.path.join(archive, name): len(read(os.path.join(archive, name))) for name in archive_files(archive)}
+            self.assertEqual(bytes_read(read(trace).decode(), copies), copies)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.findings(archive, 0)[0], [])
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ using testing_support::MakeFolders;
 using testing_support::MakePhoto;
 using testing_support::TestArchive;
 using testing_support::TiffRecipe;
+using testing_support::Walked;
 using testing_support::WriteFile;
 
 namespace {
@@ -260,6 +261,72 @@ TEST(DryRun, DecidesAsARealRunAndWritesNothing) {
     ASSERT_NE(report, nullptr) << e.name;
     EXPECT_EQ(report->outcome, e.outcome) << e.name;
     EXPECT_EQ(report->archivePath, archive.At(e.archiveName)) << e.name;
+  }
+}
+
+// Comparing ahead on threads of its own changes no decision of a dry run
+// and none of their order: photos held at the first numbers, one held past
+// those compared ahead, one whose copy differs in its last byte only, one
+// of a burst whose first number holds another photo of the same size, and
+// one not held at all.
+TEST(DryRun, ComparingAheadDecidesTheSameInTheSameOrder) {
+  // Whole photos of one size, told apart by an 8-byte comment.
+  auto Photo = [](const char* date, const std::string& tag) {
+    TiffRecipe recipe;
+    recipe.original = date;
+    return BuildJpegFile({}, BuildTiff(recipe), {JpegSegment(0xFE, tag)});
+  };
+  TestArchive archive;
+  const std::string drop = archive.dir() / "card";
+  const std::string held = Photo(kDate, "held....");
+  const std::string burst = Photo(kDate, "burst...");
+  const std::string late = Photo(kDate, "late....");
+  std::string changed = Photo("2014:01:01 10:00:00", "changed.");
+  ASSERT_TRUE(WriteFile(archive.At(kFirstName), held));
+  ASSERT_TRUE(WriteFile(archive.At(kSecondName), burst));
+  for (int n = 2; n < 6; ++n) {
+    ASSERT_TRUE(WriteFile(archive.At("2013/07/05/20130705-090807-0" + std::to_string(n) + ".jpg"),
+                          Photo(kDate, "other.." + std::to_string(n))));
+  }
+  ASSERT_TRUE(WriteFile(archive.At("2013/07/05/20130705-090807-06.jpg"), late));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "IMG_0001.JPG"), held));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "IMG_0002.JPG"), burst));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "IMG_0003.JPG"), late));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "IMG_0004.JPG"), changed));
+  changed[changed.find("changed.")] ^= 1;
+  ASSERT_TRUE(WriteFile(archive.At("2014/01/01/20140101-100000-00.jpg"), changed));
+  ASSERT_TRUE(WriteFile(JoinPath(drop, "IMG_0005.JPG"), Photo("2015:05:05 05:05:05", "new.....")));
+  const auto before = Snapshot(archive.dir().path());
+
+  std::vector<std::vector<TestArchive::Filed>> runs;
+  for (size_t inFlight : {0, 3}) {
+    archive.filed.clear();
+    DropSettings settings = archive.Settings();
+    settings.dryRun = true;
+    settings.rules.allKinds = true;
+    settings.rules.shots = true;
+    settings.comparesInFlight = inFlight;
+    ScopedDrop scope(settings);
+    Walk(drop);
+    scope.End();
+    runs.push_back(archive.filed);
+  }
+  EXPECT_EQ(Snapshot(archive.dir().path()), before);
+  const std::pair<const char*, FilingOutcome> expected[] = {
+      {kFirstName, FilingOutcome::kAlreadyHeld},
+      {kSecondName, FilingOutcome::kAlreadyHeld},
+      {"2013/07/05/20130705-090807-06.jpg", FilingOutcome::kAlreadyHeld},
+      {"2014/01/01/20140101-100000-01.jpg", FilingOutcome::kCopied},
+      {"2015/05/05/20150505-050505-00.jpg", FilingOutcome::kCopied},
+  };
+  for (const auto& filed : runs) {
+    ASSERT_EQ(filed.size(), 5u);
+    for (size_t i = 0; i < filed.size(); ++i) {
+      SCOPED_TRACE(filed[i].path);
+      EXPECT_EQ(filed[i].path, Walked(JoinPath(drop, "IMG_000" + std::to_string(i + 1) + ".JPG")));
+      EXPECT_EQ(filed[i].outcome, expected[i].second) << filed[i].detail;
+      EXPECT_EQ(filed[i].archivePath, archive.At(expected[i].first));
+    }
   }
 }
 

@@ -8,6 +8,10 @@
 #include <system_error>
 
 #include "file_compare.h"
+#include "file_sum.h"
+#include "os.h"
+#include "sha256.h"
+#include "sum_manifest.h"
 #include "temp_dir.h"
 
 using testing_support::TempDir;
@@ -17,7 +21,7 @@ namespace {
 
 TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
   TempDir dir;
-  const std::string block(200 * 1024, 'x');  // more than one block of the comparison
+  const std::string block(2 * 1024 * 1024 + 200 * 1024, 'x');  // more than two blocks of the comparison
   std::string lastByteDiffers = block;
   lastByteDiffers.back() = 'y';
   // Bytes are compared a word at a time with a shorter tail: a difference
@@ -50,6 +54,25 @@ TEST(CompareFiles, EqualOnlyForTheSameSizeAndBytes) {
   }
   EXPECT_EQ(CompareFiles((dir / "first").c_str(), (dir / "missing").c_str()), 1);
   EXPECT_EQ(CompareFiles((dir / "missing").c_str(), (dir / "first").c_str()), 1);
+}
+
+// A file found equal is summed from the bytes compared, block after block:
+// the sum is that of the whole file, read by itself.
+TEST(CompareFiles, SumsTheSecondFileAsItCompares) {
+  TempDir dir;
+  std::string bytes;
+  for (size_t i = 0; bytes.size() < 3 * 1024 * 1024 + 5; ++i) bytes += std::to_string(i * 7919);
+  ASSERT_TRUE(WriteFile(dir / "first", bytes));
+  ASSERT_TRUE(WriteFile(dir / "second", bytes));
+  os::SourceFile first;
+  ASSERT_TRUE(first.OpenToCompare((dir / "first").c_str()));
+  os::Sha256 hasher;
+  ASSERT_EQ(CompareFiles(first, (dir / "second").c_str(), &hasher), 0);
+  os::Sha256Digest digest;
+  ASSERT_TRUE(hasher.Finish(&digest));
+  std::string whole;
+  ASSERT_TRUE(SumOfFile((dir / "second").c_str(), &whole));
+  EXPECT_EQ(Sha256Hex(digest), whole);
 }
 
 // Sizes are compared whole: a file of 4 GiB + 1 byte is not a 1-byte file.

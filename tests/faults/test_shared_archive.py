@@ -20,7 +20,8 @@ the other's copies in progress for leftovers.
   twice, and that machine's next run removes what its killed run left;
 - a cut of the server's disk 1 s after a run returned: every photo the run
   reported filed is whole in the image copied at that moment;
-- the sshfs daemon killed right after a run: mounted again, --verify passes.
+- the sshfs daemon killed right after a run: mounted again, --verify passes;
+- --safe-to-wipe through the share decides as the dry run, in its order.
 
 Usage: test_shared_archive.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
 [unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
@@ -301,6 +302,39 @@ class SharedArchiveTest(fault_case.FaultCase):
                                      "--verify exit %d" % (links, self.seed, len(state.named), verify.returncode))
                 self.assertEqual(damage(state, photos) + incompleteness(state, photos), [])
                 self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
+
+    def test_the_safe_to_wipe_check_on_the_share_decides_as_the_dry_run_in_its_order(self):
+        """On a share the check compares several photos with their copies at
+        a time; the dry run, one by one: the same decisions, in the same
+        order, a copy changed on the server and one gone among them."""
+        sources = [self.path("burst"), self.path("many")]
+        write_burst(sources[0], self.rng, 12)
+        write_photo_set(sources[1], self.rng, 8, 16 * 1024, 256 * 1024)
+        exported = self.fresh_export()
+        truth = os.path.join(exported, "photo")
+        with self.server.mount(exported, self.path("alpha")) as a:
+            filed = subprocess.run([fault_case.PROGRAM, "-q", "--archive", os.path.join(a, "photo")] + sources,
+                                   capture_output=True, text=True, timeout=RUN_TIMEOUT)
+            self.assertEqual(filed.returncode, 0, filed.stderr[-3000:])
+        names = sorted(ArchiveState(truth).named)
+        with open(os.path.join(truth, names[3]), "r+b") as f:
+            f.seek(os.path.getsize(f.name) // 2)
+            byte = f.read(1)
+            f.seek(-1, os.SEEK_CUR)
+            f.write(bytes([byte[0] ^ 1]))
+        os.remove(os.path.join(truth, names[-2]))
+        decided = {}
+        with self.server.mount(exported, self.path("beta")) as b:
+            for mode, status in (("--safe-to-wipe", 1), ("--dry-run", 0)):
+                report = self.path(mode.strip("-") + ".jsonl")
+                result = subprocess.run([fault_case.PROGRAM, mode, "-q", "--report", report, "--archive",
+                                         os.path.join(b, "photo")] + sources, capture_output=True, text=True,
+                                        timeout=RUN_TIMEOUT)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr[-3000:])
+                decided[mode] = [(r["path"], r["outcome"], r.get("archive")) for r in cli_support.read_report(report)]
+        self.assertEqual(decided["--safe-to-wipe"], decided["--dry-run"])
+        self.assertEqual(len(decided["--dry-run"]), 20)
+        self.assertEqual([d[1] for d in decided["--dry-run"]].count("already-held"), 18, decided["--dry-run"])
 
 
 if __name__ == "__main__":

@@ -71,9 +71,9 @@ def why_no_client(client):
     return None
 
 
-def _accepts(address):
+def _accepts(address, port=PORT):
     try:
-        with socket.create_connection((address, PORT), timeout=1):
+        with socket.create_connection((address, port), timeout=1):
             return True
     except OSError:
         return False
@@ -207,12 +207,13 @@ class Server:
 
 
 @contextlib.contextmanager
-def smb_server(folder, exported):
-    """A Samba server of its own on a loopback address of its own, its
-    state in FOLDER, sharing EXPORTED to guests as SHARE; yields a
+def smb_server(folder, exported, port=PORT):
+    """A Samba server of its own, its state in FOLDER, sharing EXPORTED to
+    guests as SHARE: on SMB's own port of a loopback address of its own, or
+    on PORT of 127.0.0.1 where another is given (a proxy's way in); yields a
     Server."""
     os.makedirs(folder, exist_ok=True)
-    address = _free_address()
+    address = _free_address() if port == PORT else "127.0.0.1"
     if not address:
         raise RuntimeError("no loopback address has port %d free" % PORT)
     state = {name: os.path.join(folder, name) for name in ("private", "lock", "state", "cache", "run", "log")}
@@ -221,7 +222,7 @@ def smb_server(folder, exported):
     config = os.path.join(folder, "smb.conf")
     with open(config, "w") as f:
         f.write("\n".join([
-            "[global]", "interfaces = %s/8" % address, "bind interfaces only = yes", "smb ports = %d" % PORT,
+            "[global]", "interfaces = %s/8" % address, "bind interfaces only = yes", "smb ports = %d" % port,
             "private dir = " + state["private"], "lock directory = " + state["lock"],
             "state directory = " + state["state"], "cache directory = " + state["cache"],
             "pid directory = " + state["run"], "ncalrpc dir = " + os.path.join(state["run"], "ncalrpc"),
@@ -234,7 +235,7 @@ def smb_server(folder, exported):
         server = subprocess.Popen([SMBD, "--foreground", "--no-process-group", "-s", config], stdout=out,
                                   stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        _wait_for(lambda: _accepts(address), "smbd", server, log)
+        _wait_for(lambda: _accepts(address, port), "smbd", server, log)
         yield Server(folder, exported, address, server)
     finally:
         share.end(server)
