@@ -306,7 +306,9 @@ class SharedArchiveTest(fault_case.FaultCase):
     def test_the_safe_to_wipe_check_on_the_share_decides_as_the_dry_run_in_its_order(self):
         """On a share the check compares several photos with their copies at
         a time; the dry run, one by one: the same decisions, in the same
-        order, a copy changed on the server and one gone among them."""
+        order, a copy changed on the server and one gone among them. The
+        one difference: the dry run, as filing, takes the changed copy for
+        held by its kept sum, unread; the check reads it."""
         sources = [self.path("burst"), self.path("many")]
         write_burst(sources[0], self.rng, 12)
         write_photo_set(sources[1], self.rng, 8, 16 * 1024, 256 * 1024)
@@ -332,9 +334,15 @@ class SharedArchiveTest(fault_case.FaultCase):
                                         timeout=RUN_TIMEOUT)
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr[-3000:])
                 decided[mode] = [(r["path"], r["outcome"], r.get("archive")) for r in cli_support.read_report(report)]
-        self.assertEqual(decided["--safe-to-wipe"], decided["--dry-run"])
-        self.assertEqual(len(decided["--dry-run"]), 20)
-        self.assertEqual([d[1] for d in decided["--dry-run"]].count("already-held"), 18, decided["--dry-run"])
+        changed = os.path.join(b, "photo", names[3])
+        wiped = decided["--safe-to-wipe"]
+        self.assertEqual(len(wiped), 20)
+        self.assertEqual([d[1] for d in wiped].count("already-held"), 18, wiped)
+        self.assertNotIn(changed, [d[2] for d in wiped if d[1] == "already-held"])
+        trusting = [(path, "copied", None) if archive == changed else (path, outcome, archive)
+                    for path, outcome, archive in decided["--dry-run"]]
+        self.assertEqual([(p, o) for p, o, _ in wiped], [(p, o) for p, o, _ in trusting])
+        self.assertEqual([d for d in wiped if d[1] == "already-held"], [d for d in trusting if d[1] == "already-held"])
 
 
 if __name__ == "__main__":
