@@ -110,6 +110,8 @@ void CopyBatch::FlushAndName(bool last) {
     FlushNames();
     ReportSettled();
   }
+  // The manifests' last names: they would ride on the next batch's flush.
+  if (last && sums_) (void)sums_->Finish();
 }
 
 // One flush for the written copies' bytes and the names given before:
@@ -140,25 +142,25 @@ void CopyBatch::Named(PendingCopy& copy, const std::string& path) {
 // The sums of the named copies, kept in their day folders once their names
 // are on disk and before they are settled: a copy is reported filed only
 // once its sum is on disk too, and no sum stands for a name a power cut
-// took back. A copy whose sum can't be kept fails (its file stays, and a
-// later run finds it held); the manifest's failure to show a kept sum only
-// leaves it to the next run to show.
+// took back. All the day folders' sums go with one flush. A copy whose sum
+// can't be kept fails (its file stays, and a later run finds it held); the
+// manifest's failure to show a kept sum only leaves it to the next run to
+// show.
 void CopyBatch::KeepSums() {
   if (!sums_) return;
-  std::map<std::string, std::vector<PendingCopy*>> byFolder;
+  std::map<std::string, std::vector<SumLine>> lines;
   for (PendingCopy& copy : named_) {
-    if (!copy.namedAs.empty()) byFolder[copy.name.folder].push_back(&copy);
+    if (!copy.namedAs.empty()) lines[copy.name.folder].push_back({copy.namedAs, copy.sum});
   }
-  for (auto& folder : byFolder) {
-    std::vector<SumLine> lines;
-    for (PendingCopy* copy : folder.second) lines.push_back({copy->namedAs, copy->sum});
-    os::Error error;
-    const bool kept = sums_->Record(folder.first, lines, &error);
-    for (PendingCopy* copy : folder.second) {
-      copy->namedAs.clear();
-      if (!kept) Fail(*copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
-    }
-    if (kept) (void)sums_->Show(folder.first);
+  if (lines.empty()) return;
+  const std::map<std::string, os::Error> failed = sums_->Keep(lines);
+  for (PendingCopy& copy : named_) {
+    if (copy.namedAs.empty()) continue;
+    copy.namedAs.clear();
+    const auto failure = failed.find(copy.name.folder);
+    if (failure == failed.end()) continue;
+    const os::Error& error = failure->second;
+    Fail(copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
   }
 }
 

@@ -66,27 +66,6 @@ std::string Unescaped(const std::string& field) {
   return text;
 }
 
-bool FlushFolder(const SharedFolder& folder, Error* error) {
-  return fsync(folder.fd.handle().get()) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
-}
-
-// Puts the names given in folder on the storage through the mount: the
-// folder's flush, and a flush of a copy named there, since some FUSE
-// daemons (fuse2fs) take no folder flush, and write out everything only on
-// a flush of a file open for writing: the copy is opened so, and never
-// written to.
-bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* error) {
-  if (!FlushFolder(folder, error)) return false;
-  int fd = openat(folder.fd.handle().get(), named.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  // gvfsd-fuse opens no existing file for writing but to replace it: a
-  // flush through a reading handle is what it takes.
-  if (fd < 0 && errno == EOPNOTSUPP) fd = openat(folder.fd.handle().get(), named.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
-  const bool flushed = fsync(fd) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
-  close(fd);
-  return flushed;
-}
-
 // The entry of the mount table of the mount path's device is on, of the
 // kinds above.
 const Dropping* FindDropping(const char* path, std::string* mountPoint) {
@@ -120,6 +99,27 @@ const Dropping* FindDropping(const char* path, std::string* mountPoint) {
 }
 
 }  // namespace
+
+bool FlushFolder(const SharedFolder& folder, Error* error) {
+  return fsync(folder.fd.handle().get()) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
+}
+
+// Puts the names given in folder on the storage through the mount: the
+// folder's flush, and a flush of a copy named there, since some FUSE
+// daemons (fuse2fs) take no folder flush, and write out everything only on
+// a flush of a file open for writing: the copy is opened so, and never
+// written to.
+bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* error) {
+  if (!FlushFolder(folder, error)) return false;
+  int fd = openat(folder.fd.handle().get(), named.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  // gvfsd-fuse opens no existing file for writing but to replace it: a
+  // flush through a reading handle is what it takes.
+  if (fd < 0 && errno == EOPNOTSUPP) fd = openat(folder.fd.handle().get(), named.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
+  const bool flushed = fsync(fd) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
+  close(fd);
+  return flushed;
+}
 
 // One syncfs for each local file system flushes every copy on it, data,
 // inodes and folder entries, in one go: far cheaper than a flush per file

@@ -40,6 +40,13 @@ struct SharedFolder {
 // (flushes.cpp).
 bool RenamesOnlyAfterLooking(const char* path);
 
+// Flushes folder through the mount (flushes.cpp).
+bool FlushFolder(const SharedFolder& folder, Error* error);
+
+// Puts the names given in folder on the storage through the mount, named
+// one of them (flushes.cpp): where no syncfs reaches the storage.
+bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* error);
+
 // The handle of the folder at path, opened now or shared with the copies
 // already in flight into it.
 std::shared_ptr<SharedFolder> OpenSharedFolder(const char* path, Error* error);
