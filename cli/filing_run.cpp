@@ -11,6 +11,7 @@
 #include "exit_status.h"
 #include "filing_observer.h"
 #include "filing_tally.h"
+#include "hashing_threads.h"
 #include "listing_pass.h"
 #include "os.h"
 #include "outcome_text.h"
@@ -147,12 +148,13 @@ FilingRun StartRun(const CliOptions& options, size_t pathCount, bool dryRun, Pro
 // Files every path through one drop; every copy of the run is on disk, and
 // reported, on return.
 void FilePaths(const CliOptions& options, const std::vector<std::string>& paths, FilingRun* run) {
+  HashingThreads hashing;
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
-  settings.sums = true;
+  settings.sums = &hashing;
   // The wipe check hears of every file, the dot-named ones too.
   settings.reportDotNames = run->wipeCheck;
   settings.rules.allKinds = !options.windowRules;

@@ -135,7 +135,7 @@ void CopyBatch::NameWritten() {
 }
 
 void CopyBatch::Named(PendingCopy& copy, const std::string& path) {
-  if (!copy.sum.empty()) copy.namedAs = path.substr(path.find_last_of(os::kSeparator) + 1);
+  if (copy.summing || !copy.sum.empty()) copy.namedAs = path.substr(path.find_last_of(os::kSeparator) + 1);
   named_.push_back(std::move(copy));
 }
 
@@ -150,7 +150,15 @@ void CopyBatch::KeepSums() {
   if (!sums_) return;
   std::map<std::string, std::vector<SumLine>> lines;
   for (PendingCopy& copy : named_) {
-    if (!copy.namedAs.empty()) lines[copy.name.folder].push_back({copy.namedAs, copy.sum});
+    if (copy.namedAs.empty()) continue;
+    os::Error error;
+    if (copy.summing && !copy.summing->Hex(&copy.sum, &error)) {
+      copy.namedAs.clear();
+      Fail(copy, ("its sum could not be taken: " + error.Message()).c_str());
+      continue;
+    }
+    copy.summing.reset();
+    lines[copy.name.folder].push_back({copy.namedAs, copy.sum});
   }
   if (lines.empty()) return;
   const std::map<std::string, os::Error> failed = sums_->Keep(lines);
@@ -244,18 +252,17 @@ void CopyBatch::FailUnnamed(PendingCopy& copy, const os::Error& error) {
 
 bool CopyBatch::WriteAnew(PendingCopy& copy) {
   ++copy.writtenAnew;
-  const bool summed = !copy.sum.empty();
+  const bool summed = copy.summing || !copy.sum.empty();
   os::SourceFile source;
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   os::CopyJob* written = job.get();
-  os::Sha256 hasher;
-  os::Sha256Digest digest;
-  if (!job || !source.Open(copy.source.c_str(), stop_) ||
-      !job->Write(source, copy.name.folder.c_str(), nullptr, summed ? &hasher : nullptr) ||
-      (summed && !hasher.Finish(&digest, nullptr)) || !os::SyncCopies(&written, 1)) {
+  std::unique_ptr<CopySum> sum;
+  if (!job || (summed && (!hashing_ || !(sum = hashing_->Start()))) || !source.Open(copy.source.c_str(), stop_) ||
+      !job->Write(source, copy.name.folder.c_str(), nullptr, sum.get()) || !os::SyncCopies(&written, 1)) {
     return false;
   }
-  if (summed) copy.sum = Sha256Hex(digest);
+  copy.summing = std::move(sum);
+  copy.sum.clear();
   copy.job = std::move(job);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_sums.h"
 #include "decision.h"
 #include "os.h"
 #include "shot_number.h"
@@ -28,8 +29,10 @@ struct PendingCopy {
   // One of a shot's files, which share their number: named at dest or not
   // at all. Any other copy may take a lower number found free when named.
   bool keepsNumber = false;
-  // The SHA-256 of the bytes written, in hex ("" when none was taken), and
-  // once named the bare name it was given there, until its sum is kept.
+  // The sum being taken of the bytes written (none when no sums are kept),
+  // until it is had: then their SHA-256 in hex. Once named, the bare name
+  // it was given there, until its sum is kept.
+  std::unique_ptr<CopySum> summing;
   std::string sum;
   std::string namedAs;
   int writtenAnew = 0;  // times its copy was taken for a leftover and written again
@@ -51,8 +54,9 @@ class CopyBatch {
   };
 
   // sums, when given, keeps the named copies' sums, which their reports
-  // then wait for as well.
-  CopyBatch(Owner& owner, os::StopQuery stop, SumWriter* sums = nullptr) : owner_(owner), stop_(stop), sums_(sums) {}
+  // then wait for as well; hashing takes the sums of copies written anew.
+  CopyBatch(Owner& owner, os::StopQuery stop, SumWriter* sums = nullptr, CopySums* hashing = nullptr)
+      : owner_(owner), stop_(stop), sums_(sums), hashing_(hashing) {}
   CopyBatch(const CopyBatch&) = delete;
   CopyBatch& operator=(const CopyBatch&) = delete;
 
@@ -99,6 +103,7 @@ class CopyBatch {
   Owner& owner_;
   const os::StopQuery stop_;
   SumWriter* const sums_;
+  CopySums* const hashing_;
   NamedNumbers namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk

@@ -7,8 +7,6 @@
 
 #include "date_folders.h"
 #include "file_compare.h"
-#include "file_sum.h"
-#include "sha256.h"
 #include "sum_manifest.h"
 
 namespace {
@@ -69,11 +67,13 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
     *failure = {FilingReason::kCopyFailed, "out of memory"};
     return false;
   }
+  std::unique_ptr<CopySum> sum;
+  if (settings_.sums && !(sum = settings_.sums->Start())) {
+    *failure = {FilingReason::kCopyFailed, "out of memory"};
+    return false;
+  }
   os::Error error;
-  os::Sha256 hasher;
-  os::Sha256Digest digest;
-  if (!job->Write(source, name.folder.c_str(), &error, settings_.sums ? &hasher : nullptr) ||
-      (settings_.sums && !hasher.Finish(&digest, &error))) {
+  if (!job->Write(source, name.folder.c_str(), &error, sum.get())) {
     *failure = {ArchiveFailureReason(error.kind()), error.Message()};
     RemoveDayFolderIfEmpty(name);
     return false;
@@ -87,7 +87,7 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   copy.source = sourcePath;
   copy.job = std::move(job);
   copy.keepsNumber = keepsNumber;
-  if (settings_.sums) copy.sum = Sha256Hex(digest);
+  copy.summing = std::move(sum);
   batch_.Add(std::move(copy));
   return true;
 }
@@ -135,7 +135,7 @@ void DropSession::KeepSumOfHeld(const std::string& path) {
     for (const SumLine& sum : kept.sums) known->second.insert(sum.name);
   }
   std::string hex;
-  if (known->second.count(name) || !SumOfFile(path.c_str(), &hex)) return;
+  if (known->second.count(name) || !settings_.sums->SumOfFile(path.c_str(), &hex)) return;
   if (!sums_.Record(folder, {{name, hex}})) return;
   known->second.insert(name);
   (void)sums_.Show(folder);

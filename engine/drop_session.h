@@ -32,7 +32,7 @@ class DropSession final : private CopyBatch::Owner {
  public:
   // Opened by ScopedDrop (drop.h), which ends it.
   explicit DropSession(const DropSettings& settings)
-      : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {}
+      : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr, settings.sums) {}
   DropSession(const DropSession&) = delete;
   DropSession& operator=(const DropSession&) = delete;
 
