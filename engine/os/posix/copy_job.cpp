@@ -196,9 +196,13 @@ bool CopyJob::State::Create(const char* folderPath, Error* error) {
 
 bool CopyJob::State::OpenUnnamed(Error* error) {
 #ifdef O_TMPFILE
-  if (!UnnamedTempFilesAllowed()) return false;
+  if (!UnnamedTempFilesAllowed() || RefusedBefore(*folder, Refusal::kUnnamedFile)) return false;
   fd = CountedHandle<Descriptor>(Descriptor(openat(folderFd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
-  return fd.ok() || Fail(error, SystemError(errno, "cannot create the copy"));
+  if (fd.ok()) return true;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS) {
+    NoteRefused(*folder, Refusal::kUnnamedFile);
+  }
+  return Fail(error, SystemError(errno, "cannot create the copy"));
 #else
   (void)error;
   return false;
@@ -300,13 +304,22 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     int result = -1;
     errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    if (ReplacingRenameAllowed() && !s.closed && s.folder->RenamesExclusively()) {
+    if (ReplacingRenameAllowed() && !s.closed && s.folder->RenamesExclusively() &&
+        !RefusedBefore(*s.folder, Refusal::kRenameNoReplace)) {
       result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+      if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        NoteRefused(*s.folder, Refusal::kRenameNoReplace);
+        errno = EPERM;
+      }
     }
 #endif
     // Without a rename that refuses to replace, a link does the same.
-    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed() && !s.closed) {
+    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed() && !s.closed &&
+        !RefusedBefore(*s.folder, Refusal::kLink)) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
+      if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+        NoteRefused(*s.folder, Refusal::kLink);
+      }
       if (result == 0) {
         // The temporary name goes only once the file is closed (Discard);
         // through FUSE, later still: see RemoveLinkedTemp.

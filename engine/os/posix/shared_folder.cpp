@@ -20,6 +20,9 @@ namespace {
 std::mutex sharedFoldersLock;
 std::map<std::string, std::weak_ptr<SharedFolder>> sharedFolders;
 
+std::mutex refusalsLock;
+std::map<dev_t, unsigned> refusals;  // Refusal bits, by file system
+
 // The kinds of file system (statfs's f_type) on which syncfs writes out
 // every file and folder entry and then flushes the device: local ones the
 // kernel writes itself. A FUSE daemon or a network share is never sent
@@ -67,6 +70,23 @@ bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
 bool SharedFolder::RenamesExclusively() {
   if (renamesExclusively_ < 0) renamesExclusively_ = RenamesOnlyAfterLooking(path.c_str()) ? 0 : 1;
   return renamesExclusively_ == 1;
+}
+
+bool RefusedBefore(SharedFolder& folder, Refusal what) {
+  dev_t device;
+  bool batch;
+  if (!folder.FileSystem(&device, &batch)) return false;
+  std::lock_guard<std::mutex> hold(refusalsLock);
+  const auto found = refusals.find(device);
+  return found != refusals.end() && (found->second & static_cast<unsigned>(what)) != 0;
+}
+
+void NoteRefused(SharedFolder& folder, Refusal what) {
+  dev_t device;
+  bool batch;
+  if (!folder.FileSystem(&device, &batch)) return;
+  std::lock_guard<std::mutex> hold(refusalsLock);
+  refusals[device] |= static_cast<unsigned>(what);
 }
 
 SharedFolder::~SharedFolder() {

@@ -35,6 +35,13 @@ struct SharedFolder {
   int renamesExclusively_ = -1;  // not asked yet
 };
 
+// What a file system refused once for want of the feature, asked of it no
+// more in this run: on a share each refusal costs a round trip a photo.
+enum class Refusal : unsigned { kUnnamedFile = 1, kRenameNoReplace = 2, kLink = 4 };
+// True when folder's file system refused what before, in this run.
+bool RefusedBefore(SharedFolder& folder, Refusal what);
+void NoteRefused(SharedFolder& folder, Refusal what);
+
 // True when the mount path lies on takes a rename that refuses to replace
 // but does not make it exclusive (gvfsd-fuse): told by the mount table
 // (flushes.cpp).
