@@ -14,13 +14,17 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "at_path.h"
 #include "errors.h"
 #include "file_states.h"
+#include "in_flight.h"
 #include "temp_file_lock.h"
 
 namespace os {
@@ -66,12 +70,12 @@ std::string Unescaped(const std::string& field) {
   return text;
 }
 
-// The entry of the mount table of the mount path's device is on, of the
-// kinds above.
-const Dropping* FindDropping(const char* path, std::string* mountPoint) {
+// The type and mount point of the mount path's device is on, as the mount
+// table gives them.
+bool MountOf(const char* path, std::string* type, std::string* mountPoint) {
 #if defined(__linux__)
   struct stat st;
-  if (StatPath(path, &st) != 0) return nullptr;
+  if (StatPath(path, &st) != 0) return false;
   char device[32];
   std::snprintf(device, sizeof device, "%u:%u", major(st.st_dev), minor(st.st_dev));
   std::ifstream table("/proc/self/mountinfo");
@@ -83,18 +87,26 @@ const Dropping* FindDropping(const char* path, std::string* mountPoint) {
     if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != device) continue;
     while (fields >> word && word != "-") {
     }
-    std::string type;
-    if (!(fields >> type)) continue;
-    for (const Dropping& dropping : kDroppingFlushes) {
-      if (type != dropping.type) continue;
-      *mountPoint = Unescaped(point);
-      return &dropping;
-    }
+    if (!(fields >> *type)) continue;
+    *mountPoint = Unescaped(point);
+    return true;
   }
 #else
   (void)path;
+  (void)type;
   (void)mountPoint;
 #endif
+  return false;
+}
+
+// The entry of the mount table of the mount path's device is on, of the
+// kinds above.
+const Dropping* FindDropping(const char* path, std::string* mountPoint) {
+  std::string type;
+  if (!MountOf(path, &type, mountPoint)) return nullptr;
+  for (const Dropping& dropping : kDroppingFlushes) {
+    if (type == dropping.type) return &dropping;
+  }
   return nullptr;
 }
 
@@ -129,14 +141,20 @@ bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* e
 // in through the mount, once for the batch.
 bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   bool ok = true;
+  std::mutex failing;
+  auto fail = [&](Error failure) {
+    std::lock_guard<std::mutex> hold(failing);
+    ok = Fail(error, std::move(failure));
+  };
   std::map<SharedFolder*, std::string> namedIn;  // a name given there
-  std::set<CopyJob::State*> linkedTemps;
+  std::vector<CopyJob::State*> unnamed;          // to flush one by one
+  std::vector<CopyJob::State*> linkedTemps;
   auto flushOneByOne = [&](CopyJob::State& s) {
     if (s.published) {
       namedIn.emplace(s.folder.get(), s.name);
-      if (s.tempLinked) linkedTemps.insert(&s);
-    } else if (s.fd.ok() && fsync(s.fd.handle().get()) != 0) {
-      ok = Fail(error, SystemError(errno, "cannot flush", s.folder->path.c_str()));
+      if (s.tempLinked) linkedTemps.push_back(&s);
+    } else if (s.fd.ok()) {
+      unnamed.push_back(&s);
     }
   };
 #if defined(__linux__) && defined(SYS_syncfs)
@@ -182,24 +200,47 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
     }
   }
 #endif
+  // Each of the steps below is a round trip on a share: where its requests
+  // overlap, they go several at once, in the order durability asks for.
+  size_t bound = 1;
+  for (CopyJob::State* s : unnamed) {
+    if (s->folder->ServesRequestsAtOnce()) bound = kStepsInFlight;
+  }
+  for (const auto& named : namedIn) {
+    if (named.first->ServesRequestsAtOnce()) bound = kStepsInFlight;
+  }
+  InFlight(unnamed.size(), bound, [&](size_t i) {
+    if (fsync(unnamed[i]->fd.handle().get()) != 0) fail(SystemError(errno, "cannot flush", unnamed[i]->folder->path.c_str()));
+  });
   // The temporary names of copies named by a link go once a flush of their
   // folder has passed through the file system (file_states.h); the names
   // given, and those removed, are then flushed.
-  std::set<SharedFolder*> linkedIn;
-  for (CopyJob::State* s : linkedTemps) linkedIn.insert(s->folder.get());
-  for (SharedFolder* folder : linkedIn) ok = FlushFolder(*folder, error) && ok;
-  std::map<SharedFolder*, std::set<ino_t>> removedIn;
-  for (CopyJob::State* s : linkedTemps) {
+  std::set<SharedFolder*> linkedSet;
+  for (CopyJob::State* s : linkedTemps) linkedSet.insert(s->folder.get());
+  const std::vector<SharedFolder*> linkedIn(linkedSet.begin(), linkedSet.end());
+  InFlight(linkedIn.size(), bound, [&](size_t i) {
+    Error failure;
+    if (!FlushFolder(*linkedIn[i], &failure)) fail(failure);
+  });
+  std::vector<ino_t> removed(linkedTemps.size(), 0);
+  InFlight(linkedTemps.size(), bound, [&](size_t i) {
+    CopyJob::State* s = linkedTemps[i];
     struct stat st;
-    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      removedIn[s->folder.get()].insert(st.st_ino);
-    }
+    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) removed[i] = st.st_ino;
     s->RemoveLinkedTemp();
+  });
+  std::map<SharedFolder*, std::set<ino_t>> removedIn;
+  for (size_t i = 0; i < linkedTemps.size(); ++i) {
+    if (removed[i] != 0) removedIn[linkedTemps[i]->folder.get()].insert(removed[i]);
   }
-  for (const auto& removed : removedIn) {
-    RemoveHiddenNames(removed.first->fd.handle().get(), removed.first->path.c_str(), removed.second);
+  for (const auto& hidden : removedIn) {
+    RemoveHiddenNames(hidden.first->fd.handle().get(), hidden.first->path.c_str(), hidden.second);
   }
-  for (const auto& named : namedIn) ok = FlushNamesIn(*named.first, named.second, error) && ok;
+  const std::vector<std::pair<SharedFolder*, std::string>> names(namedIn.begin(), namedIn.end());
+  InFlight(names.size(), bound, [&](size_t i) {
+    Error failure;
+    if (!FlushNamesIn(*names[i].first, names[i].second, &failure)) fail(failure);
+  });
   return ok;
 }
 
@@ -210,6 +251,11 @@ bool DropsFlushes(const char* path, DroppedFlushes* found) {
   found->instead = dropping->instead;
   found->caution = dropping->caution;
   return true;
+}
+
+bool ServesRequestsAtOnce(const char* path) {
+  std::string type, mountPoint;
+  return MountOf(path, &type, &mountPoint) && type == "fuse.sshfs";
 }
 
 bool RenamesOnlyAfterLooking(const char* path) {

@@ -89,6 +89,11 @@ void NoteRefused(SharedFolder& folder, Refusal what) {
   refusals[device] |= static_cast<unsigned>(what);
 }
 
+bool SharedFolder::ServesRequestsAtOnce() {
+  if (servesAtOnce_ < 0) servesAtOnce_ = os::ServesRequestsAtOnce(path.c_str()) ? 1 : 0;
+  return servesAtOnce_ == 1;
+}
+
 SharedFolder::~SharedFolder() {
   fd.Reset();
   std::lock_guard<std::mutex> hold(sharedFoldersLock);

@@ -26,6 +26,9 @@ struct SharedFolder {
   bool FileSystem(dev_t* device, bool* batchFlushes);
   // True when a rename that refuses to replace is exclusive there, asked once.
   bool RenamesExclusively();
+  // True when its file system serves several requests at once, so that
+  // steps taken together overlap their round trips, asked once.
+  bool ServesRequestsAtOnce();
   ~SharedFolder();
 
  private:
@@ -33,6 +36,7 @@ struct SharedFolder {
   dev_t device_ = 0;
   bool batchFlushes_ = false;
   int renamesExclusively_ = -1;  // not asked yet
+  int servesAtOnce_ = -1;
 };
 
 // What a file system refused once for want of the feature, asked of it no
@@ -53,6 +57,12 @@ bool FlushFolder(const SharedFolder& folder, Error* error);
 // Puts the names given in folder on the storage through the mount, named
 // one of them (flushes.cpp): where no syncfs reaches the storage.
 bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* error);
+
+// True when the mount path lies on is a network share whose requests
+// overlap when made together (sshfs): told by the mount table
+// (flushes.cpp). A FUSE daemon of a local disk (fuse2fs, exfat-fuse,
+// ntfs-3g) serves one request at a time, and gains nothing.
+bool ServesRequestsAtOnce(const char* path);
 
 // The handle of the folder at path, opened now or shared with the copies
 // already in flight into it.
