@@ -25,7 +25,10 @@ constexpr size_t kHandlesPerNewCopy = 2;
 // file is held for longer than a few renames and flushes.
 constexpr size_t kNamesFlushedTogether = 16;
 
-bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
+// Copies still being written may not have made their handles yet.
+bool RoomForAnotherCopy(size_t writing = 0) {
+  return os::CopyHandlesInUse() + kHandlesPerNewCopy * (writing + 1) <= os::CopyHandleBudget();
+}
 
 // The copy jobs of some lists of copies, in order, for one flush.
 std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*> lists) {
@@ -38,9 +41,30 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*
 
 }  // namespace
 
-void CopyBatch::Add(PendingCopy copy) {
-  writtenBytes_ += copy.job->Size();
+void CopyBatch::Add(PendingCopy copy, uint64_t size) {
+  writtenBytes_ += size;
+  if (copy.writing.valid()) ++writing_;
   written_.push_back(std::move(copy));
+}
+
+// Oldest first: the copies were started in that order.
+void CopyBatch::LimitWriting(size_t max) {
+  for (size_t i = 0; i < written_.size() && writing_ > max;) {
+    PendingCopy& copy = written_[i];
+    if (!copy.writing.valid()) {
+      ++i;
+      continue;
+    }
+    --writing_;
+    const os::Error error = copy.writing.get();
+    if (error.ok()) {
+      ++i;
+      continue;
+    }
+    Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
+    Settle(copy);
+    written_.erase(written_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 bool CopyBatch::HoldBack(Decision& decision) {
@@ -57,7 +81,7 @@ bool CopyBatch::HoldBack(Decision& decision) {
 
 bool CopyBatch::IsFull() const {
   return !written_.empty() &&
-         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy());
+         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy(writing_));
 }
 
 void CopyBatch::Fail(PendingCopy& copy, const char* why, FilingReason reason) {
@@ -95,6 +119,7 @@ bool CopyBatch::InBatch(const std::string& dest) const {
 // is reported only once its name is on disk, or once it is known never to
 // be.
 void CopyBatch::FlushAndName(bool last) {
+  LimitWriting(0);
   const bool flushed = FlushWritten();
   if (flushed) KeepSums();
   Settle(named_);  // their names went to disk with this flush

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct PendingCopy {
   std::string dest;   // name's whole path
   std::string source;
   std::unique_ptr<os::CopyJob> job;
+  // While job is being written on a thread of its own: what its Write
+  // answers (its error, when it failed).
+  std::future<os::Error> writing;
   std::vector<Decision> reports;
   // One of a shot's files, which share their number: named at dest or not
   // at all. Any other copy may take a lower number found free when named.
@@ -60,8 +64,18 @@ class CopyBatch {
   CopyBatch(const CopyBatch&) = delete;
   CopyBatch& operator=(const CopyBatch&) = delete;
 
-  // A copy just written under its temporary name joins the batch.
-  void Add(PendingCopy copy);
+  // How many copies may be written at once where that is faster
+  // (os::CopiesOverlap): on sshfs over 127.0.0.1 more gain nothing
+  // (docs/BENCHMARKS.md).
+  static constexpr size_t kCopiesWrittenAtOnce = 8;
+
+  // A copy of size bytes, just written under its temporary name or still
+  // being written (copy.writing), joins the batch.
+  void Add(PendingCopy copy, uint64_t size);
+
+  // Waits for the copies being written until fewer than max are; those
+  // that failed leave the batch, their reports to go out with the next.
+  void LimitWriting(size_t max);
 
   // Holds decision back with the copy it waits for, while that copy is in
   // the batch: false when there is none, and the decision is final.
@@ -109,4 +123,5 @@ class CopyBatch {
   std::vector<PendingCopy> named_;    // named, the name not yet on disk
   std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report
   uint64_t writtenBytes_ = 0;
+  size_t writing_ = 0;  // copies in written_ still being written
 };

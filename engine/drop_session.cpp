@@ -72,8 +72,9 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
     *failure = {FilingReason::kCopyFailed, "out of memory"};
     return false;
   }
+  std::future<os::Error> writing = WriteAtOnce(source, name.folder, *job, sum.get());
   os::Error error;
-  if (!job->Write(source, name.folder.c_str(), &error, sum.get())) {
+  if (!writing.valid() && !job->Write(source, name.folder.c_str(), &error, sum.get())) {
     *failure = {ArchiveFailureReason(error.kind()), error.Message()};
     RemoveDayFolderIfEmpty(name);
     return false;
@@ -88,8 +89,32 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   copy.job = std::move(job);
   copy.keepsNumber = keepsNumber;
   copy.summing = std::move(sum);
-  batch_.Add(std::move(copy));
+  copy.writing = std::move(writing);
+  batch_.Add(std::move(copy), source.Size());
   return true;
+}
+
+// Where copies into folder go faster several at once, job is written on a
+// thread of its own from a second handle on source, while the filing goes
+// on; its failure is then reported with its batch. No future where the
+// copy is to be written here and now.
+std::future<os::Error> DropSession::WriteAtOnce(os::SourceFile& source, const std::string& folder, os::CopyJob& job,
+                                                CopySum* sum) {
+  auto known = overlapping_.find(folder);
+  if (known == overlapping_.end()) known = overlapping_.emplace(folder, os::CopiesOverlap(folder.c_str())).first;
+  std::unique_ptr<os::SourceFile> shared(known->second ? new (std::nothrow) os::SourceFile : nullptr);
+  if (!shared || !source.ShareWith(shared.get())) return {};
+  batch_.LimitWriting(CopyBatch::kCopiesWrittenAtOnce - 1);
+  try {
+    return std::async(std::launch::async, [&job, folder, sum, from = std::move(shared)] {
+      // A write that went well may leave the error of a way it tried first.
+      os::Error error;
+      if (job.Write(*from, folder.c_str(), &error, sum)) return os::Error();
+      return error.ok() ? os::Error(os::ErrorKind::kOther, "cannot copy", "") : error;
+    });
+  } catch (...) {
+    return {};  // no thread to be had: written here
+  }
 }
 
 void DropSession::RemoveDayFolderIfEmpty(const NumberedName& name) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -108,6 +109,8 @@ class DropSession final : private CopyBatch::Owner {
   // drop made for it, if nothing else is in it and no copy of this drop is
   // on its way there (the system removes no folder that holds anything).
   void RemoveDayFolderIfEmpty(const NumberedName& name);
+  std::future<os::Error> WriteAtOnce(os::SourceFile& source, const std::string& folder, os::CopyJob& job,
+                                     CopySum* sum);
   void CopyFailed(FilingReason reason) override;
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
@@ -125,7 +128,8 @@ class DropSession final : private CopyBatch::Owner {
   DateFolderMarks knownFolders_;  // date folders seen standing or made
   std::unordered_map<std::string, Taken> taken_;  // archive name -> its copy, not yet on disk
   CopyTicket lastTicket_ = 0;
-  SumWriter sums_;  // with settings_.sums: this drop's journals
+  SumWriter sums_;
+  std::map<std::string, bool> overlapping_;  // os::CopiesOverlap, by day folder  // with settings_.sums: this drop's journals
   // The day folders whose sums a file found held was looked up in: the
   // names they hold sums for.
   std::map<std::string, std::set<std::string>> sumsKnown_;

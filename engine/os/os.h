@@ -160,6 +160,10 @@ class SourceFile {
   size_t ReadAt(uint64_t offset, void* buffer, size_t size, Error* error = nullptr);
   // The size it had when it was opened.
   uint64_t Size() const;
+  // Opens *other on this one's open file, as it stood at this one's open:
+  // for a copy written on another thread while this one goes on being
+  // read (where CopiesOverlap; false elsewhere).
+  bool ShareWith(SourceFile* other, Error* error = nullptr) const;
 
  private:
   bool OpenFor(const char* path, bool toCopy, StopQuery stop, Error* error);
@@ -248,6 +252,11 @@ class CopyJob {
   std::unique_ptr<State> state_;
   uint64_t size_ = 0;
 };
+
+// True when copies into folder are written faster several at once: its
+// file system is a share that serves several requests at once (sshfs).
+// Never on the Win32 side, whose copies go one at a time.
+bool CopiesOverlap(const char* folder);
 
 // How many handles the copies in flight may hold at once (the copies not yet
 // named, and the day folders they are written into), so that the filing

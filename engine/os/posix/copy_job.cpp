@@ -345,4 +345,9 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
   return true;
 }
 
+bool CopiesOverlap(const char* folder) {
+  std::shared_ptr<SharedFolder> shared = OpenSharedFolder(folder, nullptr);
+  return shared && shared->ServesRequestsAtOnce();
+}
+
 }  // namespace os

@@ -50,7 +50,13 @@ bool BatchFlushReachesStorage(unsigned long type) {
 
 }  // namespace
 
+namespace {
+// Copies written at once into one folder ask it from their own threads.
+std::mutex fileSystemLock;
+}  // namespace
+
 bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
+  std::lock_guard<std::mutex> hold(fileSystemLock);
   if (!known_) {
     struct stat st;
     if (fstat(fd.handle().get(), &st) != 0) return false;

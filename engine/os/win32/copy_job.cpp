@@ -115,4 +115,6 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
   return true;
 }
 
+bool CopiesOverlap(const char*) { return false; }
+
 }  // namespace os
