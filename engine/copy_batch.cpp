@@ -1,5 +1,6 @@
 #include "copy_batch.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -17,6 +18,10 @@ namespace {
 // they hold stay within the seam's budget.
 constexpr size_t kMaxPendingCopies = 256;
 constexpr uint64_t kMaxPendingBytes = uint64_t{256} << 20;
+// And by time, so that on slow storage (a FUSE drive, a share) the
+// reports, and the progress line that counts them, keep coming: a local
+// disk writes a whole batch sooner.
+constexpr std::chrono::milliseconds kMaxPendingTime{500};
 // What writing one more copy may add: its own handle and its folder's.
 constexpr size_t kHandlesPerNewCopy = 2;
 // Where a name is flushed through its copy's handle, which keeps other runs
@@ -42,6 +47,7 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*
 }  // namespace
 
 void CopyBatch::Add(PendingCopy copy, uint64_t size) {
+  if (written_.empty()) firstWritten_ = std::chrono::steady_clock::now();
   writtenBytes_ += size;
   if (copy.writing.valid()) ++writing_;
   written_.push_back(std::move(copy));
@@ -81,7 +87,8 @@ bool CopyBatch::HoldBack(Decision& decision) {
 
 bool CopyBatch::IsFull() const {
   return !written_.empty() &&
-         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy(writing_));
+         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy(writing_) ||
+          std::chrono::steady_clock::now() - firstWritten_ >= kMaxPendingTime);
 }
 
 void CopyBatch::Fail(PendingCopy& copy, const char* why, FilingReason reason) {

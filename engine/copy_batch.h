@@ -5,6 +5,7 @@
 // same bytes, or failed. Only a settled copy's reports go out.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <future>
@@ -82,7 +83,8 @@ class CopyBatch {
   bool HoldBack(Decision& decision);
 
   // True when the written copies make a whole batch: as many or as large as
-  // a batch may be, or one more copy would not fit the handle budget.
+  // a batch may be, the first written a while ago, or one more copy would
+  // not fit the handle budget.
   bool IsFull() const;
 
   // Makes the written copies durable under their names, in the order
@@ -124,4 +126,5 @@ class CopyBatch {
   std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report
   uint64_t writtenBytes_ = 0;
   size_t writing_ = 0;  // copies in written_ still being written
+  std::chrono::steady_clock::time_point firstWritten_;
 };
