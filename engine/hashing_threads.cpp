@@ -34,7 +34,18 @@ class HashingThreads::Copy final : public CopySum {
   ~Copy() override { End(); }
 
   char* Block() override { return threads_.FreeBlock(); }
-  void Take(char* block, size_t size) override { threads_.Give({sum_, block, size}); }
+  // A copy that is all in its first block (most photos of a phone's or a
+  // small camera's) is hashed here and now: handing it over would cost
+  // about as much as its hash.
+  void Take(char* block, size_t size) override {
+    if (!given_ && size < kBlockSize) {
+      ended_ = true;
+      threads_.HashHere({sum_, block, size});
+      return;
+    }
+    given_ = true;
+    threads_.Give({sum_, block, size});
+  }
   bool Hex(std::string* hex, os::Error* error) override {
     End();
     return threads_.Wait(*sum_, hex, error);
@@ -49,6 +60,7 @@ class HashingThreads::Copy final : public CopySum {
 
   HashingThreads& threads_;
   const std::shared_ptr<Sum> sum_;
+  bool given_ = false;  // a block was handed over
   bool ended_ = false;
 };
 
@@ -61,8 +73,8 @@ HashingThreads::~HashingThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;
+    for (Worker& worker : workers_) worker.given.notify_one();
   }
-  changed_.notify_all();
   for (Worker& worker : workers_) worker.thread.join();
 }
 
@@ -83,23 +95,36 @@ char* HashingThreads::FreeBlock() {
     blocks_.emplace_back(block);
     return block;
   }
-  changed_.wait(lock, [this] { return !free_.empty(); });
+  ++waitingForBlock_;
+  freed_.wait(lock, [this] { return !free_.empty(); });
+  --waitingForBlock_;
   char* block = free_.back();
   free_.pop_back();
   return block;
 }
 
 void HashingThreads::Give(Piece piece) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    workers_[piece.sum->worker].pieces.push_back(std::move(piece));
-  }
-  changed_.notify_all();
+  std::lock_guard<std::mutex> lock(mutex_);
+  Worker& worker = workers_[piece.sum->worker];
+  worker.pieces.push_back(std::move(piece));
+  if (worker.idle) worker.given.notify_one();
+}
+
+void HashingThreads::HashHere(Piece piece) {
+  Hash(piece);
+  Piece end{piece.sum, nullptr, 0};
+  Hash(end);
+  std::lock_guard<std::mutex> lock(mutex_);
+  free_.push_back(piece.block);
+  if (waitingForBlock_ > 0) freed_.notify_one();
+  piece.sum->done = true;
 }
 
 bool HashingThreads::Wait(const Sum& sum, std::string* hex, os::Error* error) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&sum] { return sum.done; });
+  ++waitingForSum_;
+  done_.wait(lock, [&sum] { return sum.done; });
+  --waitingForSum_;
   if (sum.failed) return os::Fail(error, sum.error);
   *hex = sum.hex;
   return true;
@@ -110,7 +135,9 @@ bool HashingThreads::Wait(const Sum& sum, std::string* hex, os::Error* error) {
 void HashingThreads::Run(Worker& worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return ending_ || !worker.pieces.empty(); });
+    worker.idle = true;
+    worker.given.wait(lock, [&] { return ending_ || !worker.pieces.empty(); });
+    worker.idle = false;
     if (worker.pieces.empty()) return;
     Piece piece = std::move(worker.pieces.front());
     worker.pieces.pop_front();
@@ -119,11 +146,12 @@ void HashingThreads::Run(Worker& worker) {
     lock.lock();
     if (piece.block) {
       free_.push_back(piece.block);
+      if (waitingForBlock_ > 0) freed_.notify_one();
     } else {
       piece.sum->done = true;
+      if (waitingForSum_ > 0) done_.notify_all();
     }
     piece.sum.reset();
-    changed_.notify_all();
   }
 }
 

@@ -38,17 +38,26 @@ class HashingThreads final : public CopySums {
   };
   struct Worker {
     std::deque<Piece> pieces;
+    std::condition_variable given;  // a piece, or the end
+    bool idle = false;              // waiting on given
     std::thread thread;
   };
 
   char* FreeBlock();
   void Give(Piece piece);
+  void HashHere(Piece piece);
   bool Wait(const Sum& sum, std::string* hex, os::Error* error);
   void Run(Worker& worker);
   void Hash(Piece& piece);
 
+  // Each wait has a condition of its own, signalled only while someone
+  // waits on it: a copy of a small photo is one block, and a wake for
+  // nothing would cost about as much as its hash.
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable freed_;  // a block is free again
+  size_t waitingForBlock_ = 0;
+  std::condition_variable done_;  // a sum is done
+  size_t waitingForSum_ = 0;
   std::vector<std::unique_ptr<char[]>> blocks_;  // every block made
   std::vector<char*> free_;
   std::deque<Worker> workers_;

@@ -96,6 +96,11 @@ void NoteRefused(SharedFolder& folder, Refusal what) {
 }
 
 bool SharedFolder::ServesRequestsAtOnce() {
+  dev_t device;
+  bool batch = false;
+  // A local file system's (one syncfs reaches its storage) is no share:
+  // the mount table is not read for it.
+  if (servesAtOnce_ < 0 && FileSystem(&device, &batch) && batch) servesAtOnce_ = 0;
   if (servesAtOnce_ < 0) servesAtOnce_ = os::ServesRequestsAtOnce(path.c_str()) ? 1 : 0;
   return servesAtOnce_ == 1;
 }
