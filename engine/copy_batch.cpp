@@ -53,7 +53,9 @@ void CopyBatch::Add(PendingCopy copy, uint64_t size) {
   written_.push_back(std::move(copy));
 }
 
-// Oldest first: the copies were started in that order.
+// Oldest first: the copies were started in that order. A copy that failed
+// is reported at once, so that its name is free again before any other
+// photo is found held by it.
 void CopyBatch::LimitWriting(size_t max) {
   for (size_t i = 0; i < written_.size() && writing_ > max;) {
     PendingCopy& copy = written_[i];
@@ -71,6 +73,7 @@ void CopyBatch::LimitWriting(size_t max) {
     Settle(copy);
     written_.erase(written_.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  ReportSettled();
 }
 
 bool CopyBatch::HoldBack(Decision& decision) {

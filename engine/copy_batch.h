@@ -75,7 +75,7 @@ class CopyBatch {
   void Add(PendingCopy copy, uint64_t size);
 
   // Waits for the copies being written until fewer than max are; those
-  // that failed leave the batch, their reports to go out with the next.
+  // that failed leave the batch, reported at once.
   void LimitWriting(size_t max);
 
   // Holds decision back with the copy it waits for, while that copy is in
