@@ -60,8 +60,8 @@ bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* e
 
 // True when the mount path lies on is a network share whose requests
 // overlap when made together (sshfs): told by the mount table
-// (flushes.cpp). A FUSE daemon of a local disk (fuse2fs, exfat-fuse,
-// ntfs-3g) serves one request at a time, and gains nothing.
+// (flushes.cpp). The FUSE daemons of local disks (fuse2fs, exfat-fuse,
+// ntfs-3g) and the kinds not measured keep one copy at a time.
 bool ServesRequestsAtOnce(const char* path);
 
 // The handle of the folder at path, opened now or shared with the copies
