@@ -133,6 +133,63 @@ bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* e
   return flushed;
 }
 
+// The flushes of copies on file systems no syncfs reaches, through the
+// mount: each copy written, the folders of those named by a link, whose
+// temporary names then go, and the names given. (A template only so as
+// not to name the copy's state, which is SyncCopies' alone.)
+template <typename CopyState>
+bool FlushThroughMounts(const std::vector<CopyState*>& unnamed, const std::vector<CopyState*>& linkedTemps,
+                        const std::map<SharedFolder*, std::string>& namedIn, Error* error) {
+  bool ok = true;
+  std::mutex failing;
+  auto fail = [&](Error failure) {
+    std::lock_guard<std::mutex> hold(failing);
+    ok = Fail(error, std::move(failure));
+  };
+  // Each of the steps below is a round trip on a share: where its requests
+  // overlap, they go several at once, in the order durability asks for.
+  size_t bound = 1;
+  for (CopyState* s : unnamed) {
+    if (s->folder->ServesRequestsAtOnce()) bound = kStepsInFlight;
+  }
+  for (const auto& named : namedIn) {
+    if (named.first->ServesRequestsAtOnce()) bound = kStepsInFlight;
+  }
+  InFlight(unnamed.size(), bound, [&](size_t i) {
+    if (fsync(unnamed[i]->fd.handle().get()) != 0) fail(SystemError(errno, "cannot flush", unnamed[i]->folder->path.c_str()));
+  });
+  // The temporary names of copies named by a link go once a flush of their
+  // folder has passed through the file system (file_states.h); the names
+  // given, and those removed, are then flushed.
+  std::set<SharedFolder*> linkedSet;
+  for (CopyState* s : linkedTemps) linkedSet.insert(s->folder.get());
+  const std::vector<SharedFolder*> linkedIn(linkedSet.begin(), linkedSet.end());
+  InFlight(linkedIn.size(), bound, [&](size_t i) {
+    Error failure;
+    if (!FlushFolder(*linkedIn[i], &failure)) fail(failure);
+  });
+  std::vector<ino_t> removed(linkedTemps.size(), 0);
+  InFlight(linkedTemps.size(), bound, [&](size_t i) {
+    CopyState* s = linkedTemps[i];
+    struct stat st;
+    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) removed[i] = st.st_ino;
+    s->RemoveLinkedTemp();
+  });
+  std::map<SharedFolder*, std::set<ino_t>> removedIn;
+  for (size_t i = 0; i < linkedTemps.size(); ++i) {
+    if (removed[i] != 0) removedIn[linkedTemps[i]->folder.get()].insert(removed[i]);
+  }
+  for (const auto& hidden : removedIn) {
+    RemoveHiddenNames(hidden.first->fd.handle().get(), hidden.first->path.c_str(), hidden.second);
+  }
+  const std::vector<std::pair<SharedFolder*, std::string>> names(namedIn.begin(), namedIn.end());
+  InFlight(names.size(), bound, [&](size_t i) {
+    Error failure;
+    if (!FlushNamesIn(*names[i].first, names[i].second, &failure)) fail(failure);
+  });
+  return ok;
+}
+
 // One syncfs for each local file system flushes every copy on it, data,
 // inodes and folder entries, in one go: far cheaper than a flush per file
 // when a drop writes many. Where syncfs does not reach the storage (FUSE,
@@ -141,11 +198,6 @@ bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* e
 // in through the mount, once for the batch.
 bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   bool ok = true;
-  std::mutex failing;
-  auto fail = [&](Error failure) {
-    std::lock_guard<std::mutex> hold(failing);
-    ok = Fail(error, std::move(failure));
-  };
   std::map<SharedFolder*, std::string> namedIn;  // a name given there
   std::vector<CopyJob::State*> unnamed;          // to flush one by one
   std::vector<CopyJob::State*> linkedTemps;
@@ -200,48 +252,7 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
     }
   }
 #endif
-  // Each of the steps below is a round trip on a share: where its requests
-  // overlap, they go several at once, in the order durability asks for.
-  size_t bound = 1;
-  for (CopyJob::State* s : unnamed) {
-    if (s->folder->ServesRequestsAtOnce()) bound = kStepsInFlight;
-  }
-  for (const auto& named : namedIn) {
-    if (named.first->ServesRequestsAtOnce()) bound = kStepsInFlight;
-  }
-  InFlight(unnamed.size(), bound, [&](size_t i) {
-    if (fsync(unnamed[i]->fd.handle().get()) != 0) fail(SystemError(errno, "cannot flush", unnamed[i]->folder->path.c_str()));
-  });
-  // The temporary names of copies named by a link go once a flush of their
-  // folder has passed through the file system (file_states.h); the names
-  // given, and those removed, are then flushed.
-  std::set<SharedFolder*> linkedSet;
-  for (CopyJob::State* s : linkedTemps) linkedSet.insert(s->folder.get());
-  const std::vector<SharedFolder*> linkedIn(linkedSet.begin(), linkedSet.end());
-  InFlight(linkedIn.size(), bound, [&](size_t i) {
-    Error failure;
-    if (!FlushFolder(*linkedIn[i], &failure)) fail(failure);
-  });
-  std::vector<ino_t> removed(linkedTemps.size(), 0);
-  InFlight(linkedTemps.size(), bound, [&](size_t i) {
-    CopyJob::State* s = linkedTemps[i];
-    struct stat st;
-    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) removed[i] = st.st_ino;
-    s->RemoveLinkedTemp();
-  });
-  std::map<SharedFolder*, std::set<ino_t>> removedIn;
-  for (size_t i = 0; i < linkedTemps.size(); ++i) {
-    if (removed[i] != 0) removedIn[linkedTemps[i]->folder.get()].insert(removed[i]);
-  }
-  for (const auto& hidden : removedIn) {
-    RemoveHiddenNames(hidden.first->fd.handle().get(), hidden.first->path.c_str(), hidden.second);
-  }
-  const std::vector<std::pair<SharedFolder*, std::string>> names(namedIn.begin(), namedIn.end());
-  InFlight(names.size(), bound, [&](size_t i) {
-    Error failure;
-    if (!FlushNamesIn(*names[i].first, names[i].second, &failure)) fail(failure);
-  });
-  return ok;
+  return FlushThroughMounts(unnamed, linkedTemps, namedIn, error) && ok;
 }
 
 bool DropsFlushes(const char* path, DroppedFlushes* found) {
