@@ -18,9 +18,10 @@ namespace {
 // they hold stay within the seam's budget.
 constexpr size_t kMaxPendingCopies = 256;
 constexpr uint64_t kMaxPendingBytes = uint64_t{256} << 20;
-// And by time, so that on slow storage (a FUSE drive, a share) the
-// reports, and the progress line that counts them, keep coming: a local
-// disk writes a whole batch sooner.
+// And by time where copies are written several at once (a share), so that
+// the reports, and the progress line that counts them, keep coming. Not
+// elsewhere: each batch appends to its day folders' journals again, which
+// plain rclone refuses for a file it has closed.
 constexpr std::chrono::milliseconds kMaxPendingTime{500};
 // What writing one more copy may add: its own handle and its folder's.
 constexpr size_t kHandlesPerNewCopy = 2;
@@ -47,9 +48,15 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*
 }  // namespace
 
 void CopyBatch::Add(PendingCopy copy, uint64_t size) {
-  if (written_.empty()) firstWritten_ = std::chrono::steady_clock::now();
+  if (written_.empty()) {
+    firstWritten_ = std::chrono::steady_clock::now();
+    timed_ = false;
+  }
   writtenBytes_ += size;
-  if (copy.writing.valid()) ++writing_;
+  if (copy.writing.valid()) {
+    ++writing_;
+    timed_ = true;
+  }
   written_.push_back(std::move(copy));
 }
 
@@ -91,7 +98,7 @@ bool CopyBatch::HoldBack(Decision& decision) {
 bool CopyBatch::IsFull() const {
   return !written_.empty() &&
          (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy(writing_) ||
-          std::chrono::steady_clock::now() - firstWritten_ >= kMaxPendingTime);
+          (timed_ && std::chrono::steady_clock::now() - firstWritten_ >= kMaxPendingTime));
 }
 
 void CopyBatch::Fail(PendingCopy& copy, const char* why, FilingReason reason) {

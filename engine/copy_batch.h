@@ -83,8 +83,8 @@ class CopyBatch {
   bool HoldBack(Decision& decision);
 
   // True when the written copies make a whole batch: as many or as large as
-  // a batch may be, the first written a while ago, or one more copy would
-  // not fit the handle budget.
+  // a batch may be, the first written a while ago where copies are written
+  // several at once, or one more copy would not fit the handle budget.
   bool IsFull() const;
 
   // Makes the written copies durable under their names, in the order
@@ -127,4 +127,5 @@ class CopyBatch {
   uint64_t writtenBytes_ = 0;
   size_t writing_ = 0;  // copies in written_ still being written
   std::chrono::steady_clock::time_point firstWritten_;
+  bool timed_ = false;  // bounded by time: its copies are written several at once
 };
