@@ -12,6 +12,7 @@
 #include "exit_status.h"
 #include "filing_observer.h"
 #include "filing_tally.h"
+#include "hashing_threads.h"
 #include "listing_pass.h"
 #include "os.h"
 #include "outcome_text.h"
@@ -153,12 +154,13 @@ constexpr size_t kWipeComparesInFlight = 8;
 // reported, on return.
 void FilePaths(const CliOptions& options, const std::string& root, const ClockCorrection& clock,
                const std::vector<std::string>& paths, const ZoneRules* zone, FilingRun* run) {
+  HashingThreads hashing;
   DropSettings settings;
   settings.observer = OnFiled;
   settings.observerContext = run;
   settings.dryRun = run->dryRun;
   settings.stopOnFullArchive = !run->dryRun;
-  settings.sums = true;
+  settings.sums = &hashing;
   settings.heldUnderAnyNumber = !options.windowRules;
   settings.trustSums = !options.windowRules && !options.safeToWipe;
   // The wipe check hears of every file, the dot-named ones too, and, on a

@@ -1,5 +1,6 @@
 #include "copy_batch.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -17,6 +18,11 @@ namespace {
 // they hold stay within the seam's budget.
 constexpr size_t kMaxPendingCopies = 256;
 constexpr uint64_t kMaxPendingBytes = uint64_t{256} << 20;
+// And by time where copies are written several at once (a share), so that
+// the reports, and the progress line that counts them, keep coming. Not
+// elsewhere: each batch appends to its day folders' journals again, which
+// plain rclone refuses for a file it has closed.
+constexpr std::chrono::milliseconds kMaxPendingTime{500};
 // What writing one more copy may add: its own handle and its folder's.
 constexpr size_t kHandlesPerNewCopy = 2;
 // Where a name is flushed through its copy's handle, which keeps other runs
@@ -25,7 +31,10 @@ constexpr size_t kHandlesPerNewCopy = 2;
 // file is held for longer than a few renames and flushes.
 constexpr size_t kNamesFlushedTogether = 16;
 
-bool RoomForAnotherCopy() { return os::CopyHandlesInUse() + kHandlesPerNewCopy <= os::CopyHandleBudget(); }
+// Copies still being written may not have made their handles yet.
+bool RoomForAnotherCopy(size_t writing = 0) {
+  return os::CopyHandlesInUse() + kHandlesPerNewCopy * (writing + 1) <= os::CopyHandleBudget();
+}
 
 // The copy jobs of some lists of copies, in order, for one flush.
 std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*> lists) {
@@ -38,9 +47,40 @@ std::vector<os::CopyJob*> JobsOf(std::initializer_list<std::vector<PendingCopy>*
 
 }  // namespace
 
-void CopyBatch::Add(PendingCopy copy) {
-  writtenBytes_ += copy.job->Size();
+void CopyBatch::Add(PendingCopy copy, uint64_t size) {
+  if (written_.empty()) {
+    firstWritten_ = std::chrono::steady_clock::now();
+    timed_ = false;
+  }
+  writtenBytes_ += size;
+  if (copy.writing.valid()) {
+    ++writing_;
+    timed_ = true;
+  }
   written_.push_back(std::move(copy));
+}
+
+// Oldest first: the copies were started in that order. A copy that failed
+// is reported at once, so that its name is free again before any other
+// photo is found held by it.
+void CopyBatch::LimitWriting(size_t max) {
+  for (size_t i = 0; i < written_.size() && writing_ > max;) {
+    PendingCopy& copy = written_[i];
+    if (!copy.writing.valid()) {
+      ++i;
+      continue;
+    }
+    --writing_;
+    const os::Error error = copy.writing.get();
+    if (error.ok()) {
+      ++i;
+      continue;
+    }
+    Fail(copy, error.Message().c_str(), ArchiveFailureReason(error.kind()));
+    Settle(copy);
+    written_.erase(written_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  ReportSettled();
 }
 
 bool CopyBatch::HoldBack(Decision& decision) {
@@ -57,7 +97,8 @@ bool CopyBatch::HoldBack(Decision& decision) {
 
 bool CopyBatch::IsFull() const {
   return !written_.empty() &&
-         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy());
+         (written_.size() >= kMaxPendingCopies || writtenBytes_ >= kMaxPendingBytes || !RoomForAnotherCopy(writing_) ||
+          (timed_ && std::chrono::steady_clock::now() - firstWritten_ >= kMaxPendingTime));
 }
 
 void CopyBatch::Fail(PendingCopy& copy, const char* why, FilingReason reason) {
@@ -95,6 +136,7 @@ bool CopyBatch::InBatch(const std::string& dest) const {
 // is reported only once its name is on disk, or once it is known never to
 // be.
 void CopyBatch::FlushAndName(bool last) {
+  LimitWriting(0);
   const bool flushed = FlushWritten();
   if (flushed) KeepSums();
   Settle(named_);  // their names went to disk with this flush
@@ -110,6 +152,8 @@ void CopyBatch::FlushAndName(bool last) {
     FlushNames();
     ReportSettled();
   }
+  // The manifests' last names: they would ride on the next batch's flush.
+  if (last && sums_) (void)sums_->Finish();
 }
 
 // One flush for the written copies' bytes and the names given before:
@@ -133,45 +177,59 @@ void CopyBatch::NameWritten() {
 }
 
 void CopyBatch::Named(PendingCopy& copy, const std::string& path) {
-  if (!copy.sum.empty()) copy.namedAs = path.substr(path.find_last_of(os::kSeparator) + 1);
+  if (copy.summing || !copy.sum.empty()) copy.namedAs = path.substr(path.find_last_of(os::kSeparator) + 1);
   named_.push_back(std::move(copy));
 }
 
 // The sums of the named copies, kept in their day folders once their names
 // are on disk and before they are settled: a copy is reported filed only
 // once its sum is on disk too, and no sum stands for a name a power cut
-// took back. A copy whose sum can't be kept fails (its file stays, and a
-// later run finds it held); the manifest's failure to show a kept sum only
-// leaves it to the next run to show.
+// took back. All the day folders' sums go with one flush. A copy whose sum
+// can't be kept fails (its file stays, and a later run finds it held); the
+// manifest's failure to show a kept sum only leaves it to the next run to
+// show.
 void CopyBatch::KeepSums() {
   if (!sums_) return;
-  std::map<std::string, std::vector<PendingCopy*>> byFolder;
+  std::map<std::string, std::vector<SumLine>> lines;
+  std::map<std::string, std::vector<ClockRecordLine>> clocks;
   for (PendingCopy& copy : named_) {
-    if (!copy.namedAs.empty()) byFolder[copy.name.folder].push_back(&copy);
-  }
-  for (auto& folder : byFolder) {
-    std::vector<SumLine> lines;
-    std::vector<ClockRecordLine> clocks;
-    for (PendingCopy* copy : folder.second) {
-      lines.push_back({copy->namedAs, copy->sum});
-      if (!copy->corrected) continue;
-      clocks.push_back(copy->clock);
-      clocks.back().name = copy->namedAs;
-    }
+    if (copy.namedAs.empty()) continue;
     os::Error error;
-    const bool kept = sums_->Record(folder.first, lines, &error);
-    // A name made by a corrected time is kept only with its record.
-    const bool recorded = kept && clockRecords_.Record(folder.first, clocks, &error);
-    for (PendingCopy* copy : folder.second) {
-      copy->namedAs.clear();
-      if (!kept) {
-        Fail(*copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
-      } else if (!recorded && copy->corrected) {
-        Fail(*copy, ("its clock correction could not be recorded: " + error.Message()).c_str(),
-             ArchiveFailureReason(error.kind()));
-      }
+    if (copy.summing && !copy.summing->Hex(&copy.sum, &error)) {
+      copy.namedAs.clear();
+      Fail(copy, ("its sum could not be taken: " + error.Message()).c_str());
+      continue;
     }
-    if (kept) (void)sums_->Show(folder.first);
+    copy.summing.reset();
+    lines[copy.name.folder].push_back({copy.namedAs, copy.sum});
+    if (!copy.corrected) continue;
+    clocks[copy.name.folder].push_back(copy.clock);
+    clocks[copy.name.folder].back().name = copy.namedAs;
+  }
+  if (lines.empty()) return;
+  const std::map<std::string, os::Error> failed = sums_->Keep(lines);
+  // A name made by a corrected time is kept only with its record, after
+  // its sum.
+  std::map<std::string, os::Error> unrecorded;
+  for (const auto& folder : clocks) {
+    os::Error error;
+    if (!failed.count(folder.first) && !clockRecords_.Record(folder.first, folder.second, &error)) {
+      unrecorded.emplace(folder.first, error);
+    }
+  }
+  for (PendingCopy& copy : named_) {
+    if (copy.namedAs.empty()) continue;
+    copy.namedAs.clear();
+    const auto failure = failed.find(copy.name.folder);
+    const auto missing = copy.corrected ? unrecorded.find(copy.name.folder) : unrecorded.end();
+    if (failure != failed.end()) {
+      const os::Error& error = failure->second;
+      Fail(copy, ("its sum could not be kept: " + error.Message()).c_str(), ArchiveFailureReason(error.kind()));
+    } else if (missing != unrecorded.end()) {
+      const os::Error& error = missing->second;
+      Fail(copy, ("its clock correction could not be recorded: " + error.Message()).c_str(),
+           ArchiveFailureReason(error.kind()));
+    }
   }
 }
 
@@ -255,18 +313,17 @@ void CopyBatch::FailUnnamed(PendingCopy& copy, const os::Error& error) {
 
 bool CopyBatch::WriteAnew(PendingCopy& copy) {
   ++copy.writtenAnew;
-  const bool summed = !copy.sum.empty();
+  const bool summed = copy.summing || !copy.sum.empty();
   os::SourceFile source;
   std::unique_ptr<os::CopyJob> job(new (std::nothrow) os::CopyJob);
   os::CopyJob* written = job.get();
-  os::Sha256 hasher;
-  os::Sha256Digest digest;
-  if (!job || !source.Open(copy.source.c_str(), stop_) ||
-      !job->Write(source, copy.name.folder.c_str(), nullptr, summed ? &hasher : nullptr) ||
-      (summed && !hasher.Finish(&digest, nullptr)) || !os::SyncCopies(&written, 1)) {
+  std::unique_ptr<CopySum> sum;
+  if (!job || (summed && (!hashing_ || !(sum = hashing_->Start()))) || !source.Open(copy.source.c_str(), stop_) ||
+      !job->Write(source, copy.name.folder.c_str(), nullptr, sum.get()) || !os::SyncCopies(&written, 1)) {
     return false;
   }
-  if (summed) copy.sum = Sha256Hex(digest);
+  copy.summing = std::move(sum);
+  copy.sum.clear();
   copy.job = std::move(job);
   return true;
 }

@@ -5,12 +5,15 @@
 // same bytes, or failed. Only a settled copy's reports go out.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "copy_sums.h"
 #include "decision.h"
 #include "os.h"
 #include "shot_number.h"
@@ -25,12 +28,17 @@ struct PendingCopy {
   std::string dest;   // name's whole path
   std::string source;
   std::unique_ptr<os::CopyJob> job;
+  // While job is being written on a thread of its own: what its Write
+  // answers (its error, when it failed).
+  std::future<os::Error> writing;
   std::vector<Decision> reports;
   // One of a shot's files, which share their number: named at dest or not
   // at all. Any other copy may take a lower number found free when named.
   bool keepsNumber = false;
-  // The SHA-256 of the bytes written, in hex ("" when none was taken), and
-  // once named the bare name it was given there, until its sum is kept.
+  // The sum being taken of the bytes written (none when no sums are kept),
+  // until it is had: then their SHA-256 in hex. Once named, the bare name
+  // it was given there, until its sum is kept.
+  std::unique_ptr<CopySum> summing;
   std::string sum;
   std::string namedAs;
   int writtenAnew = 0;  // times its copy was taken for a leftover and written again
@@ -56,20 +64,32 @@ class CopyBatch {
   };
 
   // sums, when given, keeps the named copies' sums, which their reports
-  // then wait for as well.
-  CopyBatch(Owner& owner, os::StopQuery stop, SumWriter* sums = nullptr) : owner_(owner), stop_(stop), sums_(sums) {}
+  // then wait for as well; hashing takes the sums of copies written anew.
+  CopyBatch(Owner& owner, os::StopQuery stop, SumWriter* sums = nullptr, CopySums* hashing = nullptr)
+      : owner_(owner), stop_(stop), sums_(sums), hashing_(hashing) {}
   CopyBatch(const CopyBatch&) = delete;
   CopyBatch& operator=(const CopyBatch&) = delete;
 
-  // A copy just written under its temporary name joins the batch.
-  void Add(PendingCopy copy);
+  // How many copies may be written at once where that is faster
+  // (os::CopiesOverlap): on sshfs over 127.0.0.1 more gain nothing
+  // (docs/BENCHMARKS.md).
+  static constexpr size_t kCopiesWrittenAtOnce = 8;
+
+  // A copy of size bytes, just written under its temporary name or still
+  // being written (copy.writing), joins the batch.
+  void Add(PendingCopy copy, uint64_t size);
+
+  // Waits for the copies being written until fewer than max are; those
+  // that failed leave the batch, reported at once.
+  void LimitWriting(size_t max);
 
   // Holds decision back with the copy it waits for, while that copy is in
   // the batch: false when there is none, and the decision is final.
   bool HoldBack(Decision& decision);
 
   // True when the written copies make a whole batch: as many or as large as
-  // a batch may be, or one more copy would not fit the handle budget.
+  // a batch may be, the first written a while ago where copies are written
+  // several at once, or one more copy would not fit the handle budget.
   bool IsFull() const;
 
   // Makes the written copies durable under their names, in the order
@@ -108,9 +128,13 @@ class CopyBatch {
   const os::StopQuery stop_;
   SumWriter* const sums_;
   ClockRecordWriter clockRecords_;
+  CopySums* const hashing_;
   NamedNumbers namedHere_;
   std::vector<PendingCopy> written_;  // written, not yet named
   std::vector<PendingCopy> named_;    // named, the name not yet on disk
   std::vector<PendingCopy> settled_;  // on disk under their names, or never to be: to report
   uint64_t writtenBytes_ = 0;
+  size_t writing_ = 0;  // copies in written_ still being written
+  std::chrono::steady_clock::time_point firstWritten_;
+  bool timed_ = false;  // bounded by time: its copies are written several at once
 };

@@ -9,7 +9,6 @@
 #include "archive_path.h"
 #include "date_folders.h"
 #include "file_compare.h"
-#include "file_sum.h"
 #include "sha256.h"
 #include "sum_manifest.h"
 
@@ -46,7 +45,7 @@ bool DropSession::PrepareDayFolder(const CaptureTime& t, char (&folder)[kPathBuf
 }
 
 DropSession::DropSession(const DropSettings& settings)
-    : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr) {
+    : settings_(settings), batch_(*this, settings.stop, settings.sums ? &sums_ : nullptr, settings.sums) {
   if (settings.dryRun && settings.comparesInFlight > 0) {
     ahead_.reset(new CompareAhead(settings.stop, settings.comparesInFlight));
   }
@@ -190,11 +189,14 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
     *failure = {FilingReason::kCopyFailed, "out of memory"};
     return false;
   }
+  std::unique_ptr<CopySum> sum;
+  if (settings_.sums && !(sum = settings_.sums->Start())) {
+    *failure = {FilingReason::kCopyFailed, "out of memory"};
+    return false;
+  }
+  std::future<os::Error> writing = WriteAtOnce(source, name.folder, *job, sum.get());
   os::Error error;
-  os::Sha256 hasher;
-  os::Sha256Digest digest;
-  if (!job->Write(source, name.folder.c_str(), &error, settings_.sums ? &hasher : nullptr) ||
-      (settings_.sums && !hasher.Finish(&digest, &error))) {
+  if (!writing.valid() && !job->Write(source, name.folder.c_str(), &error, sum.get())) {
     *failure = {ArchiveFailureReason(error.kind()), error.Message()};
     RemoveDayFolderIfEmpty(name);
     return false;
@@ -214,9 +216,33 @@ bool DropSession::Copy(const char* sourcePath, os::SourceFile& source, const Num
   copy.source = sourcePath;
   copy.job = std::move(job);
   copy.keepsNumber = keepsNumber;
-  if (settings_.sums) copy.sum = Sha256Hex(digest);
-  batch_.Add(std::move(copy));
+  copy.summing = std::move(sum);
+  copy.writing = std::move(writing);
+  batch_.Add(std::move(copy), source.Size());
   return true;
+}
+
+// Where copies into folder go faster several at once, job is written on a
+// thread of its own from a second handle on source, while the filing goes
+// on; its failure is then reported with its batch. No future where the
+// copy is to be written here and now.
+std::future<os::Error> DropSession::WriteAtOnce(os::SourceFile& source, const std::string& folder, os::CopyJob& job,
+                                                CopySum* sum) {
+  auto known = overlapping_.find(folder);
+  if (known == overlapping_.end()) known = overlapping_.emplace(folder, os::CopiesOverlap(folder.c_str())).first;
+  std::unique_ptr<os::SourceFile> shared(known->second ? new (std::nothrow) os::SourceFile : nullptr);
+  if (!shared || !source.ShareWith(shared.get())) return {};
+  batch_.LimitWriting(CopyBatch::kCopiesWrittenAtOnce - 1);
+  try {
+    return std::async(std::launch::async, [&job, folder, sum, from = std::move(shared)] {
+      // A write that went well may leave the error of a way it tried first.
+      os::Error error;
+      if (job.Write(*from, folder.c_str(), &error, sum)) return os::Error();
+      return error.ok() ? os::Error(os::ErrorKind::kOther, "cannot copy", "") : error;
+    });
+  } catch (...) {
+    return {};  // no thread to be had: written here
+  }
 }
 
 void DropSession::RemoveDayFolderIfEmpty(const NumberedName& name) {
@@ -286,7 +312,7 @@ void DropSession::KeepSumOfHeld(const std::string& path) {
   if (compared != heldSums_.end()) {
     hex = compared->second;
     heldSums_.erase(compared);
-  } else if (!SumOfFile(path.c_str(), &hex)) {
+  } else if (!settings_.sums->SumOfFile(path.c_str(), &hex)) {
     return;
   }
   if (!sums_.Record(folder, {{name, hex}})) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -177,6 +178,8 @@ class DropSession final : private CopyBatch::Owner {
   // drop made for it, if nothing else is in it and no copy of this drop is
   // on its way there (the system removes no folder that holds anything).
   void RemoveDayFolderIfEmpty(const NumberedName& name);
+  std::future<os::Error> WriteAtOnce(os::SourceFile& source, const std::string& folder, os::CopyJob& job,
+                                     CopySum* sum);
   void CopyFailed(FilingReason reason) override;
   void CopySettled(PendingCopy& copy) override;
   void Emit(const Decision& decision) const;
@@ -209,6 +212,7 @@ class DropSession final : private CopyBatch::Owner {
   // in: the names they hold records of.
   std::map<std::string, std::set<std::string>> clocksKnown_;
   SumWriter sums_;  // with settings_.sums: this drop's journals
+  std::map<std::string, bool> overlapping_;  // os::CopiesOverlap, by day folder
   // The day folders' sums and names as this drop read them.
   ContentIndex content_;
   // The day folders whose journals a file found held had shown.

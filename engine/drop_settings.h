@@ -1,6 +1,7 @@
 // Everything a front end decides about a drop (drop.h), fixed for its length.
 #pragma once
 
+#include "copy_sums.h"
 #include "drop_state.h"
 #include "filing_observer.h"
 #include "filing_rules.h"
@@ -21,10 +22,10 @@ struct DropSettings {
   // durable, and every later file is reported not attempted, unread. Unset,
   // each file is tried.
   bool stopOnFullArchive = false;
-  // Each copy's SHA-256 is taken as it is written and kept in its day
-  // folder (sum_store.h) before the copy is reported: the console tool's
-  // filing. The window's writes no sums.
-  bool sums = false;
+  // When given, each copy's SHA-256 is taken by it as the copy is written
+  // and kept in its day folder (sum_store.h) before the copy is reported:
+  // the console tool's filing. The window's writes no sums.
+  CopySums* sums = nullptr;
   // A file is held wherever its bytes stand under a number of its second,
   // found by its day folder's sums and names (DropSession::NumberHolding),
   // not only at or below the first free number: zorvane-file's filing.

@@ -78,12 +78,13 @@ SumWriter::Journal& SumWriter::JournalIn(const std::string& folder) {
   return journal;
 }
 
-bool SumWriter::Record(const std::string& folder, const std::vector<SumLine>& lines, os::Error* error) {
+bool SumWriter::Record(const std::string& folder, const std::vector<SumLine>& lines, os::Error* error,
+                       os::SmallFileFlush* together) {
   if (lines.empty()) return true;
   Journal& journal = JournalIn(folder);
   std::string text;
   for (const SumLine& line : lines) text += FormatSumLine(line);
-  if (!os::AppendDurably(InFolder(folder, journal.name).c_str(), text, error)) return false;
+  if (!os::AppendDurably(InFolder(folder, journal.name).c_str(), text, error, together)) return false;
   for (const SumLine& line : lines) journal.names.insert(line.name);
   return true;
 }
@@ -138,3 +139,43 @@ bool SumWriter::Show(const std::string& folder, os::Error* error) {
   }
   return false;
 }
+
+// One pass of Show's: the manifest replaced by the union when it lacks a
+// line.
+bool SumWriter::WriteManifest(const std::string& folder, os::SmallFileFlush* together, os::Error* error) {
+  ManifestText all, manifest;
+  if (!ReadAll(folder, &all, &manifest, error)) return false;
+  if (all.sums.size() == manifest.sums.size() && !manifest.tornTail) return true;
+  return os::ReplaceDurably(folder.c_str(), kManifestName, FormatManifest(all), error, together);
+}
+
+// Journals of finished writers are folded in first, each with flushes of
+// its own (rare): what a failed batch flush takes back is then only this
+// batch's lines. Each manifest is then read back (Show), as another run
+// may have replaced it meanwhile.
+std::map<std::string, os::Error> SumWriter::Keep(const std::map<std::string, std::vector<SumLine>>& lines) {
+  std::map<std::string, os::Error> failed;
+  std::vector<const std::string*> recorded;
+  for (const auto& folder : lines) {
+    os::Error error;
+    if (!FoldDoneJournals(folder.first, &error) || !Record(folder.first, folder.second, &error, &together_)) {
+      failed[folder.first] = error;
+      continue;
+    }
+    recorded.push_back(&folder.first);
+    (void)WriteManifest(folder.first, &together_, nullptr);
+  }
+  os::Error error;
+  if (!together_.Flush(&error)) {
+    for (const std::string* folder : recorded) {
+      failed[*folder] = error;
+      std::set<std::string>& names = journals_[*folder].names;
+      for (const SumLine& line : lines.at(*folder)) names.erase(line.name);
+    }
+    return failed;
+  }
+  for (const std::string* folder : recorded) (void)Show(*folder);
+  return failed;
+}
+
+bool SumWriter::Finish(os::Error* error) { return together_.FlushNames(error); }

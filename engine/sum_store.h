@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "os.h"
+#include "small_files.h"
 #include "sum_manifest.h"
 
 // The manifest of a day folder, in the form `sha256sum -c` reads.
@@ -39,11 +40,22 @@ class SumWriter {
  public:
   // Appends lines to this run's journal in folder and puts them on disk:
   // once it answers true, the sums are kept.
-  bool Record(const std::string& folder, const std::vector<SumLine>& lines, os::Error* error = nullptr);
+  // With together, its flush may be left to together.Flush.
+  bool Record(const std::string& folder, const std::vector<SumLine>& lines, os::Error* error = nullptr,
+              os::SmallFileFlush* together = nullptr);
   // Brings folder's manifest up to date with every journal there, after
   // taking into this run's journal the lines of journals whose writers are
   // done with them, which are then removed.
   bool Show(const std::string& folder, os::Error* error = nullptr);
+
+  // Records and shows the sums of many day folders (lines, by day folder)
+  // with one flush for them all where the storage allows it, their
+  // journals and their manifests' replacements together: answers the
+  // folders whose sums could not be kept, with why. The manifests' new
+  // names go on disk with the next call's flush, or with Finish.
+  std::map<std::string, os::Error> Keep(const std::map<std::string, std::vector<SumLine>>& lines);
+  // Puts the manifests' names Keep gave last on disk.
+  bool Finish(os::Error* error = nullptr);
 
  private:
   struct Journal {
@@ -53,6 +65,8 @@ class SumWriter {
   };
   Journal& JournalIn(const std::string& folder);
   bool FoldDoneJournals(const std::string& folder, os::Error* error);
+  bool WriteManifest(const std::string& folder, os::SmallFileFlush* together, os::Error* error);
 
   std::map<std::string, Journal> journals_;  // by day folder
+  os::SmallFileFlush together_;  // Keep's, whose last names it holds
 };

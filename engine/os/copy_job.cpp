@@ -13,7 +13,7 @@ namespace os {
 CopyJob::CopyJob() = default;
 CopyJob::~CopyJob() = default;
 
-bool CopyJob::Write(SourceFile& source, const char* folder, Error* error, Sha256* hasher) {
+bool CopyJob::Write(SourceFile& source, const char* folder, Error* error, CopySink* sink) {
   state_.reset(new (std::nothrow) State);
   if (!state_) return Fail(error, Error(ErrorKind::kOther, "cannot create the copy", "out of memory"));
   if (!source.state_) return Fail(error, Error(ErrorKind::kOther, "cannot open the source", "it is not open"));
@@ -26,7 +26,7 @@ bool CopyJob::Write(SourceFile& source, const char* folder, Error* error, Sha256
   size_ = source.Size();
   uint64_t arrived = 0;
   Error copyError;
-  const bool copied = copy.CopyFrom(in, size_, hasher, &arrived, &copyError);
+  const bool copied = copy.CopyFrom(in, size_, sink, &arrived, &copyError);
   const bool changed = (copied && arrived < size_) || !in.Unchanged();
   if (changed || !copied) {
     copy.Discard();

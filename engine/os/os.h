@@ -178,6 +178,10 @@ class SourceFile {
   uint64_t Size() const;
   // The path it was opened by.
   const std::string& Path() const { return path_; }
+  // Opens *other on this one's open file, as it stood at this one's open:
+  // for a copy written on another thread while this one goes on being
+  // read (where CopiesOverlap; false elsewhere).
+  bool ShareWith(SourceFile* other, Error* error = nullptr) const;
 
  private:
   bool OpenFor(const char* path, bool toCopy, StopQuery stop, Error* error);
@@ -212,7 +216,23 @@ std::string CopyTempPattern();
 bool IsCopyTempName(const char* name);
 
 class CopyJob;
-class Sha256;
+
+// Takes in a copy's bytes as they are written, through blocks of its own
+// (the kernel's own copy is passed over then): the copy reads into a block
+// the sink gives, writes it, and hands it back, the sink's from then on.
+class CopySink {
+ public:
+  static constexpr size_t kBlockSize = 256 * 1024;
+
+  // A block of kBlockSize bytes for the next bytes; nullptr when no memory
+  // is left.
+  virtual char* Block() = 0;
+  // block (from Block) holds the copy's next size bytes, as written.
+  virtual void Take(char* block, size_t size) = 0;
+
+ protected:
+  ~CopySink() = default;
+};
 
 // Puts every copy written (and, after Publish, every name given) on disk.
 bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error = nullptr);
@@ -232,10 +252,9 @@ class CopyJob {
   CopyJob& operator=(const CopyJob&) = delete;
 
   // Copies source, as its size was when opened, into folder; kSourceChanged
-  // when the source moved meanwhile. hasher, when given, takes in every
-  // byte as it is written (through the program's block: the kernel's own
-  // copy is passed over then).
-  bool Write(SourceFile& source, const char* folder, Error* error = nullptr, Sha256* hasher = nullptr);
+  // when the source moved meanwhile. sink, when given, takes in every byte
+  // as it is written.
+  bool Write(SourceFile& source, const char* folder, Error* error = nullptr, CopySink* sink = nullptr);
   // Names the written copy dest (in the folder given to Write); kExists when
   // the name is taken, which is left as it is. Where the name is given under
   // a lock on the folder, another run holding it is waited for until stop
@@ -252,6 +271,11 @@ class CopyJob {
   std::unique_ptr<State> state_;
   uint64_t size_ = 0;
 };
+
+// True when copies into folder are written faster several at once: its
+// file system is a share that serves several requests at once (sshfs).
+// Never on the Win32 side, whose copies go one at a time.
+bool CopiesOverlap(const char* folder);
 
 // How many handles the copies in flight may hold at once (the copies not yet
 // named, and the day folders they are written into), so that the filing

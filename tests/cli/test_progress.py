@@ -130,3 +130,32 @@ class ProgressTest(TempCase):
 
 if __name__ == "__main__":
     cli_support.main(__doc__)
+
+    def test_the_counts_shown_follow_what_the_report_records(self):
+        # The line counts files as their outcomes are reported: its counts
+        # never go back, never pass the report's, and show the run going on
+        # batch after batch, not all at its end.
+        for i in range(self.COUNT):
+            write(self.path("src", "%02d" % (i // 100), "IMG_%04d.JPG" % i),
+                  exif_jpeg.photo("2015:%02d:%02d 10:%02d:%02d" % (i % 12 + 1, i % 28 + 1, i % 60, i // 60 % 60),
+                                  b"%d" % i * 300))
+        screens = self.watch(["--report", "-", "--archive", target_path(self.path("archive")),
+                              target_path(self.path("src"))], stdout_to=self.path("records.jsonl"))
+        self.check(screens)
+        records = read_report(self.path("records.jsonl"))
+        self.assertEqual(len(records), self.COUNT)
+        shown = []
+        for screen in screens:
+            match = re.match(r"^\s*([0-9,]+)(?: of |/)([0-9,]+)", screen[0]) if screen else None
+            if match and "%" in screen[0]:
+                shown.append(int(match.group(1).replace(",", "")))
+        # Wine's console may be caught halfway through redrawing the line.
+        if not UNDER_WINE:
+            self.assertEqual(shown, sorted(shown), "a count went back")
+        self.assertLessEqual(max(shown), len(records))
+        self.assertGreaterEqual(len(set(n for n in shown if 0 < n < self.COUNT)), 2,
+                                "no count between the start and the end: %r" % sorted(set(shown)))
+        summary = re.sub(r"\s", "", self.history)
+        self.assertIn("%sseen,%sfiled," % ("{:,}".format(len(records)), "{:,}".format(
+            sum(1 for r in records if r["outcome"] == "copied"))), summary)
+

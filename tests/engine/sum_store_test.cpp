@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +109,42 @@ TEST_F(SumStoreTest, RecordedSumsReachTheManifestThatSha256sumChecks) {
 #ifdef _WIN32
   EXPECT_TRUE(GetFileAttributesA((dir / Journals(dir)[0]).c_str()) & FILE_ATTRIBUTE_HIDDEN);
 #endif
+}
+
+// A batch's sums in several day folders at once, one of which is gone:
+// only that one fails, and every other ends with its sums in its journal
+// and its manifest, and no temporary left.
+TEST_F(SumStoreTest, ABatchOfDayFoldersKeepsEachFoldersSumsTogether) {
+  TempDir first, second, third;
+  const std::string gone = first / "gone";
+  std::map<std::string, std::vector<SumLine>> lines = {
+      {first.path(), {FileWithSum(first, "a.jpg", "a"), FileWithSum(first, "b.jpg", "b")}},
+      {second.path(), {FileWithSum(second, "c.jpg", "c")}},
+      {third.path(), {FileWithSum(third, "d.jpg", "d")}},
+      {gone, {{"e.jpg", std::string(64, 'e')}}},
+  };
+  SumWriter writer;
+  const std::map<std::string, os::Error> failed = writer.Keep(lines);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed.begin()->first, gone);
+  ASSERT_TRUE(writer.Finish());
+  for (const TempDir* dir : {&first, &second, &third}) {
+    std::vector<SumLine> expected = lines[dir->path()];
+    EXPECT_EQ(ManifestSums(*dir), expected) << dir->path();
+    ManifestText kept;
+    ASSERT_TRUE(ReadDayFolderSums(dir->path(), &kept));
+    EXPECT_EQ(kept.sums, expected);
+    ExpectSha256sumPasses(*dir);
+    EXPECT_EQ(Journals(*dir).size(), 1u);
+    for (const std::string& name : os::FolderNames(dir->path())) {
+      EXPECT_TRUE(name == kManifestName || IsSumFileName(name.c_str()) || name.size() == 5) << name;
+    }
+  }
+  // A second batch into one of them adds to the same journal and manifest.
+  const SumLine f = FileWithSum(second, "f.jpg", "f");
+  EXPECT_TRUE(writer.Keep({{second.path(), {f}}}).empty());
+  EXPECT_EQ(ManifestSums(second), (std::vector<SumLine>{lines[second.path()][0], f}));
+  EXPECT_EQ(Journals(second).size(), 1u);
 }
 
 TEST_F(SumStoreTest, TwoWritersAtOnceLoseNoSumEvenToAStaleReplacement) {

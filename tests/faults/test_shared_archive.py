@@ -22,6 +22,9 @@ the other's copies in progress for leftovers.
   reported filed is whole in the image copied at that moment;
 - the sshfs daemon killed right after a run: mounted again, --verify passes;
 - --safe-to-wipe through the share decides as the dry run, in its order.
+- bursts filed onto the share, whose copies are written several at once,
+  get the numbers they get on a local disk, one copy at a time, and a dry
+  run on the share plans the same.
 
 Usage: test_shared_archive.py ZORVANE_FILE ZORVANE_FILE_NAMED_TEMPS
 [unittest arguments...] (see fault_case.py). Runs as root only, with FUSE,
@@ -343,6 +346,53 @@ class SharedArchiveTest(fault_case.FaultCase):
                     for path, outcome, archive in decided["--dry-run"]]
         self.assertEqual([(p, o) for p, o, _ in wiped], [(p, o) for p, o, _ in trusting])
         self.assertEqual([d for d in wiped if d[1] == "already-held"], [d for d in trusting if d[1] == "already-held"])
+
+
+    def filed_names(self, archive, sources, dry_run=False):
+        """{source: the archive name below ARCHIVE its report gives} of a
+        run filing SOURCES, each reported copied (or, in a dry run, to be)."""
+        report = self.path("numbers-report.jsonl")
+        result = subprocess.run([fault_case.PROGRAM, "-q", "--report", report, "--archive", archive]
+                                + (["--dry-run"] if dry_run else []) + list(sources),
+                                capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        names = {}
+        for record in cli_support.read_report(report):
+            self.assertEqual(record["outcome"], "copied", record)
+            names[record["path"]] = os.path.relpath(record["archive"], archive)
+        os.remove(report)
+        return names
+
+    def test_bursts_are_numbered_alike_with_copies_in_flight_and_one_at_a_time(self):
+        burst = write_burst(self.path("burst"), self.rng, BURST)
+        many = write_photo_set(self.path("many"), self.rng, PHOTOS, 16 * 1024, 96 * 1024)
+        paths = sorted(p.path for p in burst)
+        # (case, sources filed first, then the sources whose numbers are compared)
+        cases = [
+            ("a burst into an empty archive", [], paths),
+            ("a burst whose every other photo is held", paths[::2], paths),
+            ("a burst reversed after its first third", paths[:BURST // 3], paths[::-1]),
+            ("a burst and photos of many seconds in many day folders", [],
+             paths + sorted(p.path for p in many)),
+        ]
+        for case, before, sources in cases:
+            with self.subTest(case):
+                exported = self.fresh_export()
+                local = self.path("local")
+                shutil.rmtree(local, ignore_errors=True)
+                with self.server.mount(exported, self.path("numbers")) as mounted:
+                    shared = os.path.join(mounted, "photo")
+                    if before:
+                        self.filed_names(local, before)
+                        self.filed_names(shared, before)
+                    held = set(before)
+                    fresh = [p for p in sources if p not in held]
+                    planned = self.filed_names(shared, fresh, dry_run=True)
+                    one_at_a_time = self.filed_names(local, fresh)
+                    in_flight = self.filed_names(shared, fresh)
+                self.assertEqual(in_flight, one_at_a_time, case)
+                self.assertEqual(planned, in_flight, case)
+                self.assertEqual(ArchiveState(os.path.join(exported, "photo")).named, ArchiveState(local).named, case)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@
 #include "copy_owner.h"
 #include "errors.h"
 #include "file_states.h"
-#include "sha256.h"
 #include "temp_file_lock.h"
 #include "test_settings.h"
 
@@ -42,58 +41,55 @@ bool WriteAll(int fd, const char* data, size_t size, Error* error) {
   return true;
 }
 
-// Copies up to size bytes of in to out, from in's first byte: the kernel's
-// in-place copy where it can and no hasher is to see the bytes, plain reads
-// and writes where it can't. *arrived tells how many came: fewer when in
-// ended early.
-bool CopyBytes(int in, int out, uint64_t size, Sha256* hasher, uint64_t* arrived, Error* error) {
-  uint64_t from = 0;
-#if defined(__linux__) && defined(SYS_copy_file_range)
-  while (!hasher && from < size) {
+// Copies up to size bytes of in to out from its first byte through blocks
+// (sink's, when given): *arrived tells how many came, fewer when in ended
+// early.
+bool CopyThroughBlocks(int in, int out, uint64_t size, CopySink* sink, uint64_t* arrived, Error* error) {
+  CopyBlock own;
+  for (uint64_t& from = *arrived; from < size;) {
+    char* const buffer = sink ? sink->Block() : own.get();
+    if (!buffer) return Fail(error, SystemError(ENOMEM, "cannot copy"));
+    const size_t room = sink ? CopySink::kBlockSize : CopyBlock::kSize;
     const uint64_t left = size - from;
-    size_t chunk = left < (uint64_t{1} << 30) ? static_cast<size_t>(left) : size_t{1} << 30;
-    loff_t at = static_cast<loff_t>(from);
-    ssize_t n = syscall(SYS_copy_file_range, in, &at, out, nullptr, chunk, 0u);
-    if (n > 0) {
-      from += static_cast<uint64_t>(n);
-      continue;
-    }
+    const size_t want = left < room ? static_cast<size_t>(left) : room;
+    ssize_t n;
+    do {
+      n = pread(in, buffer, want, static_cast<off_t>(from));
+    } while (n < 0 && errno == EINTR);
+    const bool written = n > 0 && WriteAll(out, buffer, static_cast<size_t>(n), error);
+    if (sink) sink->Take(buffer, written ? static_cast<size_t>(n) : 0);
+    if (n < 0) return Fail(error, SystemError(errno, "cannot copy"));
     if (n == 0) break;
-    if (errno == EINTR) continue;
-    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-    *arrived = from;
-    return Fail(error, SystemError(errno, "cannot copy"));
-  }
-  if (from == size) {
-    *arrived = from;
-    return true;
-  }
-#endif
-  CopyBlock block;
-  char* const buffer = block.get();
-  if (!buffer) {
-    *arrived = from;
-    return Fail(error, SystemError(ENOMEM, "cannot copy"));
-  }
-  while (from < size) {
-    const uint64_t left = size - from;
-    size_t want = left < CopyBlock::kSize ? static_cast<size_t>(left) : CopyBlock::kSize;
-    ssize_t n = pread(in, buffer, want, static_cast<off_t>(from));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *arrived = from;
-      return Fail(error, SystemError(errno, "cannot copy"));
-    }
-    if (n == 0) break;
-    if ((hasher && !hasher->Add(buffer, static_cast<size_t>(n), error)) ||
-        !WriteAll(out, buffer, static_cast<size_t>(n), error)) {
-      *arrived = from;
-      return false;
-    }
+    if (!written) return false;
     from += static_cast<uint64_t>(n);
   }
-  *arrived = from;
   return true;
+}
+
+// Copies up to size bytes of in to out, from in's first byte: the kernel's
+// in-place copy where it can and no sink is to see the bytes, the
+// program's blocks where it can't. *arrived tells how many came: fewer
+// when in ended early.
+bool CopyBytes(int in, int out, uint64_t size, CopySink* sink, uint64_t* arrived, Error* error) {
+  *arrived = 0;
+#if defined(__linux__) && defined(SYS_copy_file_range)
+  while (!sink && *arrived < size) {
+    const uint64_t left = size - *arrived;
+    size_t chunk = left < (uint64_t{1} << 30) ? static_cast<size_t>(left) : size_t{1} << 30;
+    loff_t at = static_cast<loff_t>(*arrived);
+    ssize_t n = syscall(SYS_copy_file_range, in, &at, out, nullptr, chunk, 0u);
+    if (n > 0) {
+      *arrived += static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+    return Fail(error, SystemError(errno, "cannot copy"));
+  }
+  if (*arrived == size) return true;
+#endif
+  return CopyThroughBlocks(in, out, size, sink, arrived, error);
 }
 
 // Takes the folder's lock without ever blocking: the run that holds it may
@@ -200,9 +196,13 @@ bool CopyJob::State::Create(const char* folderPath, Error* error) {
 
 bool CopyJob::State::OpenUnnamed(Error* error) {
 #ifdef O_TMPFILE
-  if (!UnnamedTempFilesAllowed()) return false;
+  if (!UnnamedTempFilesAllowed() || RefusedBefore(*folder, Refusal::kUnnamedFile)) return false;
   fd = CountedHandle<Descriptor>(Descriptor(openat(folderFd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
-  return fd.ok() || Fail(error, SystemError(errno, "cannot create the copy"));
+  if (fd.ok()) return true;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOSYS) {
+    NoteRefused(*folder, Refusal::kUnnamedFile);
+  }
+  return Fail(error, SystemError(errno, "cannot create the copy"));
 #else
   (void)error;
   return false;
@@ -229,9 +229,9 @@ bool CopyJob::State::OpenNamed(Error* error) {
   return Fail(error, SystemError(EEXIST, "cannot create the copy"));
 }
 
-bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, Sha256* hasher, uint64_t* arrived,
+bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, CopySink* sink, uint64_t* arrived,
                               Error* error) {
-  return CopyBytes(source.fd.get(), fd.handle().get(), size, hasher, arrived, error);
+  return CopyBytes(source.fd.get(), fd.handle().get(), size, sink, arrived, error);
 }
 
 void CopyJob::State::KeepTimesOf(const SourceFile::State& source) {
@@ -304,13 +304,22 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
     int result = -1;
     errno = EPERM;
 #if defined(__linux__) && defined(SYS_renameat2)
-    if (ReplacingRenameAllowed() && !s.closed && s.folder->RenamesExclusively()) {
+    if (ReplacingRenameAllowed() && !s.closed && s.folder->RenamesExclusively() &&
+        !RefusedBefore(*s.folder, Refusal::kRenameNoReplace)) {
       result = static_cast<int>(syscall(SYS_renameat2, folder, s.tempName.c_str(), folder, name, 1u));
+      if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        NoteRefused(*s.folder, Refusal::kRenameNoReplace);
+        errno = EPERM;
+      }
     }
 #endif
     // Without a rename that refuses to replace, a link does the same.
-    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed() && !s.closed) {
+    if (result != 0 && errno != EEXIST && ReplacingRenameAllowed() && !s.closed &&
+        !RefusedBefore(*s.folder, Refusal::kLink)) {
       result = linkat(folder, s.tempName.c_str(), folder, name, 0);
+      if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+        NoteRefused(*s.folder, Refusal::kLink);
+      }
       if (result == 0) {
         // The temporary name goes only once the file is closed (Discard);
         // through FUSE, later still: see RemoveLinkedTemp.
@@ -334,6 +343,11 @@ bool CopyJob::Publish(const char* dest, StopQuery stop, Error* error) {
   s.name = name;
   s.fd.Reset();
   return true;
+}
+
+bool CopiesOverlap(const char* folder) {
+  std::shared_ptr<SharedFolder> shared = OpenSharedFolder(folder, nullptr);
+  return shared && shared->ServesRequestsAtOnce();
 }
 
 }  // namespace os

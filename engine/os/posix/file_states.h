@@ -53,7 +53,7 @@ struct CopyJob::State {
   bool Create(const char* folderPath, Error* error);
   // Copies size bytes of source from its first byte, wherever earlier reads
   // left it; *arrived tells how many came (fewer when it ended early).
-  bool CopyFrom(const SourceFile::State& source, uint64_t size, Sha256* hasher, uint64_t* arrived, Error* error);
+  bool CopyFrom(const SourceFile::State& source, uint64_t size, CopySink* sink, uint64_t* arrived, Error* error);
   // The copy keeps the source's modification time, as the Windows copy does.
   void KeepTimesOf(const SourceFile::State& source);
   // Drops an unpublished copy: an unnamed file vanishes with its handle; a

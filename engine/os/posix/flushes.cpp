@@ -14,13 +14,17 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "at_path.h"
 #include "errors.h"
 #include "file_states.h"
+#include "in_flight.h"
 #include "temp_file_lock.h"
 
 namespace os {
@@ -66,6 +70,48 @@ std::string Unescaped(const std::string& field) {
   return text;
 }
 
+// The type and mount point of the mount path's device is on, as the mount
+// table gives them.
+bool MountOf(const char* path, std::string* type, std::string* mountPoint) {
+#if defined(__linux__)
+  struct stat st;
+  if (StatPath(path, &st) != 0) return false;
+  char device[32];
+  std::snprintf(device, sizeof device, "%u:%u", major(st.st_dev), minor(st.st_dev));
+  std::ifstream table("/proc/self/mountinfo");
+  std::string line;
+  // "id parent major:minor root mount-point options [optional...] - type source ..."
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, numbers, root, point, word;
+    if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != device) continue;
+    while (fields >> word && word != "-") {
+    }
+    if (!(fields >> *type)) continue;
+    *mountPoint = Unescaped(point);
+    return true;
+  }
+#else
+  (void)path;
+  (void)type;
+  (void)mountPoint;
+#endif
+  return false;
+}
+
+// The entry of the mount table of the mount path's device is on, of the
+// kinds above.
+const Dropping* FindDropping(const char* path, std::string* mountPoint) {
+  std::string type;
+  if (!MountOf(path, &type, mountPoint)) return nullptr;
+  for (const Dropping& dropping : kDroppingFlushes) {
+    if (type == dropping.type) return &dropping;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool FlushFolder(const SharedFolder& folder, Error* error) {
   return fsync(folder.fd.handle().get()) == 0 || Fail(error, SystemError(errno, "cannot flush", folder.path.c_str()));
 }
@@ -87,39 +133,62 @@ bool FlushNamesIn(const SharedFolder& folder, const std::string& named, Error* e
   return flushed;
 }
 
-// The entry of the mount table of the mount path's device is on, of the
-// kinds above.
-const Dropping* FindDropping(const char* path, std::string* mountPoint) {
-#if defined(__linux__)
-  struct stat st;
-  if (StatPath(path, &st) != 0) return nullptr;
-  char device[32];
-  std::snprintf(device, sizeof device, "%u:%u", major(st.st_dev), minor(st.st_dev));
-  std::ifstream table("/proc/self/mountinfo");
-  std::string line;
-  // "id parent major:minor root mount-point options [optional...] - type source ..."
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, numbers, root, point, word;
-    if (!(fields >> id >> parent >> numbers >> root >> point) || numbers != device) continue;
-    while (fields >> word && word != "-") {
-    }
-    std::string type;
-    if (!(fields >> type)) continue;
-    for (const Dropping& dropping : kDroppingFlushes) {
-      if (type != dropping.type) continue;
-      *mountPoint = Unescaped(point);
-      return &dropping;
-    }
+// The flushes of copies on file systems no syncfs reaches, through the
+// mount: each copy written, the folders of those named by a link, whose
+// temporary names then go, and the names given. (A template only so as
+// not to name the copy's state, which is SyncCopies' alone.)
+template <typename CopyState>
+bool FlushThroughMounts(const std::vector<CopyState*>& unnamed, const std::vector<CopyState*>& linkedTemps,
+                        const std::map<SharedFolder*, std::string>& namedIn, Error* error) {
+  bool ok = true;
+  std::mutex failing;
+  auto fail = [&](Error failure) {
+    std::lock_guard<std::mutex> hold(failing);
+    ok = Fail(error, std::move(failure));
+  };
+  // Each of the steps below is a round trip on a share: where its requests
+  // overlap, they go several at once, in the order durability asks for.
+  size_t bound = 1;
+  for (CopyState* s : unnamed) {
+    if (s->folder->ServesRequestsAtOnce()) bound = kStepsInFlight;
   }
-#else
-  (void)path;
-  (void)mountPoint;
-#endif
-  return nullptr;
+  for (const auto& named : namedIn) {
+    if (named.first->ServesRequestsAtOnce()) bound = kStepsInFlight;
+  }
+  InFlight(unnamed.size(), bound, [&](size_t i) {
+    if (fsync(unnamed[i]->fd.handle().get()) != 0) fail(SystemError(errno, "cannot flush", unnamed[i]->folder->path.c_str()));
+  });
+  // The temporary names of copies named by a link go once a flush of their
+  // folder has passed through the file system (file_states.h); the names
+  // given, and those removed, are then flushed.
+  std::set<SharedFolder*> linkedSet;
+  for (CopyState* s : linkedTemps) linkedSet.insert(s->folder.get());
+  const std::vector<SharedFolder*> linkedIn(linkedSet.begin(), linkedSet.end());
+  InFlight(linkedIn.size(), bound, [&](size_t i) {
+    Error failure;
+    if (!FlushFolder(*linkedIn[i], &failure)) fail(failure);
+  });
+  std::vector<ino_t> removed(linkedTemps.size(), 0);
+  InFlight(linkedTemps.size(), bound, [&](size_t i) {
+    CopyState* s = linkedTemps[i];
+    struct stat st;
+    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) removed[i] = st.st_ino;
+    s->RemoveLinkedTemp();
+  });
+  std::map<SharedFolder*, std::set<ino_t>> removedIn;
+  for (size_t i = 0; i < linkedTemps.size(); ++i) {
+    if (removed[i] != 0) removedIn[linkedTemps[i]->folder.get()].insert(removed[i]);
+  }
+  for (const auto& hidden : removedIn) {
+    RemoveHiddenNames(hidden.first->fd.handle().get(), hidden.first->path.c_str(), hidden.second);
+  }
+  const std::vector<std::pair<SharedFolder*, std::string>> names(namedIn.begin(), namedIn.end());
+  InFlight(names.size(), bound, [&](size_t i) {
+    Error failure;
+    if (!FlushNamesIn(*names[i].first, names[i].second, &failure)) fail(failure);
+  });
+  return ok;
 }
-
-}  // namespace
 
 // One syncfs for each local file system flushes every copy on it, data,
 // inodes and folder entries, in one go: far cheaper than a flush per file
@@ -130,13 +199,14 @@ const Dropping* FindDropping(const char* path, std::string* mountPoint) {
 bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
   bool ok = true;
   std::map<SharedFolder*, std::string> namedIn;  // a name given there
-  std::set<CopyJob::State*> linkedTemps;
+  std::vector<CopyJob::State*> unnamed;          // to flush one by one
+  std::vector<CopyJob::State*> linkedTemps;
   auto flushOneByOne = [&](CopyJob::State& s) {
     if (s.published) {
       namedIn.emplace(s.folder.get(), s.name);
-      if (s.tempLinked) linkedTemps.insert(&s);
-    } else if (s.fd.ok() && fsync(s.fd.handle().get()) != 0) {
-      ok = Fail(error, SystemError(errno, "cannot flush", s.folder->path.c_str()));
+      if (s.tempLinked) linkedTemps.push_back(&s);
+    } else if (s.fd.ok()) {
+      unnamed.push_back(&s);
     }
   };
 #if defined(__linux__) && defined(SYS_syncfs)
@@ -182,25 +252,7 @@ bool SyncCopies(CopyJob* const* jobs, size_t count, Error* error) {
     }
   }
 #endif
-  // The temporary names of copies named by a link go once a flush of their
-  // folder has passed through the file system (file_states.h); the names
-  // given, and those removed, are then flushed.
-  std::set<SharedFolder*> linkedIn;
-  for (CopyJob::State* s : linkedTemps) linkedIn.insert(s->folder.get());
-  for (SharedFolder* folder : linkedIn) ok = FlushFolder(*folder, error) && ok;
-  std::map<SharedFolder*, std::set<ino_t>> removedIn;
-  for (CopyJob::State* s : linkedTemps) {
-    struct stat st;
-    if (fstatat(s->folderFd(), s->tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      removedIn[s->folder.get()].insert(st.st_ino);
-    }
-    s->RemoveLinkedTemp();
-  }
-  for (const auto& removed : removedIn) {
-    RemoveHiddenNames(removed.first->fd.handle().get(), removed.first->path.c_str(), removed.second);
-  }
-  for (const auto& named : namedIn) ok = FlushNamesIn(*named.first, named.second, error) && ok;
-  return ok;
+  return FlushThroughMounts(unnamed, linkedTemps, namedIn, error) && ok;
 }
 
 bool DropsFlushes(const char* path, DroppedFlushes* found) {
@@ -210,6 +262,11 @@ bool DropsFlushes(const char* path, DroppedFlushes* found) {
   found->instead = dropping->instead;
   found->caution = dropping->caution;
   return true;
+}
+
+bool ServesRequestsAtOnce(const char* path) {
+  std::string type, mountPoint;
+  return MountOf(path, &type, &mountPoint) && type == "fuse.sshfs";
 }
 
 bool RenamesOnlyAfterLooking(const char* path) {

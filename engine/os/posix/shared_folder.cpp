@@ -20,6 +20,9 @@ namespace {
 std::mutex sharedFoldersLock;
 std::map<std::string, std::weak_ptr<SharedFolder>> sharedFolders;
 
+std::mutex refusalsLock;
+std::map<dev_t, unsigned> refusals;  // Refusal bits, by file system
+
 // The kinds of file system (statfs's f_type) on which syncfs writes out
 // every file and folder entry and then flushes the device: local ones the
 // kernel writes itself. A FUSE daemon or a network share is never sent
@@ -59,7 +62,13 @@ bool IsLocalDisk(const char* folder) {
 #endif
 }
 
+namespace {
+// Copies written at once into one folder ask it from their own threads.
+std::mutex fileSystemLock;
+}  // namespace
+
 bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
+  std::lock_guard<std::mutex> hold(fileSystemLock);
   if (!known_) {
     struct stat st;
     if (fstat(fd.handle().get(), &st) != 0) return false;
@@ -79,6 +88,33 @@ bool SharedFolder::FileSystem(dev_t* device, bool* batchFlushes) {
 bool SharedFolder::RenamesExclusively() {
   if (renamesExclusively_ < 0) renamesExclusively_ = RenamesOnlyAfterLooking(path.c_str()) ? 0 : 1;
   return renamesExclusively_ == 1;
+}
+
+bool RefusedBefore(SharedFolder& folder, Refusal what) {
+  dev_t device;
+  bool batch;
+  if (!folder.FileSystem(&device, &batch)) return false;
+  std::lock_guard<std::mutex> hold(refusalsLock);
+  const auto found = refusals.find(device);
+  return found != refusals.end() && (found->second & static_cast<unsigned>(what)) != 0;
+}
+
+void NoteRefused(SharedFolder& folder, Refusal what) {
+  dev_t device;
+  bool batch;
+  if (!folder.FileSystem(&device, &batch)) return;
+  std::lock_guard<std::mutex> hold(refusalsLock);
+  refusals[device] |= static_cast<unsigned>(what);
+}
+
+bool SharedFolder::ServesRequestsAtOnce() {
+  dev_t device;
+  bool batch = false;
+  // A local file system's (one syncfs reaches its storage) is no share:
+  // the mount table is not read for it.
+  if (servesAtOnce_ < 0 && FileSystem(&device, &batch) && batch) servesAtOnce_ = 0;
+  if (servesAtOnce_ < 0) servesAtOnce_ = os::ServesRequestsAtOnce(path.c_str()) ? 1 : 0;
+  return servesAtOnce_ == 1;
 }
 
 SharedFolder::~SharedFolder() {

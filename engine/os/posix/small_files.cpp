@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <set>
 #include <string>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/syscall.h>
@@ -73,25 +75,59 @@ bool FlushFile(SharedFolder& folder, int fd, const char* path, Error* error) {
 }
 
 // Puts a name given in folder on disk: a syncfs where it reaches the
-// storage; elsewhere through the mount, the folder's flush and a flush of
-// the named file opened for writing, since some FUSE daemons (fuse2fs)
-// write out nothing on a folder's flush.
+// storage, elsewhere through the mount as the copies' names are.
 bool FlushName(SharedFolder& folder, const std::string& name, const char* path, Error* error) {
   if (SyncfsReaches(folder)) return Syncfs(folder, path, error);
-  const int dir = folder.fd.handle().get();
-  if (fsync(dir) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
-  Descriptor named(openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  // gvfsd-fuse opens no existing file for writing but to replace it: a
-  // flush through a reading handle is what it takes.
-  if (!named.ok() && errno == EOPNOTSUPP) named = Descriptor(openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!named.ok() || fsync(named.get()) != 0) return Fail(error, SystemError(errno, "cannot flush", path));
-  return true;
+  return FlushNamesIn(folder, name, error);
 }
 
 // The counter of this process's replacements' temporary names.
 std::atomic<unsigned long> tempCounter{1u << 20};
 
 }  // namespace
+
+struct SmallFileFlush::State {
+  struct Append {
+    std::shared_ptr<SharedFolder> folder;
+    std::string name;
+    off_t before;  // its length before, to take back
+  };
+  struct Replacement {
+    std::shared_ptr<SharedFolder> folder;
+    std::string temp;
+    std::string name;
+  };
+  std::vector<Append> appends;
+  std::vector<Replacement> replacements;
+  std::vector<std::shared_ptr<SharedFolder>> namedIn;  // names given, not yet on disk
+
+  // One syncfs for each file system that what is left here lies on.
+  bool SyncAll(Error* error) {
+    std::set<dev_t> done;
+    bool ok = true;
+    auto sync = [&](SharedFolder& folder) {
+      dev_t device;
+      bool batch;
+      if (folder.FileSystem(&device, &batch) && done.insert(device).second) {
+        ok = Syncfs(folder, folder.path.c_str(), error) && ok;
+      }
+    };
+    for (Append& append : appends) sync(*append.folder);
+    for (Replacement& replacement : replacements) sync(*replacement.folder);
+    for (auto& folder : namedIn) sync(*folder);
+    return ok;
+  }
+
+  void TakeBack() {
+    for (Append& append : appends) {
+      Descriptor fd(openat(append.folder->fd.handle().get(), append.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (fd.ok() && ftruncate(fd.get(), append.before) == 0) (void)fsync(fd.get());
+    }
+    for (Replacement& replacement : replacements) {
+      (void)unlinkat(replacement.folder->fd.handle().get(), replacement.temp.c_str(), 0);
+    }
+  }
+};
 
 bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* error) {
   bytes->clear();
@@ -112,7 +148,7 @@ bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* er
   }
 }
 
-bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
+bool AppendDurably(const char* path, const std::string& bytes, Error* error, SmallFileFlush* together) {
   std::string folderPath, name;
   SplitPath(path, &folderPath, &name);
   std::shared_ptr<SharedFolder> folder = OpenSharedFolder(folderPath.c_str(), error);
@@ -132,13 +168,19 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   if (st.st_size > 0 && pread(fd.get(), &last, 1, st.st_size - 1) != 1) last = '\0';
   if (last != '\n') text += '\n';
   text += bytes;
+  const bool deferred = together && SyncfsReaches(*folder);
   Error flushError;
-  if (!WriteAll(fd.get(), text.data(), text.size()) || !FlushFile(*folder, fd.get(), path, &flushError)) {
+  if (!WriteAll(fd.get(), text.data(), text.size()) ||
+      (!deferred && !FlushFile(*folder, fd.get(), path, &flushError))) {
     const Error failure = flushError.ok() ? SystemError(errno, "cannot write", path) : flushError;
     // What part of it went in is taken back: no line stands for a sum
     // that was not kept.
     if (ftruncate(fd.get(), st.st_size) == 0) (void)fsync(fd.get());
     return Fail(error, failure);
+  }
+  if (deferred) {
+    together->state_->appends.push_back({folder, name, st.st_size});
+    return true;
   }
   // A syncfs has put a new name on disk with the bytes; elsewhere the
   // folder's flush, then this handle's own, which is open for writing: a
@@ -152,7 +194,8 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   return true;
 }
 
-bool ReplaceDurably(const char* folderPath, const char* name, const std::string& bytes, Error* error) {
+bool ReplaceDurably(const char* folderPath, const char* name, const std::string& bytes, Error* error,
+                    SmallFileFlush* together) {
   const std::string path = std::string(folderPath) + '/' + name;
   std::shared_ptr<SharedFolder> folder = OpenSharedFolder(folderPath, error);
   if (!folder) return false;
@@ -164,13 +207,18 @@ bool ReplaceDurably(const char* folderPath, const char* name, const std::string&
     fd = Descriptor(openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   } while (!fd.ok() && errno == EEXIST);
   if (!fd.ok()) return Fail(error, SystemError(errno, "cannot write", path.c_str()));
+  const bool deferred = together && SyncfsReaches(*folder);
   Error flushError;
-  const bool flushed =
-      WriteAll(fd.get(), bytes.data(), bytes.size()) && FlushFile(*folder, fd.get(), path.c_str(), &flushError);
+  const bool flushed = WriteAll(fd.get(), bytes.data(), bytes.size()) &&
+                       (deferred || FlushFile(*folder, fd.get(), path.c_str(), &flushError));
   // Closed before its rename: an SMB server refuses to rename a file that
   // is still open.
   const int writeErrno = errno;
   fd.Reset();
+  if (flushed && deferred) {
+    together->state_->replacements.push_back({folder, temp, name});
+    return true;
+  }
   if (!flushed || RenameInFolder(dir, temp.c_str(), name) != 0) {
     const Error failure =
         flushError.ok() ? SystemError(flushed ? errno : writeErrno, "cannot write", path.c_str()) : flushError;
@@ -178,6 +226,35 @@ bool ReplaceDurably(const char* folderPath, const char* name, const std::string&
     return Fail(error, failure);
   }
   return FlushName(*folder, name, path.c_str(), error);
+}
+
+SmallFileFlush::SmallFileFlush() : state_(new State) {}
+SmallFileFlush::~SmallFileFlush() = default;
+
+bool SmallFileFlush::Flush(Error* error) {
+  State& s = *state_;
+  if (s.appends.empty() && s.replacements.empty()) return true;
+  const bool flushed = s.SyncAll(error);
+  if (!flushed) s.TakeBack();
+  s.appends.clear();
+  s.namedIn.clear();
+  for (State::Replacement& replacement : s.replacements) {
+    const int dir = replacement.folder->fd.handle().get();
+    if (flushed && RenameInFolder(dir, replacement.temp.c_str(), replacement.name.c_str()) == 0) {
+      s.namedIn.push_back(replacement.folder);
+    } else if (flushed) {
+      (void)unlinkat(dir, replacement.temp.c_str(), 0);
+    }
+  }
+  s.replacements.clear();
+  return flushed;
+}
+
+bool SmallFileFlush::FlushNames(Error* error) {
+  State& s = *state_;
+  const bool flushed = s.SyncAll(error);
+  s.namedIn.clear();
+  return flushed;
 }
 
 bool RemoveFile(const char* path, Error* error) {

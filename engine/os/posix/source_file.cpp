@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <new>
 
 #include "at_path.h"
 #include "errors.h"
@@ -71,5 +73,17 @@ size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size, Error* err
 }
 
 uint64_t SourceFile::Size() const { return state_ ? static_cast<uint64_t>(state_->opened.st_size) : 0; }
+
+bool SourceFile::ShareWith(SourceFile* other, Error* error) const {
+  if (!state_) return Fail(error, Error(ErrorKind::kOther, "cannot open the source", "it is not open"));
+  std::unique_ptr<State> shared(new (std::nothrow) State);
+  if (!shared) return Fail(error, SystemError(ENOMEM, "cannot open the source"));
+  shared->fd = Descriptor(fcntl(state_->fd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!shared->fd.ok()) return Fail(error, SystemError(errno, "cannot open the source"));
+  shared->opened = state_->opened;
+  shared->toCopy = state_->toCopy;
+  other->state_ = std::move(shared);
+  return true;
+}
 
 }  // namespace os

@@ -12,7 +12,6 @@
 #include "errors.h"
 #include "file_states.h"
 #include "path_text.h"
-#include "sha256.h"
 
 namespace os {
 
@@ -35,28 +34,35 @@ bool CopyJob::State::Create(const char* folder, Error* error) {
   return Fail(error, SystemError(ERROR_FILE_EXISTS, "cannot create the copy"));
 }
 
-bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, Sha256* hasher, uint64_t* arrived,
+bool CopyJob::State::CopyFrom(const SourceFile::State& source, uint64_t size, CopySink* sink, uint64_t* arrived,
                               Error* error) {
   *arrived = 0;
-  CopyBlock block;
-  char* const bytes = block.get();
-  if (!bytes) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot copy"));
+  CopyBlock own;
   while (*arrived < size) {
+    char* const bytes = sink ? sink->Block() : own.get();
+    if (!bytes) return Fail(error, SystemError(ERROR_NOT_ENOUGH_MEMORY, "cannot copy"));
     const uint64_t left = size - *arrived;
-    DWORD want = left < CopyBlock::kSize ? static_cast<DWORD>(left) : static_cast<DWORD>(CopyBlock::kSize);
+    const size_t room = sink ? CopySink::kBlockSize : CopyBlock::kSize;
+    const DWORD want = left < room ? static_cast<DWORD>(left) : static_cast<DWORD>(room);
     DWORD got = 0;
     DWORD err = 0;
-    if (!source.ReadBlock(*arrived, bytes, want, &got, &err)) return Fail(error, SystemError(err, "cannot copy"));
-    if (got == 0) break;
-    if (hasher && !hasher->Add(bytes, got, error)) return false;
-    for (DWORD done = 0; done < got;) {
+    const bool read = source.ReadBlock(*arrived, bytes, want, &got, &err);
+    DWORD done = 0;
+    while (read && done < got) {
       DWORD wrote = 0;
       if (!WriteFile(handle(), bytes + done, got - done, &wrote, nullptr)) {
-        return Fail(error, SystemError(GetLastError(), "cannot copy"));
+        err = GetLastError();
+        break;
       }
-      if (wrote == 0) return Fail(error, SystemError(ERROR_WRITE_FAULT, "cannot copy"));
+      if (wrote == 0) {
+        err = ERROR_WRITE_FAULT;
+        break;
+      }
       done += wrote;
     }
+    if (sink) sink->Take(bytes, read && done == got ? got : 0);
+    if (!read || done < got) return Fail(error, SystemError(err, "cannot copy"));
+    if (got == 0) break;
     *arrived += got;
   }
   return true;
@@ -108,5 +114,7 @@ bool CopyJob::Publish(const char* dest, StopQuery, Error* error) {
   s.published = true;
   return true;
 }
+
+bool CopiesOverlap(const char*) { return false; }
 
 }  // namespace os

@@ -47,7 +47,7 @@ struct CopyJob::State {
   bool Create(const char* folder, Error* error);
   // Copies size bytes of source from its first byte, wherever earlier reads
   // left it; *arrived tells how many came (fewer when it ended early).
-  bool CopyFrom(const SourceFile::State& source, uint64_t size, Sha256* hasher, uint64_t* arrived, Error* error);
+  bool CopyFrom(const SourceFile::State& source, uint64_t size, CopySink* sink, uint64_t* arrived, Error* error);
   // As CopyFile does: the source's last write time and attributes.
   void KeepTimesOf(const SourceFile::State& source);
   // Drops an unpublished copy, marked for deletion through its own handle,

@@ -103,7 +103,16 @@ bool ReadSmallFile(const char* path, std::string* bytes, bool* exists, Error* er
   }
 }
 
-bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
+// Each write here is flushed through its own handle as it is made: a flush
+// of a whole volume is no cheaper here.
+struct SmallFileFlush::State {};
+
+SmallFileFlush::SmallFileFlush() = default;
+SmallFileFlush::~SmallFileFlush() = default;
+bool SmallFileFlush::Flush(Error*) { return true; }
+bool SmallFileFlush::FlushNames(Error*) { return true; }
+
+bool AppendDurably(const char* path, const std::string& bytes, Error* error, SmallFileFlush*) {
   FileHandle h(OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN));
   if (!h.ok()) return Fail(error, SystemError(GetLastError(), "cannot open", path));
   LARGE_INTEGER size;
@@ -132,7 +141,7 @@ bool AppendDurably(const char* path, const std::string& bytes, Error* error) {
   return true;
 }
 
-bool ReplaceDurably(const char* folder, const char* name, const std::string& bytes, Error* error) {
+bool ReplaceDurably(const char* folder, const char* name, const std::string& bytes, Error* error, SmallFileFlush*) {
   const std::string path = std::string(folder) + '\\' + name;
   FileHandle h;
   for (;;) {

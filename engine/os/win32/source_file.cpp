@@ -134,4 +134,9 @@ size_t SourceFile::ReadAt(uint64_t offset, void* buffer, size_t size, Error* err
 
 uint64_t SourceFile::Size() const { return state_ ? SizeOf(state_->opened) : 0; }
 
+// The copies go one at a time here (CopiesOverlap).
+bool SourceFile::ShareWith(SourceFile*, Error* error) const {
+  return Fail(error, Error(ErrorKind::kOther, "cannot open the source", "not shared on this side"));
+}
+
 }  // namespace os
