@@ -16,38 +16,17 @@ constexpr uint16_t kTagModel = 0x0110;
 constexpr uint16_t kTagBodySerialNumber = 0xA431;
 constexpr uint32_t kMaxText = kMaxCameraText;
 
-std::string Trimmed(const char* text, size_t size) {
-  size_t end = 0;
-  for (size_t i = 0; i < size && text[i] != '\0'; ++i) end = i + 1;
-  std::string value(text, end);
-  const size_t first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
-
-// An ASCII entry's text: in the entry itself when it holds four bytes or
-// fewer, else where its value field points.
-std::string AsciiValue(TiffDirectories& tiff, const unsigned char* entry) {
-  if (!entry || tiff.U16(entry + 2) != 2) return "";
-  uint32_t count = tiff.U32(entry + 4);
-  if (count > kMaxText) count = kMaxText;
-  char text[kMaxText];
-  if (count <= 4) return Trimmed(reinterpret_cast<const char*>(entry + 8), count);
-  if (!tiff.Read(tiff.U32(entry + 8), text, count)) return "";
-  return Trimmed(text, count);
-}
-
 CameraIdentity WalkIdentity(BlockReader& reader, uint64_t start, uint64_t length) {
   CameraIdentity identity;
   TiffDirectories tiff(reader, start, length);
   uint32_t ifd0 = 0;
   size_t count = 0;
   if (tiff.ReadHeader(&ifd0) || tiff.ReadDirectory(ifd0, &count)) return identity;
-  identity.make = AsciiValue(tiff, tiff.FindEntry(count, kTagMake));
-  identity.model = AsciiValue(tiff, tiff.FindEntry(count, kTagModel));
+  identity.make = tiff.AsciiText(tiff.FindEntry(count, kTagMake), kMaxText);
+  identity.model = tiff.AsciiText(tiff.FindEntry(count, kTagModel), kMaxText);
   const unsigned char* exif = tiff.FindEntry(count, kTagExifIfd);
   if (exif && !tiff.ReadDirectory(tiff.U32(exif + 8), &count)) {
-    identity.serial = AsciiValue(tiff, tiff.FindEntry(count, kTagBodySerialNumber));
+    identity.serial = tiff.AsciiText(tiff.FindEntry(count, kTagBodySerialNumber), kMaxText);
   }
   return identity;
 }

@@ -6,6 +6,24 @@
 
 namespace media {
 
+std::string TrimmedText(const char* text, size_t size) {
+  size_t end = 0;
+  while (end < size && text[end] != '\0') ++end;
+  size_t first = 0;
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return std::string(text + first, end - first);
+}
+
+std::string TiffDirectories::AsciiText(const unsigned char* entry, size_t maxText) {
+  if (!entry || U16(entry + 2) != 2) return "";
+  uint32_t count = U32(entry + 4);
+  if (count > maxText) count = static_cast<uint32_t>(maxText);
+  if (count <= 4) return TrimmedText(reinterpret_cast<const char*>(entry + 8), count);
+  std::string text(count, '\0');
+  return Read(U32(entry + 8), &text[0], count) ? TrimmedText(text.data(), count) : "";
+}
+
 namespace {
 
 constexpr uint16_t kTagDateTimeOriginal = 0x9003;

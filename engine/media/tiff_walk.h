@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "block_reader.h"
 #include "media_date.h"
@@ -20,6 +21,9 @@ constexpr uint16_t kTagExifIfd = 0x8769;
 // from start and must lie within those bytes. Takes the standard headers
 // in both byte orders and the variants of Panasonic (RW2) and Olympus (ORF)
 // RAW files.
+// text up to its first zero byte, without blanks at either end.
+std::string TrimmedText(const char* text, size_t size);
+
 class TiffDirectories {
  public:
   static constexpr size_t kEntrySize = 12;
@@ -46,6 +50,10 @@ class TiffDirectories {
 
   // Copies size bytes (at most kBlockSize) at position of the structure.
   bool Read(uint64_t position, void* buffer, size_t size);
+  // The text of an ASCII entry (in the entry itself when it holds four
+  // bytes or fewer, else where its value field points), cut to maxText
+  // bytes and trimmed (TrimmedText); "" for no entry or another type.
+  std::string AsciiText(const unsigned char* entry, size_t maxText);
 
   uint64_t Start() const { return start_; }
   uint64_t Length() const { return length_; }

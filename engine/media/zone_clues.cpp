@@ -29,27 +29,6 @@ constexpr size_t kMaxXmp = kBlockSize;
 constexpr unsigned char kXmpUuid[16] = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8,
                                         0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
 
-std::string Trimmed(const char* text, size_t length) {
-  size_t end = 0;
-  while (end < length && text[end] != '\0') ++end;
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
-  return std::string(text, end);
-}
-
-// An ASCII entry's text: inside the entry where it fits in four bytes.
-std::string AsciiEntry(TiffDirectories& tiff, const unsigned char* entry) {
-  if (!entry || tiff.U16(entry + 2) != 2) return "";
-  const uint32_t count = tiff.U32(entry + 4);
-  if (count == 0 || count > kMaxText) return "";
-  char text[kMaxText];
-  if (count <= 4) {
-    std::memcpy(text, entry + 8, count);
-  } else if (!tiff.Read(tiff.U32(entry + 8), text, count)) {
-    return "";
-  }
-  return Trimmed(text, count);
-}
-
 bool TakeOffset(const std::string& text, const char* from, ZoneClues* clues) {
   if (clues->hasOffset || !ReadIsoOffset(text.c_str(), text.size(), &clues->offsetSeconds)) return false;
   clues->hasOffset = true;
@@ -64,20 +43,20 @@ ZoneClues ExifClues(BlockReader& reader, uint64_t start, uint64_t length) {
   uint32_t ifd0 = 0;
   size_t count = 0;
   if (tiff.ReadHeader(&ifd0) || tiff.ReadDirectory(ifd0, &count)) return clues;
-  clues.device.make = AsciiEntry(tiff, tiff.FindEntry(count, kTagMake));
-  clues.device.model = AsciiEntry(tiff, tiff.FindEntry(count, kTagModel));
+  clues.device.make = tiff.AsciiText(tiff.FindEntry(count, kTagMake), kMaxText);
+  clues.device.model = tiff.AsciiText(tiff.FindEntry(count, kTagModel), kMaxText);
   const unsigned char* pointer = tiff.FindEntry(count, kTagExifIfd);
   if (!pointer || tiff.ReadDirectory(tiff.U32(pointer + 8), &count)) return clues;
-  clues.device.serial = AsciiEntry(tiff, tiff.FindEntry(count, kTagBodySerialNumber));
-  const std::string original = AsciiEntry(tiff, tiff.FindEntry(count, kTagDateTimeOriginal));
+  clues.device.serial = tiff.AsciiText(tiff.FindEntry(count, kTagBodySerialNumber), kMaxText);
+  const std::string original = tiff.AsciiText(tiff.FindEntry(count, kTagDateTimeOriginal), kMaxText);
   if (original.size() == 19) {
     std::memcpy(clues.wallClock, original.data(), 19);
     clues.hasWallClock = true;
   }
   // The offset of the time the photo was taken, else of the file's time,
   // which a camera writes at the same moment.
-  TakeOffset(AsciiEntry(tiff, tiff.FindEntry(count, kTagOffsetTimeOriginal)), "exif:OffsetTimeOriginal", &clues);
-  TakeOffset(AsciiEntry(tiff, tiff.FindEntry(count, kTagOffsetTime)), "exif:OffsetTime", &clues);
+  TakeOffset(tiff.AsciiText(tiff.FindEntry(count, kTagOffsetTimeOriginal), kMaxText), "exif:OffsetTimeOriginal", &clues);
+  TakeOffset(tiff.AsciiText(tiff.FindEntry(count, kTagOffsetTime), kMaxText), "exif:OffsetTime", &clues);
   return clues;
 }
 
@@ -95,7 +74,7 @@ ZoneClues HeifClues(MediaSource& source) {
 
 std::string KeyText(BlockReader& reader, const Box& meta, const char* key) {
   std::string value;
-  return ReadQuickTimeKeyText(reader, meta, key, kMaxText, &value) ? Trimmed(value.data(), value.size()) : "";
+  return ReadQuickTimeKeyText(reader, meta, key, kMaxText, &value) ? TrimmedText(value.data(), value.size()) : "";
 }
 
 // The date XMP's xmp:CreateDate holds, as an attribute or an element.
