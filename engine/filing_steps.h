@@ -50,11 +50,6 @@ bool OpenSource(const char* sourcePath, const DropSession& drop, os::SourceFile&
 // name reservation under an archive name, and one day remove: never filed.
 bool MayFile(os::SourceFile& source, Decision* refusal);
 
-// False, with *refusal filled, for a file of a few plain bytes (empty, all
-// zero bytes, or beginning ".zorvane-") that the archive would take for a
-// name reservation under an archive name, and one day remove: never filed.
-bool MayFile(os::SourceFile& source, Decision* refusal);
-
 // Everything before a photo's name is chosen: the checks of MayRead, the
 // rules' judgement of its name, the one open of its source and its date
 // text. False, with the refusal (its kind filled in), when the file is not
