@@ -14,7 +14,7 @@ import cli_support
 import exif_jpeg
 from test_camera_kinds import jpeg_of, raf, tiff
 from cli_support import (UNDER_WINE, target_path, host_path, run, write, read, read_report, tree_snapshot, TempCase,
-                         MEDIA_FIXTURES)
+                         MEDIA_FIXTURES, wipe_listed)
 
 # The verb agrees with the count: "1 ... is", "2 ... are".
 SAFE = re.compile(r"^zorvane-file: safe to wipe: (?:all (?!1 )|the (?P<one>(?=1 )))(?P<total>[\d,]+) "
@@ -133,16 +133,6 @@ class SafeToWipeTest(TempCase):
                 for name in not_held:
                     self.assertIn(fold(target_path(os.path.join(card, name))), fold(result.stdout))
 
-    def listed(self, result, card):
-        """The files the output lists as not held, relative to CARD."""
-        names = set()
-        for line in result.stdout.splitlines():
-            if line.startswith("zorvane-file:"):
-                continue
-            path = re.match(r"^[a-z]+ [a-z]+ +(\S.*?)(?: -> |: )", line).group(1)
-            names.add(os.path.relpath(host_path(path), card).replace(os.sep, "/"))
-        return names
-
     @unittest.skipUnless(MEDIA_FIXTURES, "ZORVANE_MEDIA_FIXTURES is not set")
     def test_cards_list_every_file_not_held_and_pass_only_the_devices_own(self):
         fixture = lambda name: read(os.path.join(MEDIA_FIXTURES, name))  # noqa: E731
@@ -182,12 +172,12 @@ class SafeToWipeTest(TempCase):
                 card = self.card(name, files)
                 result = self.check(card, options=options)
                 self.assertEqual(result.returncode, 1, result.stdout)
-                self.assertEqual(self.listed(result, card), before, result.stdout)
+                self.assertEqual(wipe_listed(result, card), before, result.stdout)
                 match = NOT_SAFE.search(result.stdout)
                 self.assertEqual(int(match["missing"]), len(before), result.stdout)
                 result = run(["-q", "--archive", target_path(self.path("archive"))] + options + [target_path(card)])
                 result = self.check(card, options=options)
-                self.assertEqual(self.listed(result, card), after, result.stdout)
+                self.assertEqual(wipe_listed(result, card), after, result.stdout)
                 match = NOT_SAFE.search(result.stdout)
                 self.assertIsNotNone(match, result.stdout)
                 self.assertEqual((int(match["missing"]), match["others"]), (len(after), own), result.stdout)

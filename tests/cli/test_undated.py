@@ -6,14 +6,13 @@ Usage: test_undated.py ZORVANE_FILE [unittest arguments...], run through
 tools/python.sh (see cli_support.py).
 """
 import os
-import re
 import shutil
 import subprocess
 import unittest
 
 import cli_support
 import exif_jpeg
-from cli_support import (target_path, host_path, run, write, read_report, records_by_source, archive_files,
+from cli_support import (target_path, host_path, run, write, read_report, records_by_source, archive_files, wipe_listed,
                          TempCase, MEDIA_FIXTURES, media_fixture)
 
 
@@ -113,16 +112,6 @@ class UndatedAreaTest(TempCase):
     def check(self, card, *options):
         return run(["--safe-to-wipe", "--archive", target_path(self.archive())] + list(options) + [target_path(card)])
 
-    def listed(self, result, card):
-        """The files the wipe check lists as not held, relative to card."""
-        names = set()
-        for line in result.stdout.splitlines():
-            if line.startswith("zorvane-file:"):
-                continue
-            path = re.match(r"^[a-z]+ [a-z]+ +(\S.*?)(?: -> |: )", line).group(1)
-            names.add(os.path.relpath(host_path(path), card).replace(os.sep, "/"))
-        return names
-
     def undated_area(self):
         """{path below the undated area: bytes}, its sums aside."""
         return {name: data for name, data in archive_files(self.archive()).items() if name.startswith("undated/")}
@@ -155,7 +144,7 @@ class UndatedAreaTest(TempCase):
             with self.subTest(name):
                 card = self.card(name, files)
                 result = self.check(card)
-                self.assertEqual((result.returncode, self.listed(result, card)), (1, before), result.stdout)
+                self.assertEqual((result.returncode, wipe_listed(result, card)), (1, before), result.stdout)
                 # The hint names the option that gives them a place.
                 self.assertRegex(result.stdout, r"passed over for want of a usable date: --keep-undated keeps (it|them) in ")
                 dry, dry_records = self.file(card, "--keep-undated", "-n")
@@ -169,7 +158,7 @@ class UndatedAreaTest(TempCase):
                 # Each under the path it had below the card, with its bytes.
                 self.assertEqual(self.undated_area(), {"undated/" + n: files[n] for n in kept})
                 result = self.check(card)
-                self.assertEqual((result.returncode, self.listed(result, card)), (1 if after else 0, after),
+                self.assertEqual((result.returncode, wipe_listed(result, card)), (1 if after else 0, after),
                                  result.stdout)
                 for relative in after:
                     os.remove(os.path.join(card, relative))

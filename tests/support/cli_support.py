@@ -204,6 +204,18 @@ def media_fixture(name):
     return read(os.path.join(MEDIA_FIXTURES, name))
 
 
+def wipe_listed(result, card):
+    """The files a --safe-to-wipe run's output lists as not held, relative
+    to CARD: every line but the summary's names one."""
+    names = set()
+    for line in result.stdout.splitlines():
+        if line.startswith("zorvane-file:"):
+            continue
+        path = re.match(r"^[a-z]+ [a-z]+ +(\S.*?)(?: -> |: )", line).group(1)
+        names.add(os.path.relpath(host_path(path), card).replace(os.sep, "/"))
+    return names
+
+
 def held_once(test, archive, sources):
     """Asserts that the archive holds each of SOURCES' bytes under exactly one
     name and nothing else: no second copy, no temporary one."""
